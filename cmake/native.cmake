@@ -1,0 +1,34 @@
+# The platform-free code on the host: tests under sanitizers, fuzzers and
+# benchmarks.
+file(GLOB support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+add_library(test_support STATIC ${support_sources})
+target_include_directories(test_support PUBLIC tests)
+target_link_libraries(test_support PUBLIC tavrel_pure GTest::gtest)
+
+tavrel_add_test_group(pure LIBRARIES tavrel_pure)
+tavrel_add_test_group(standin LIBRARIES standin_pure)
+
+# Each fuzzer runs for a short, bounded time as part of the tests.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+  foreach(source ${fuzz_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    add_executable(${stem} ${source})
+    target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${stem} PRIVATE standin_pure tavrel_pure)
+    add_test(NAME ${stem} COMMAND ${stem} -max_total_time=15 -rss_limit_mb=1024 -print_final_stats=0)
+  endforeach()
+endif()
+
+if(TAVREL_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+  foreach(source ${bench_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    add_executable(${stem} ${source})
+    target_link_libraries(${stem} PRIVATE tavrel_pure benchmark::benchmark PkgConfig::PIXMAN)
+  endforeach()
+endif()

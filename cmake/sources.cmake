@@ -1,0 +1,13 @@
+# Modules that include no Windows API beyond the types of interp/win_types.h:
+# they are built for Windows and natively, and tested under sanitizers.
+set(TAVREL_PURE_SOURCES
+  src/console/arguments.cpp
+  src/console/exit_status.cpp
+  src/console/utf8.cpp
+  src/interp/format_word.cpp
+)
+
+# The stand-in library's platform-free parts (reading pages, laying out pixels).
+set(STANDIN_PURE_SOURCES
+  standin/test_hooks.cpp
+)

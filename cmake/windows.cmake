@@ -1,0 +1,62 @@
+# The Windows program, the stand-in interpreter library and the tests that run
+# under Wine.
+set(TAVREL_WINDOWS_LIBRARIES user32 gdi32 kernel32 advapi32 shell32)
+# The C and C++ runtimes are linked in, so every executable imports only
+# Windows system libraries and TVRLDLL64.dll.
+add_link_options(-static)
+enable_language(RC)
+
+function(tavrel_glob_except out directory)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory})
+  foreach(excluded ${ARGN})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${excluded})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The stand-in interpreter library, TVRLDLL64.dll.
+tavrel_glob_except(standin_sources "standin/*.cpp" ${STANDIN_PURE_SOURCES})
+add_library(TVRLDLL64 SHARED ${standin_sources})
+set_target_properties(TVRLDLL64 PROPERTIES PREFIX "" OUTPUT_NAME TVRLDLL64)
+target_compile_definitions(TVRLDLL64 PRIVATE TVAPI_BUILDING_LIBRARY)
+target_link_libraries(TVRLDLL64 PRIVATE standin_pure)
+
+# Everything of the program but its entry point, so tests can link it.
+tavrel_glob_except(program_sources "src/*/*.cpp" ${TAVREL_PURE_SOURCES} src/console/main.cpp)
+add_library(tavrel_windows STATIC ${program_sources})
+target_link_libraries(tavrel_windows PUBLIC tavrel_pure TVRLDLL64 ${TAVREL_WINDOWS_LIBRARIES})
+
+add_executable(tavrelc src/console/main.cpp res/tavrelc.rc)
+target_link_options(tavrelc PRIVATE -municode)
+target_link_libraries(tavrelc PRIVATE tavrel_windows)
+# The version block carries the project's version.
+configure_file(res/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h)
+set_source_files_properties(res/tavrelc.rc PROPERTIES
+  INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/generated;${PROJECT_SOURCE_DIR}/res")
+
+# Test helpers: the platform-free ones and those that need Windows.
+file(GLOB support_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/tests/support/*.cpp ${PROJECT_SOURCE_DIR}/tests/support/win/*.cpp)
+add_library(test_support STATIC ${support_sources})
+target_include_directories(test_support PUBLIC tests)
+target_link_libraries(test_support PUBLIC tavrel_pure GTest::gtest ${TAVREL_WINDOWS_LIBRARIES})
+
+# The Wine environment (prefix, private display) is started once before the
+# Wine tests and ended after them; the Wine tests run one at a time.
+set(wine_state ${CMAKE_BINARY_DIR}/wine)
+add_test(NAME wine_start COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/display start ${wine_state})
+add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/display stop ${wine_state})
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine RESOURCE_LOCK wine)
+set(wine_test_properties FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 180)
+
+tavrel_add_test_group(pure LIBRARIES tavrel_pure PROPERTIES ${wine_test_properties})
+tavrel_add_test_group(standin LIBRARIES standin_pure PROPERTIES ${wine_test_properties})
+tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties})
+
+file(GLOB script_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scripts/*.sh)
+foreach(script ${script_tests})
+  get_filename_component(stem ${script} NAME_WE)
+  add_test(NAME script_${stem} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
+  set_tests_properties(script_${stem} PROPERTIES ${wine_test_properties})
+endforeach()

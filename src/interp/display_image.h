@@ -1,0 +1,92 @@
+// The record of one display device of the interpreter: its bitmap and how to
+// read it, its separations, its window and view, its repaint timer and the
+// image lock. Records form g_image_list, newest first.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "interp/win_types.h"
+
+enum : uint32_t {
+  IMAGE_MSG_OPEN = 1125,  // WM_USER + 101
+  IMAGE_MSG_CLOSE = 1126,
+  IMAGE_MSG_SIZE = 1127,
+  IMAGE_MSG_SYNC = 1128,
+  IMAGE_MSG_PAGE = 1129,
+  IMAGE_MSG_UPDATE = 1130,
+};
+
+// System menu commands of an image window; separation i has command
+// MENU_SEPARATION_FIRST + i.
+enum : uint32_t {
+  MENU_COPY_CLIPBOARD = 1,
+  MENU_SHOW_AS_GRAY = 2,
+  MENU_SEPARATION_FIRST = 3,
+};
+
+enum : int32_t {
+  SEPARATION_COUNT = 8,
+  SEPARATION_NAME_SIZE = 64,
+  IMAGE_UPDATE_TICK_MS = 100,
+  IMAGE_LOCK_TIMEOUT_MS = 120000,
+};
+
+struct Separation {
+  int32_t used;
+  int32_t visible;
+  char name[SEPARATION_NAME_SIZE];
+  int32_t cyan;
+  int32_t magenta;
+  int32_t yellow;
+  int32_t black;
+  int32_t menu_present;
+};
+
+// Shared by the two threads without a lock; every read and write is
+// indivisible, and the flag keeps the 32-bit layout of the record.
+typedef std::atomic<int32_t> SharedFlag;
+static_assert(sizeof(SharedFlag) == 4 && SharedFlag::is_always_lock_free,
+              "a shared flag is one lock-free 32-bit word");
+
+struct DisplayImage {
+  void* handle;
+  void* device;  // null for a trace image
+  HWND hwnd;
+  HBRUSH background_brush;
+  int32_t raster;
+  uint32_t format;
+  uint8_t* image;
+  BITMAPINFOHEADER header;
+  HPALETTE palette;
+  int32_t bytes_per_row;
+  int32_t show_as_gray;
+  Separation separations[SEPARATION_COUNT];
+  uint32_t timer_id;
+  int32_t update_tick;
+  int32_t update_count;
+  int32_t update_interval;
+  SharedFlag pending_update;
+  SharedFlag pending_sync;
+  int32_t client_width;
+  int32_t client_height;
+  int32_t vscroll_pos;
+  int32_t vscroll_max;
+  int32_t hscroll_pos;
+  int32_t hscroll_max;
+  HANDLE mutex;
+  DisplayImage* next;
+  int32_t window_x;
+  int32_t window_y;
+  int32_t window_width;
+  int32_t window_height;
+};
+
+// Touched only on the interpreter's thread, by the display callbacks.
+extern DisplayImage* g_image_list;
+
+DisplayImage* image_new(void* handle, void* device);
+DisplayImage* image_find(void* handle, void* device);
+void image_unlink(DisplayImage* image);
+int32_t image_set_separation(DisplayImage* image, int32_t index, const char* name, uint16_t cyan,
+                             uint16_t magenta, uint16_t yellow, uint16_t black);

@@ -1,0 +1,51 @@
+// The few Windows types that the platform-free modules share with the rest of
+// the program. On Windows they come from <windows.h>; on other hosts (native
+// tests, fuzzing, benchmarks) they are declared here with the same widths and
+// layout, so a record built natively matches the one the program uses.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdint>
+
+typedef int32_t LONG;
+typedef uint32_t DWORD;
+typedef uint16_t WORD;
+typedef uint8_t BYTE;
+typedef int32_t BOOL;
+typedef void* HANDLE;
+typedef struct HWND__* HWND;
+typedef struct HBRUSH__* HBRUSH;
+typedef struct HPALETTE__* HPALETTE;
+typedef struct HDC__* HDC;
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+#define CW_USEDEFAULT (static_cast<int32_t>(0x80000000u))
+#define BI_RGB 0
+#define BI_BITFIELDS 3
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+#endif
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+static_assert(sizeof(LONG) == 4, "LONG is 32-bit on Windows");
