@@ -80,6 +80,9 @@ struct DisplayImage {
   int32_t window_y;
   int32_t window_width;
   int32_t window_height;
+  // Set by the close callback: the interpreter's thread holds the image lock
+  // for good and may release the bitmap, so the GUI thread stops waiting.
+  SharedFlag closing;
 };
 
 // Touched only on the interpreter's thread, by the display callbacks.
