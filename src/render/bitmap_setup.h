@@ -1,0 +1,23 @@
+// Describing the interpreter's bitmap to GDI each time a size call announces
+// its size and format.
+#pragma once
+
+#include <cstdint>
+
+#include "interp/display_image.h"
+
+// Records the bitmap, fills `header` and `bytes_per_row`, resets the
+// separation table and builds the palette of palette formats. Returns 0, or
+// -1 when the format is refused or the size describes no readable bitmap
+// (negative width, height or raster, or a raster shorter than one row of the
+// format). A refused call leaves the record with nothing to show:
+// `header.biBitCount`, `biClrUsed`, `biClrImportant` and `bytes_per_row` are
+// 0 and `palette` is null, the previous palette deleted.
+// Called on the interpreter's thread while it holds the image lock.
+int32_t image_setup_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
+                           uint32_t format, uint8_t* bitmap);
+
+// The platform-free part of image_setup_bitmap: every field but `palette`,
+// with the same result. The caller replaces the palette afterwards.
+int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
+                              uint32_t format, uint8_t* bitmap);
