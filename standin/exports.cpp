@@ -1,4 +1,6 @@
 // The stand-in interpreter library's exported functions.
+#include <windows.h>
+
 #include <cstdint>
 
 #include "interp/tvapi.h"
@@ -37,6 +39,7 @@ TVAPI int32_t tvapi_set_display_callback(void* instance, DisplayCallbackTable* t
 
 TVAPI int32_t tvapi_init_with_args(void*, int32_t argc, char** argv) {
   call_log("init_with_args argc=%d", argc);
+  call_log("console_output_cp %u", GetConsoleOutputCP());
   for (int32_t i = 0; i < argc; ++i) call_log("arg %d %s", i, argv[i]);
   return injected_result("init_with_args", 0);
 }

@@ -4,7 +4,7 @@
 
 #include "console/utf8.h"
 
-const ArgumentAllocator g_standard_allocator = {calloc, malloc};
+const ArgumentAllocator g_standard_allocator = {calloc, malloc, free};
 
 char** arguments_to_utf8(int32_t argc, const char16_t* const* argv,
                          const ArgumentAllocator* allocator) {
@@ -14,7 +14,7 @@ char** arguments_to_utf8(int32_t argc, const char16_t* const* argv,
     const int32_t size = wide_to_utf8(nullptr, argv[i]);
     arguments[i] = static_cast<char*>(allocator->plain(static_cast<size_t>(size)));
     if (!arguments[i]) {
-      arguments_free(argc, arguments);
+      arguments_free(argc, arguments, allocator);
       return nullptr;
     }
     wide_to_utf8(arguments[i], argv[i]);
@@ -22,7 +22,9 @@ char** arguments_to_utf8(int32_t argc, const char16_t* const* argv,
   return arguments;
 }
 
-void arguments_free(int32_t argc, char** arguments) {
-  for (int32_t i = 0; i < argc; ++i) free(arguments[i]);
-  free(arguments);
+void arguments_free(int32_t argc, char** arguments, const ArgumentAllocator* allocator) {
+  for (int32_t i = 0; i < argc; ++i) {
+    if (arguments[i]) allocator->release(arguments[i]);
+  }
+  allocator->release(arguments);
 }

@@ -8,6 +8,7 @@
 struct ArgumentAllocator {
   void* (*zeroed)(size_t count, size_t size);
   void* (*plain)(size_t size);
+  void (*release)(void* block);
 };
 
 extern const ArgumentAllocator g_standard_allocator;
@@ -19,4 +20,4 @@ char** arguments_to_utf8(int32_t argc, const char16_t* const* argv,
                          const ArgumentAllocator* allocator);
 
 // Frees the array and every string in it; entries still null free nothing.
-void arguments_free(int32_t argc, char** arguments);
+void arguments_free(int32_t argc, char** arguments, const ArgumentAllocator* allocator);

@@ -1,0 +1,148 @@
+// Runs the real tavrelc.exe with the stand-in library and checks what the
+// library receives and what the program reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/win/process.h"
+
+namespace {
+
+struct CallLogRun {
+  ProgramRun run;
+  std::vector<std::string> lines;
+};
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+CallLogRun run_logged(const std::vector<std::string>& arguments,
+                      std::vector<std::string> environment = {}) {
+  const std::string log = temp_path("calls");
+  environment.push_back("TVRL_CALL_LOG=" + log);
+  CallLogRun logged;
+  logged.run = run_program("tavrelc.exe", arguments, environment);
+  logged.lines = split_lines(read_file(log));
+  DeleteFileA(log.c_str());
+  return logged;
+}
+
+bool logged_line(const CallLogRun& logged, const std::string& line) {
+  return std::find(logged.lines.begin(), logged.lines.end(), line) != logged.lines.end();
+}
+
+// The library functions called, in order, leaving out the lines that log
+// their arguments or the display device.
+std::vector<std::string> calls_of(const CallLogRun& logged) {
+  static const std::set<std::string> functions = {
+      "new_instance",        "set_display_callback", "init_with_args", "run_string_begin",
+      "run_string_continue", "run_string_end",       "exit",           "delete_instance"};
+  std::vector<std::string> calls;
+  for (const std::string& line : logged.lines) {
+    const std::string first = line.substr(0, line.find(' '));
+    if (functions.count(first)) calls.push_back(first);
+  }
+  return calls;
+}
+
+std::vector<std::string> arguments_received(const CallLogRun& logged) {
+  std::vector<std::string> received;
+  for (const std::string& line : logged.lines) {
+    if (line.compare(0, 4, "arg ") != 0) continue;
+    received.push_back(line.substr(line.find(' ', 4) + 1));
+  }
+  return received;
+}
+
+const std::vector<std::string> FULL_RUN = {
+    "new_instance",        "set_display_callback", "init_with_args", "run_string_begin",
+    "run_string_continue", "run_string_end",       "exit",           "delete_instance"};
+
+TEST(RunInterpreter, HandsTheLibraryTheScreenOptionsThenTheArgumentsUnchanged) {
+  // A pattern that matches real files must still arrive unexpanded.
+  const std::string pattern = bin_path("*.exe");
+  const CallLogRun logged =
+      run_logged({"first", "caf\xc3\xa9 \xe2\x82\xac", pattern, "", "two words"});
+  ASSERT_TRUE(logged.run.finished);
+  const std::vector<std::string> received = arguments_received(logged);
+  ASSERT_EQ(received.size(), 8u);
+  EXPECT_NE(received[0].find("tavrelc.exe"), std::string::npos) << received[0];
+  // Xvfb's 24-bit screen reports 32 bits per pixel and 96 pixels per inch.
+  EXPECT_EQ(received[1], "-dDisplayFormat=133124");
+  EXPECT_EQ(received[2], "-dDisplayResolution=96");
+  EXPECT_EQ(received[3], "first");
+  EXPECT_EQ(received[4], "caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(received[5], pattern);
+  EXPECT_EQ(received[6], "");
+  EXPECT_EQ(received[7], "two words");
+  EXPECT_TRUE(logged_line(logged, "init_with_args argc=8"));
+}
+
+TEST(RunInterpreter, CallsTheLibraryInOrderAndSendsTheNineByteJobSeparator) {
+  const CallLogRun logged = run_logged({});
+  ASSERT_TRUE(logged.run.finished);
+  EXPECT_EQ(logged.run.exit_code, 0u) << logged.run.err;
+  EXPECT_EQ(calls_of(logged), FULL_RUN);
+  EXPECT_TRUE(logged_line(logged, "set_display_callback size=120 version=3.0"));
+  EXPECT_TRUE(logged_line(logged, "run_string_continue length=9 bytes=1b 25 2d 31 32 33 34 35 58"));
+}
+
+TEST(RunInterpreter, ExitStatusFollowsTheLastResultAndTheExitCall) {
+  struct Case {
+    int32_t r, e;
+    uint32_t status;
+  };
+  const Case cases[] = {{0, 0, 0},     {0, -100, 1},    {-102, 0, 0}, {-102, -100, 1},
+                        {-101, 0, 0},  {-101, -100, 1}, {-100, 0, 1}, {-100, -101, 1},
+                        {-110, 0, 0},  {-1, 0, 255}};
+  for (const Case& c : cases) {
+    const CallLogRun logged =
+        run_logged({}, {"TVRL_RESULT_run_string_end=" + std::to_string(c.r),
+                        "TVRL_RESULT_exit=" + std::to_string(c.e)});
+    ASSERT_TRUE(logged.run.finished);
+    EXPECT_EQ(logged.run.exit_code, c.status) << "r " << c.r << " e " << c.e;
+    EXPECT_EQ(calls_of(logged), FULL_RUN) << "r " << c.r << " e " << c.e;
+  }
+}
+
+TEST(RunInterpreter, FailedCallsSkipTheRunStringCallsThatFollow) {
+  struct Case {
+    const char* failing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"init_with_args",
+       {"new_instance", "set_display_callback", "init_with_args", "exit", "delete_instance"}},
+      {"run_string_begin",
+       {"new_instance", "set_display_callback", "init_with_args", "run_string_begin", "exit",
+        "delete_instance"}},
+      {"run_string_continue",
+       {"new_instance", "set_display_callback", "init_with_args", "run_string_begin",
+        "run_string_continue", "exit", "delete_instance"}},
+  };
+  for (const Case& c : cases) {
+    const CallLogRun logged = run_logged({}, {std::string("TVRL_RESULT_") + c.failing + "=-100"});
+    ASSERT_TRUE(logged.run.finished);
+    EXPECT_EQ(calls_of(logged), c.calls) << c.failing;
+    EXPECT_EQ(logged.run.exit_code, 1u) << c.failing;
+  }
+}
+
+TEST(RunInterpreter, NoInstanceMeansStatusOneAndNoFurtherCalls) {
+  const CallLogRun logged = run_logged({"page.pnm"}, {"TVRL_RESULT_new_instance=-1"});
+  ASSERT_TRUE(logged.run.finished);
+  EXPECT_EQ(logged.run.exit_code, 1u);
+  EXPECT_EQ(logged.run.err, "Cannot create instance\n");
+  EXPECT_EQ(calls_of(logged), std::vector<std::string>{"new_instance"});
+}
+
+}  // namespace
