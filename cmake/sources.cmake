@@ -5,6 +5,8 @@ set(TAVREL_PURE_SOURCES
   src/console/exit_status.cpp
   src/console/utf8.cpp
   src/interp/format_word.cpp
+  src/render/convert_row.cpp
+  src/render/convert_row_simd.cpp
 )
 
 # The stand-in library's platform-free parts (reading pages, laying out pixels).
