@@ -53,6 +53,8 @@ set(wine_test_properties FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 180)
 tavrel_add_test_group(pure LIBRARIES tavrel_pure PROPERTIES ${wine_test_properties})
 tavrel_add_test_group(standin LIBRARIES standin_pure PROPERTIES ${wine_test_properties})
 tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties})
+target_compile_definitions(win_resources PRIVATE TAVREL_EXPECTED_VERSION="${PROJECT_VERSION}")
+target_link_libraries(win_resources PRIVATE version)
 
 file(GLOB script_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scripts/*.sh)
 foreach(script ${script_tests})
@@ -60,3 +62,14 @@ foreach(script ${script_tests})
   add_test(NAME script_${stem} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
   set_tests_properties(script_${stem} PROPERTIES ${wine_test_properties})
 endforeach()
+
+# Installation and the ZIP package: the program with an example ini file and
+# the README; the stand-in library in a folder of its own, so that the real
+# interpreter library can stand beside the program in its place.
+install(TARGETS tavrelc RUNTIME DESTINATION .)
+install(FILES res/tavrelc.ini README.md DESTINATION .)
+install(TARGETS TVRLDLL64 RUNTIME DESTINATION standin)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tavrelc)
+set(CPACK_PACKAGE_FILE_NAME tavrelc-${PROJECT_VERSION}-win64)
+include(CPack)
