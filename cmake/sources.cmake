@@ -4,6 +4,7 @@ set(TAVREL_PURE_SOURCES
   src/console/arguments.cpp
   src/console/exit_status.cpp
   src/console/utf8.cpp
+  src/gui/console_input.cpp
   src/interp/format_word.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp

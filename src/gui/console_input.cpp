@@ -1,0 +1,56 @@
+#include "gui/console_input.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "interp/win_types.h"
+
+const ControlKey CONTROL_KEYS[CONTROL_KEY_COUNT] = {
+    {VK_RMENU, RIGHT_ALT_PRESSED},      {VK_LMENU, LEFT_ALT_PRESSED},
+    {VK_RCONTROL, RIGHT_CTRL_PRESSED},  {VK_LCONTROL, LEFT_CTRL_PRESSED},
+    {VK_SHIFT, SHIFT_PRESSED},          {VK_NUMLOCK, NUMLOCK_ON},
+    {VK_SCROLL, SCROLLLOCK_ON},         {VK_CAPITAL, CAPSLOCK_ON},
+};
+
+ConsoleKey console_key_for_char(uintptr_t character_code, intptr_t key_data, int16_t key_scan,
+                                const int16_t key_states[CONTROL_KEY_COUNT]) {
+  ConsoleKey key;
+  key.repeat_count = static_cast<uint16_t>(key_data & 0xFFFF);
+  key.virtual_key = static_cast<uint16_t>(key_scan & 0xFF);
+  key.scan_code = static_cast<uint16_t>((key_data >> 16) & 0xFF);
+  key.character = static_cast<char>(character_code & 0xFF);
+  key.control_key_state = 0;
+  for (int32_t i = 0; i < CONTROL_KEY_COUNT; i++) {
+    if (key_states[i] != 0) key.control_key_state |= CONTROL_KEYS[i].flag;
+  }
+  return key;
+}
+
+namespace {
+
+const char COMMAND_START[] = "\r(";
+const char COMMAND_END[] = ") run\r";
+
+// The interpreter reads the path as a string literal: an unescaped
+// parenthesis would end it early and let the rest of the name run as code.
+bool needs_escape(char c) { return c == '(' || c == ')'; }
+
+}  // namespace
+
+char* dropped_file_command(const char* path) {
+  const size_t path_length = strlen(path);
+  size_t escapes = 0;
+  for (size_t i = 0; i < path_length; i++) escapes += needs_escape(path[i]);
+  const size_t size = strlen(COMMAND_START) + path_length + escapes + strlen(COMMAND_END) + 1;
+  char* command = static_cast<char*>(malloc(size));
+  if (!command) return nullptr;
+  char* out = command;
+  memcpy(out, COMMAND_START, strlen(COMMAND_START));
+  out += strlen(COMMAND_START);
+  for (size_t i = 0; i < path_length; i++) {
+    if (needs_escape(path[i])) *out++ = '\\';
+    *out++ = path[i] == '\\' ? '/' : path[i];
+  }
+  strcpy(out, COMMAND_END);
+  return command;
+}
