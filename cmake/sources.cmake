@@ -6,6 +6,7 @@ set(TAVREL_PURE_SOURCES
   src/console/utf8.cpp
   src/gui/console_input.cpp
   src/interp/format_word.cpp
+  src/interp/image_registry.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp
 )
