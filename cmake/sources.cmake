@@ -9,6 +9,7 @@ set(TAVREL_PURE_SOURCES
   src/interp/image_registry.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp
+  src/render/palette.cpp
 )
 
 # The stand-in library's platform-free parts (reading pages, laying out pixels).
