@@ -7,6 +7,7 @@ set(TAVREL_PURE_SOURCES
   src/gui/console_input.cpp
   src/interp/format_word.cpp
   src/interp/image_registry.cpp
+  src/render/bitmap_header.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp
   src/render/palette.cpp

@@ -1,0 +1,92 @@
+#include <cstring>
+
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+
+namespace {
+
+constexpr DWORD HEADER_SIZE = 40;
+constexpr uint16_t FULL_INK = 65535;
+
+void record_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster, uint32_t format,
+                   uint8_t* bitmap) {
+  image->raster = raster;
+  image->header.biSize = HEADER_SIZE;
+  image->header.biWidth = width;
+  image->header.biHeight = height;
+  image->header.biPlanes = 1;
+  image->format = format;
+  image->image = bitmap;
+}
+
+// The menu items of the old table still exist, so menu_present stays for the
+// window to reconcile.
+void reset_separations(DisplayImage* image) {
+  for (Separation& separation : image->separations) {
+    separation.used = 0;
+    separation.visible = 1;
+    memset(separation.name, 0, sizeof separation.name);
+    separation.cyan = 0;
+    separation.magenta = 0;
+    separation.yellow = 0;
+    separation.black = 0;
+  }
+}
+
+void name_process_colors(DisplayImage* image) {
+  static const char* const NAMES[] = {"Cyan", "Magenta", "Yellow", "Black"};
+  for (int32_t index = 0; index < 4; ++index) {
+    Separation& separation = image->separations[index];
+    separation.used = 1;
+    strcpy(separation.name, NAMES[index]);
+  }
+  image->separations[0].cyan = FULL_INK;
+  image->separations[1].magenta = FULL_INK;
+  image->separations[2].yellow = FULL_INK;
+  image->separations[3].black = FULL_INK;
+}
+
+// Rows of a Windows DIB are padded to whole 32-bit words; -1 when the row
+// size does not fit 32 bits.
+int64_t dib_row_bytes(int32_t width, int32_t bit_count) {
+  const int64_t bytes = (static_cast<int64_t>(bit_count) * width + 31) / 32 * 4;
+  return bytes > INT32_MAX ? -1 : bytes;
+}
+
+// True when rows of `raster` bytes can hold `width` pixels of the format and
+// the DIB that describes them has a row size of 32 bits.
+bool size_is_readable(int32_t width, int32_t height, int32_t raster, const FormatInfo& info) {
+  if (width < 0 || height < 0 || raster < 0) return false;
+  const int64_t row_bytes = format_row_bytes(width, info.source_bits);
+  return row_bytes >= 0 && raster >= row_bytes && dib_row_bytes(width, info.bit_count) >= 0;
+}
+
+void set_header_format(DisplayImage* image, int32_t bit_count, int32_t color_count) {
+  image->header.biBitCount = static_cast<WORD>(bit_count);
+  image->header.biClrUsed = static_cast<DWORD>(color_count);
+  image->header.biClrImportant = static_cast<DWORD>(color_count);
+  image->header.biCompression = BI_RGB;
+  image->header.biSizeImage = 0;
+  image->header.biXPelsPerMeter = 0;
+  image->header.biYPelsPerMeter = 0;
+}
+
+}  // namespace
+
+int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
+                              uint32_t format, uint8_t* bitmap) {
+  record_bitmap(image, width, height, raster, format, bitmap);
+  reset_separations(image);
+  FormatInfo info;
+  if (format_describe(format, &info) != 0 || !size_is_readable(width, height, raster, info)) {
+    // Nothing to show: a bit count of 0 tells painting and the clipboard to
+    // leave the bitmap alone.
+    set_header_format(image, 0, 0);
+    image->bytes_per_row = 0;
+    return -1;
+  }
+  set_header_format(image, info.bit_count, info.color_count);
+  if ((format & FMT_COLOR_MASK) == FMT_CMYK) name_process_colors(image);
+  image->bytes_per_row = static_cast<int32_t>(dib_row_bytes(width, info.bit_count));
+  return 0;
+}
