@@ -16,6 +16,7 @@ set(TAVREL_PURE_SOURCES
 # The stand-in library's platform-free parts (reading pages, laying out pixels).
 set(STANDIN_PURE_SOURCES
   standin/picture.cpp
+  standin/pixel_encoder.cpp
   standin/pnm_parser.cpp
   standin/test_hooks.cpp
 )

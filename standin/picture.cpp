@@ -28,3 +28,17 @@ const uint16_t* picture_pixel(const Picture* picture, int32_t x, int32_t y) {
   const size_t index = static_cast<size_t>(y) * static_cast<size_t>(picture->width) + x;
   return picture->samples + index * picture->channels;
 }
+
+int32_t picture_inks(const Picture* picture, SpotInk inks[PICTURE_MAX_INKS]) {
+  static const SpotInk PROCESS_INKS[PICTURE_PROCESS_INKS] = {
+      {"Cyan", 65535, 0, 0, 0},
+      {"Magenta", 0, 65535, 0, 0},
+      {"Yellow", 0, 0, 65535, 0},
+      {"Black", 0, 0, 0, 65535},
+  };
+  memcpy(inks, PROCESS_INKS, sizeof PROCESS_INKS);
+  if (picture->kind != PICTURE_CMYK) return PICTURE_PROCESS_INKS;
+  const int32_t spots = picture->colour_channels - PICTURE_PROCESS_INKS;
+  memcpy(inks + PICTURE_PROCESS_INKS, picture->spots, spots * sizeof(SpotInk));
+  return picture->colour_channels;
+}

@@ -46,5 +46,10 @@ int32_t picture_allocate(Picture* picture, int32_t width, int32_t height, int32_
 
 void picture_free(Picture* picture);
 
+// The inks a CMYK picture is printed with, process inks first (each standing
+// for itself at full amount) then its spot inks; a grey or RGB picture, which
+// is turned into process inks, has the four process inks. Returns the count.
+int32_t picture_inks(const Picture* picture, SpotInk inks[PICTURE_MAX_INKS]);
+
 // The first sample of the pixel at column x of row y (0 = top).
 const uint16_t* picture_pixel(const Picture* picture, int32_t x, int32_t y);

@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/literal_bytes.h"
 
-// The bytes of a literal, embedded zeros included.
-template <size_t N>
-std::string raw(const char (&text)[N]) {
-  return std::string(text, N - 1);
-}
+namespace {
 
 struct Parsed {
   int32_t result;
@@ -60,7 +56,7 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        0,
        {65535, 0, 0, 65535}},
       {"raw PBM rows are padded to bytes",
-       raw("P4\n9 2\n\x80\x80\x7f\x00"),
+       literal_bytes("P4\n9 2\n\x80\x80\x7f\x00"),
        9,
        2,
        PICTURE_GREY,
@@ -83,9 +79,16 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        1,
        0,
        {32768, 65535}},
-      {"raw PGM", raw("P5\n2 1\n255\n\x00\x80"), 2, 1, PICTURE_GREY, 1, 0, {0, 128 * 257}},
+      {"raw PGM",
+       literal_bytes("P5\n2 1\n255\n\x00\x80"),
+       2,
+       1,
+       PICTURE_GREY,
+       1,
+       0,
+       {0, 128 * 257}},
       {"raw PGM with two-byte samples",
-       raw("P5\n1 1\n65535\n\x12\x34"),
+       literal_bytes("P5\n1 1\n65535\n\x12\x34"),
        1,
        1,
        PICTURE_GREY,
@@ -93,10 +96,17 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        0,
        {0x1234}},
       {"plain PPM", "P3\n1 1\n255\n255 0 128\n", 1, 1, PICTURE_RGB, 3, 0, {65535, 0, 128 * 257}},
-      {"raw PPM", raw("P6\n1 1\n255\n\xff\x00\x00"), 1, 1, PICTURE_RGB, 3, 0, {65535, 0, 0}},
+      {"raw PPM",
+       literal_bytes("P6\n1 1\n255\n\xff\x00\x00"),
+       1,
+       1,
+       PICTURE_RGB,
+       3,
+       0,
+       {65535, 0, 0}},
       {"PAM grey",
-       raw("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\n"
-           "ENDHDR\n\x00\xff"),
+       literal_bytes("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\n"
+                     "ENDHDR\n\x00\xff"),
        2,
        1,
        PICTURE_GREY,
@@ -104,8 +114,8 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        0,
        {0, 65535}},
       {"PAM black and white, 1 is white",
-       raw("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\n"
-           "ENDHDR\n\x00\x01"),
+       literal_bytes("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\n"
+                     "ENDHDR\n\x00\x01"),
        2,
        1,
        PICTURE_GREY,
@@ -113,8 +123,8 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        0,
        {0, 65535}},
       {"PAM RGB with alpha",
-       raw("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\n"
-           "ENDHDR\n\x01\x02\x03\x04"),
+       literal_bytes("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\n"
+                     "ENDHDR\n\x01\x02\x03\x04"),
        1,
        1,
        PICTURE_RGB,
@@ -122,8 +132,8 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        1,
        {257, 514, 771, 1028}},
       {"PAM grey with alpha",
-       raw("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 2\nMAXVAL 255\nTUPLTYPE GRAYSCALE_ALPHA\n"
-           "ENDHDR\n\x10\xff"),
+       literal_bytes("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 2\nMAXVAL 255\nTUPLTYPE GRAYSCALE_ALPHA\n"
+                     "ENDHDR\n\x10\xff"),
        1,
        1,
        PICTURE_GREY,
@@ -131,8 +141,8 @@ TEST(PnmParser, ReadsEveryFormatAndScalesSamplesToSixteenBits) {
        1,
        {16 * 257, 65535}},
       {"PAM CMYK",
-       raw("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n"
-           "\xff\x00\x80\x01"),
+       literal_bytes("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n"
+                     "\xff\x00\x80\x01"),
        1,
        1,
        PICTURE_CMYK,
@@ -208,11 +218,11 @@ TEST(PnmParser, RefusesBadFilesWithAReason) {
       {"maxval 0", "P5\n1 1\n0\n\x00", "maxval must be 1 to 65535"},
       {"maxval above 65535", "P5\n1 1\n65536\n\x00\x00", "maxval must be 1 to 65535"},
       {"no blank after maxval", "P5\n1 1\n255", "without a blank"},
-      {"raw data truncated", raw("P6\n2 1\n255\n\x01\x02\x03"), "truncated"},
+      {"raw data truncated", literal_bytes("P6\n2 1\n255\n\x01\x02\x03"), "truncated"},
       {"raw PBM truncated", "P4\n9 2\n\x80", "truncated"},
-      {"raw trailing garbage", raw("P5\n1 1\n255\n\x01\x02"), "trailing garbage"},
-      {"raw sample above maxval", raw("P5\n1 1\n100\n\x65"), "above maxval"},
-      {"two-byte sample above maxval", raw("P5\n1 1\n1000\n\x03\xe9"), "above maxval"},
+      {"raw trailing garbage", literal_bytes("P5\n1 1\n255\n\x01\x02"), "trailing garbage"},
+      {"raw sample above maxval", literal_bytes("P5\n1 1\n100\n\x65"), "above maxval"},
+      {"two-byte sample above maxval", literal_bytes("P5\n1 1\n1000\n\x03\xe9"), "above maxval"},
       {"plain sample above maxval", "P2\n2 1\n10\n3 11\n", "sample 1 is not a number"},
       {"plain data truncated", "P2\n3 1\n10\n3 4\n", "truncated"},
       {"plain data ends early", "P2\n2 2\n10\n1 2 3\n\n\n\n", "data ends after 3"},
@@ -261,7 +271,7 @@ TEST(PnmParser, RefusesBadFilesWithAReason) {
 
 TEST(PnmParser, AHugeSizeInATinyFileIsRefusedBeforeAllocating) {
   // 5000 x 5000 pixels of 16-bit RGB would need 150 MB; the file has 3 bytes.
-  Parsed parsed = parse(raw("P6\n5000 5000\n65535\n\x01\x02\x03"));
+  Parsed parsed = parse(literal_bytes("P6\n5000 5000\n65535\n\x01\x02\x03"));
   EXPECT_EQ(parsed.result, -1);
   EXPECT_NE(parsed.message.find("truncated"), std::string::npos) << parsed.message;
 }
