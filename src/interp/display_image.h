@@ -83,6 +83,10 @@ struct DisplayImage {
   // Set by the close callback: the interpreter's thread holds the image lock
   // for good and may release the bitmap, so the GUI thread stops waiting.
   SharedFlag closing;
+  // Mouse-wheel movement not yet worth a whole notch, per bar, in wheel units
+  // toward the bitmap's right or bottom end. GUI thread only.
+  int32_t hwheel_remainder;
+  int32_t vwheel_remainder;
 };
 
 // Touched only on the interpreter's thread, by the display callbacks.

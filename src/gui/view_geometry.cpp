@@ -1,0 +1,110 @@
+#include "gui/view_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t LINES_PER_VISIBLE_PART = 16;
+
+// One axis of the view as the record holds it.
+struct Axis {
+  int32_t bitmap;
+  int32_t visible;
+  int32_t pos;
+  int32_t max;
+};
+
+Axis read_axis(const DisplayImage* image, int32_t bar) {
+  if (bar == SB_HORZ) {
+    return {image->header.biWidth, image->client_width, image->hscroll_pos, image->hscroll_max};
+  }
+  return {image->header.biHeight, image->client_height, image->vscroll_pos, image->vscroll_max};
+}
+
+void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
+  if (bar == SB_HORZ) {
+    image->client_width = axis.visible;
+    image->hscroll_pos = axis.pos;
+    image->hscroll_max = axis.max;
+  } else {
+    image->client_height = axis.visible;
+    image->vscroll_pos = axis.pos;
+    image->vscroll_max = axis.max;
+  }
+}
+
+int32_t* wheel_remainder(DisplayImage* image, int32_t bar) {
+  return bar == SB_HORZ ? &image->hwheel_remainder : &image->vwheel_remainder;
+}
+
+// A line is a sixteenth of the visible part, so a small view may have
+// lines of 0 pixels; a page always moves at least one pixel.
+int32_t line_step(int32_t visible) { return visible / LINES_PER_VISIBLE_PART; }
+
+int32_t page_step(int32_t visible) { return std::max(visible, 1); }
+
+int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
+  if (lines_per_notch == WHEEL_PAGESCROLL) return page_step(visible);
+  return std::min<int64_t>(int64_t{lines_per_notch} * line_step(visible), INT32_MAX);
+}
+
+}  // namespace
+
+void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
+  Axis axis = read_axis(image, bar);
+  axis.visible = std::min(axis.bitmap, client_size);
+  axis.max = std::max(axis.bitmap - axis.visible, 0);
+  axis.pos = std::min(axis.pos, axis.max);
+  write_axis(image, bar, axis);
+}
+
+int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb) {
+  const Axis axis = read_axis(image, bar);
+  switch (request) {
+    case SB_LINEUP: return -line_step(axis.visible);
+    case SB_LINEDOWN: return line_step(axis.visible);
+    case SB_PAGEUP: return -page_step(axis.visible);
+    case SB_PAGEDOWN: return page_step(axis.visible);
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return int64_t{thumb} - axis.pos;
+    case SB_TOP: return -int64_t{axis.pos};
+    case SB_BOTTOM: return int64_t{axis.max} - axis.pos;
+    default: return 0;
+  }
+}
+
+int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch) {
+  int32_t* remainder = wheel_remainder(image, bar);
+  const bool direction_turned = (delta < 0 && *remainder > 0) || (delta > 0 && *remainder < 0);
+  const int64_t gathered = (direction_turned ? 0 : int64_t{*remainder}) + delta;
+  const int64_t notches = gathered / WHEEL_DELTA;
+  *remainder = static_cast<int32_t>(gathered % WHEEL_DELTA);
+  return notches * notch_step(read_axis(image, bar).visible, lines_per_notch);
+}
+
+int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
+  Axis axis = read_axis(image, bar);
+  const int32_t moved = static_cast<int32_t>(
+      std::clamp<int64_t>(step, -int64_t{axis.pos}, int64_t{axis.max} - axis.pos));
+  axis.pos += moved;
+  write_axis(image, bar, axis);
+  return moved;
+}
+
+ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
+  const int32_t bitmap_width = image->header.biWidth;
+  const int32_t bitmap_height = image->header.biHeight;
+  ViewPaint plan = {};
+  const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
+  const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;
+  plan.has_block = width > 0 && height > 0;
+  if (plan.has_block) {
+    plan.block = {paint.left, paint.top, width, height, image->hscroll_pos + paint.left,
+                  image->vscroll_pos + paint.top};
+  }
+  plan.has_right_fill = paint.right > bitmap_width;
+  if (plan.has_right_fill) plan.right_fill = {bitmap_width, paint.top, paint.right, paint.bottom};
+  plan.has_bottom_fill = paint.bottom > bitmap_height;
+  if (plan.has_bottom_fill) plan.bottom_fill = {paint.left, bitmap_height, paint.right, paint.bottom};
+  return plan;
+}

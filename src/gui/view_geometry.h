@@ -1,0 +1,71 @@
+// An image window's view of the bitmap: how much of it is visible, where the
+// two scroll positions stand and how far a scroll request or a wheel turn
+// moves them, and what one paint draws and fills. Pure arithmetic on the
+// record; the window procedure makes the Windows calls. `bar` is SB_HORZ or
+// SB_VERT. Every size and position is a signed pixel count.
+#pragma once
+
+#include <cstdint>
+
+#include "interp/display_image.h"
+
+// Fits one axis to a client size: the visible part is the client size
+// clipped to the bitmap, the maximum is what lies beyond it (never below 0),
+// and the position is pulled back within the maximum. Reads the bitmap size,
+// so the caller holds the image lock.
+void view_fit(DisplayImage* image, int32_t bar, int32_t client_size);
+
+// The step in pixels that scroll request `request` of one bar asks for
+// (SB_LINEUP ... SB_ENDSCROLL; unknown codes ask for nothing), before the
+// clamp. `thumb` is the 16-bit thumb position of SB_THUMBPOSITION and
+// SB_THUMBTRACK. SB_LEFT and SB_RIGHT go to the ends, as SB_TOP and SB_BOTTOM
+// do.
+int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb);
+
+// The step in pixels of a wheel movement of `delta` wheel units, positive
+// toward the bitmap's right or bottom end. Movement is gathered until it
+// makes whole notches of WHEEL_DELTA, so a high-resolution wheel's small
+// deltas add up to what one notch of an ordinary wheel does; what is left over
+// waits for the next movement in the same direction and is dropped when the
+// direction turns. A notch scrolls `lines_per_notch` line steps (the user's
+// wheel setting; a line is a sixteenth of the visible part, as for the scroll
+// bar's arrows), or one page when it is WHEEL_PAGESCROLL.
+int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch);
+
+// Moves the bar's position by `step`, clamped so that it stays from 0 to the
+// maximum, and returns how far it moved: 0 when it is already at the end
+// that the step points to.
+int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step);
+
+struct ViewRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// A block of the bitmap to draw: its top-left pixel, column src_x and row
+// src_row counted from the top of the page, lands at (dest_x, dest_y).
+struct ViewBlock {
+  int32_t dest_x;
+  int32_t dest_y;
+  int32_t width;
+  int32_t height;
+  int32_t src_x;
+  int32_t src_row;
+};
+
+// What one paint of the client rectangle `paint` does: the part of the
+// bitmap under it, and the background fills right of and below the bitmap
+// (they overlap in the bottom-right corner).
+struct ViewPaint {
+  bool has_block;
+  ViewBlock block;
+  bool has_right_fill;
+  ViewRect right_fill;
+  bool has_bottom_fill;
+  ViewRect bottom_fill;
+};
+
+// Reads the bitmap size, so the caller holds the image lock.
+ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint);

@@ -1,0 +1,326 @@
+#include "gui/view_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int32_t BARS[] = {SB_HORZ, SB_VERT};
+
+const char* bar_name(int32_t bar) { return bar == SB_HORZ ? "horizontal" : "vertical"; }
+
+// A record whose bitmap has the given size and whose view is at rest.
+void set_bitmap(DisplayImage* image, int32_t width, int32_t height) {
+  image->header.biWidth = width;
+  image->header.biHeight = height;
+}
+
+// Puts one bar of the record into the state (bitmap, visible, pos, max).
+void set_axis(DisplayImage* image, int32_t bar, int32_t bitmap, int32_t visible, int32_t pos,
+              int32_t max) {
+  if (bar == SB_HORZ) {
+    image->header.biWidth = bitmap;
+    image->client_width = visible;
+    image->hscroll_pos = pos;
+    image->hscroll_max = max;
+  } else {
+    image->header.biHeight = bitmap;
+    image->client_height = visible;
+    image->vscroll_pos = pos;
+    image->vscroll_max = max;
+  }
+}
+
+int32_t position(const DisplayImage& image, int32_t bar) {
+  return bar == SB_HORZ ? image.hscroll_pos : image.vscroll_pos;
+}
+
+// The window procedure's order: the vertical axis from the new client
+// height, then the horizontal one from the client width it has stored.
+void fit_to_client(DisplayImage* image, int32_t client_width, int32_t client_height) {
+  image->client_width = client_width;
+  view_fit(image, SB_VERT, client_height);
+  view_fit(image, SB_HORZ, image->client_width);
+}
+
+std::string describe_view(const DisplayImage& image) {
+  return "width " + std::to_string(image.client_width) + " hpos " +
+         std::to_string(image.hscroll_pos) + " hmax " + std::to_string(image.hscroll_max) +
+         " height " + std::to_string(image.client_height) + " vpos " +
+         std::to_string(image.vscroll_pos) + " vmax " + std::to_string(image.vscroll_max);
+}
+
+TEST(ViewFit, VisiblePartIsTheClientClippedToTheBitmapAndTheMaximumWhatLiesBeyond) {
+  struct Case {
+    int32_t bitmap_width, bitmap_height, client_width, client_height;
+    const char* view;
+  } cases[] = {
+      {600, 800, 1000, 500, "width 600 hpos 0 hmax 0 height 500 vpos 0 vmax 300"},
+      {640, 480, 640, 480, "width 640 hpos 0 hmax 0 height 480 vpos 0 vmax 0"},
+      {2000, 1500, 800, 600, "width 800 hpos 0 hmax 1200 height 600 vpos 0 vmax 900"},
+      {100, 50, 800, 600, "width 100 hpos 0 hmax 0 height 50 vpos 0 vmax 0"},
+      {1500, 300, 1000, 700, "width 1000 hpos 0 hmax 500 height 300 vpos 0 vmax 0"},
+      {100, 100, 0, 0, "width 0 hpos 0 hmax 100 height 0 vpos 0 vmax 100"},
+      {0, 0, 800, 600, "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0"},
+      {1, 1, 65535, 65535, "width 1 hpos 0 hmax 0 height 1 vpos 0 vmax 0"},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_bitmap(&image, c.bitmap_width, c.bitmap_height);
+    fit_to_client(&image, c.client_width, c.client_height);
+    EXPECT_EQ(describe_view(image), c.view)
+        << "bitmap " << c.bitmap_width << "x" << c.bitmap_height << " client " << c.client_width
+        << "x" << c.client_height;
+  }
+}
+
+TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
+  struct Case {
+    int32_t bitmap, client, pos, new_client;
+    int32_t visible, new_pos, new_max;
+  } cases[] = {
+      {800, 500, 300, 600, 600, 200, 200},  // at the bottom, 100 taller
+      {800, 500, 300, 400, 400, 300, 400},  // at the bottom, shrunk: stays
+      {800, 500, 100, 700, 700, 100, 100},  // grown, still within
+      {800, 500, 300, 900, 800, 0, 0},      // grown past the bitmap
+      {800, 500, 0, 1, 1, 0, 799},
+      {800, 0, 0, 800, 800, 0, 0},
+  };
+  for (int32_t bar : BARS) {
+    for (const Case& c : cases) {
+      DisplayImage image{};
+      set_bitmap(&image, c.bitmap, c.bitmap);
+      view_fit(&image, bar, c.client);
+      view_scroll_by(&image, bar, c.pos);
+      ASSERT_EQ(position(image, bar), c.pos);
+      view_fit(&image, bar, c.new_client);
+      EXPECT_EQ(bar == SB_HORZ ? image.client_width : image.client_height, c.visible)
+          << bar_name(bar) << " client " << c.client << " -> " << c.new_client;
+      EXPECT_EQ(position(image, bar), c.new_pos) << bar_name(bar) << " -> " << c.new_client;
+      EXPECT_EQ(bar == SB_HORZ ? image.hscroll_max : image.vscroll_max, c.new_max)
+          << bar_name(bar) << " -> " << c.new_client;
+    }
+  }
+}
+
+TEST(ViewFit, NewBitmapSizeRefitsBothAxesAndClampsThePositions) {
+  DisplayImage image{};
+  set_bitmap(&image, 2000, 1500);
+  fit_to_client(&image, 800, 600);
+  view_scroll_by(&image, SB_HORZ, 1200);
+  view_scroll_by(&image, SB_VERT, 500);
+  set_bitmap(&image, 1000, 700);
+  fit_to_client(&image, 800, 600);
+  EXPECT_EQ(describe_view(image), "width 800 hpos 200 hmax 200 height 600 vpos 100 vmax 100");
+  set_bitmap(&image, 300, 200);
+  fit_to_client(&image, 800, 600);
+  EXPECT_EQ(describe_view(image), "width 300 hpos 0 hmax 0 height 200 vpos 0 vmax 0");
+}
+
+TEST(ViewScroll, EveryRequestOfEitherBarStepsAndIsClampedToTheEnds) {
+  struct Case {
+    int32_t visible, pos, max, request, thumb;
+    int64_t step;
+    int32_t moved;
+  } cases[] = {
+      {500, 100, 300, SB_LINEUP, 0, -31, -31},
+      {500, 100, 300, SB_LINEDOWN, 0, 31, 31},
+      {500, 20, 300, SB_LINEUP, 0, -31, -20},
+      {500, 290, 300, SB_LINEDOWN, 0, 31, 10},
+      {500, 100, 300, SB_PAGEUP, 0, -500, -100},
+      {500, 100, 300, SB_PAGEDOWN, 0, 500, 200},
+      {100, 150, 300, SB_PAGEUP, 0, -100, -100},
+      {100, 150, 300, SB_PAGEDOWN, 0, 100, 100},
+      {500, 100, 300, SB_THUMBPOSITION, 250, 150, 150},
+      {500, 100, 300, SB_THUMBTRACK, 0, -100, -100},
+      {500, 0, 300, SB_THUMBTRACK, 65535, 65535, 300},
+      {500, 100, 300, SB_TOP, 0, -100, -100},
+      {500, 100, 300, SB_BOTTOM, 0, 200, 200},
+      {500, 100, 300, SB_ENDSCROLL, 0, 0, 0},
+      {500, 100, 300, 9, 77, 0, 0},
+      {500, 100, 300, 0xFFFF, 77, 0, 0},
+      // A view under 16 pixels has lines of 0 pixels; a page still moves.
+      {15, 5, 20, SB_LINEUP, 0, 0, 0},
+      {15, 5, 20, SB_LINEDOWN, 0, 0, 0},
+      {15, 5, 20, SB_PAGEUP, 0, -15, -5},
+      {0, 5, 20, SB_PAGEUP, 0, -1, -1},
+      {0, 5, 20, SB_PAGEDOWN, 0, 1, 1},
+      // At the ends nothing moves.
+      {500, 300, 300, SB_PAGEDOWN, 0, 500, 0},
+      {500, 300, 300, SB_LINEDOWN, 0, 31, 0},
+      {500, 300, 300, SB_BOTTOM, 0, 0, 0},
+      {500, 0, 300, SB_TOP, 0, 0, 0},
+      {500, 0, 300, SB_LINEUP, 0, -31, 0},
+      {500, 0, 0, SB_PAGEDOWN, 0, 500, 0},
+  };
+  for (int32_t bar : BARS) {
+    for (const Case& c : cases) {
+      DisplayImage image{};
+      set_axis(&image, bar, c.visible + c.max, c.visible, c.pos, c.max);
+      const int64_t step = view_request_step(&image, bar, c.request, c.thumb);
+      EXPECT_EQ(step, c.step) << bar_name(bar) << " request " << c.request << " pos " << c.pos;
+      EXPECT_EQ(view_scroll_by(&image, bar, step), c.moved)
+          << bar_name(bar) << " request " << c.request << " pos " << c.pos;
+      EXPECT_EQ(position(image, bar), c.pos + c.moved) << bar_name(bar) << " request " << c.request;
+    }
+  }
+}
+
+TEST(ViewScroll, LeftAndRightCodesTakeTheHorizontalBarToItsEnds) {
+  DisplayImage image{};
+  set_axis(&image, SB_HORZ, 1000, 400, 250, 600);
+  EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_RIGHT, 0)), 350);
+  EXPECT_EQ(image.hscroll_pos, 600);
+  EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_LEFT, 0)), -600);
+  EXPECT_EQ(image.hscroll_pos, 0);
+}
+
+TEST(ViewScroll, ScrollingOneBarLeavesTheOtherAlone) {
+  DisplayImage image{};
+  set_bitmap(&image, 2000, 1500);
+  fit_to_client(&image, 800, 600);
+  view_scroll_by(&image, SB_VERT, 250);
+  EXPECT_EQ(describe_view(image), "width 800 hpos 0 hmax 1200 height 600 vpos 250 vmax 900");
+  view_scroll_by(&image, SB_HORZ, -5);
+  EXPECT_EQ(describe_view(image), "width 800 hpos 0 hmax 1200 height 600 vpos 250 vmax 900");
+}
+
+// A wheel notch of three lines in a view 480 pixels high: 3 * 480 / 16.
+constexpr uint32_t THREE_LINES = 3;
+constexpr int32_t THREE_LINES_OF_480 = 90;
+
+// Wheel movement toward the start of the bitmap (up or left) is negative.
+struct WheelCase {
+  const char* name;
+  int32_t start_pos;
+  std::vector<int32_t> deltas;
+  std::vector<int32_t> moved;
+};
+
+TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
+  const WheelCase cases[] = {
+      {"one notch toward the end", 0, {120}, {THREE_LINES_OF_480}},
+      {"one notch toward the start", 500, {-120}, {-THREE_LINES_OF_480}},
+      {"four quarter notches", 0, {30, 30, 30, 30}, {0, 0, 0, THREE_LINES_OF_480}},
+      {"three notches at once", 0, {360}, {3 * THREE_LINES_OF_480}},
+      {"a notch and a half, then a half", 0, {180, 60}, {THREE_LINES_OF_480, THREE_LINES_OF_480}},
+      {"toward the start at the top moves nothing", 0, {-120, -120}, {0, 0}},
+      {"pushing at the top stores nothing for the way back", 0, {-120, 120}, {0, THREE_LINES_OF_480}},
+      {"toward the end at the bottom moves nothing", 1020, {120}, {0}},
+      {"the last notch is clamped to the bottom", 1000, {120}, {20}},
+      {"a turn of direction drops what was gathered", 500, {90, -30, -90}, {0, 0, -THREE_LINES_OF_480}},
+      {"the remainder waits for the same direction", 500, {90, 30}, {0, THREE_LINES_OF_480}},
+  };
+  for (int32_t bar : BARS) {
+    for (const WheelCase& c : cases) {
+      DisplayImage image{};
+      set_axis(&image, bar, 1500, 480, c.start_pos, 1020);
+      for (size_t i = 0; i < c.deltas.size(); ++i) {
+        const int64_t step = view_wheel_step(&image, bar, c.deltas[i], THREE_LINES);
+        EXPECT_EQ(view_scroll_by(&image, bar, step), c.moved[i])
+            << bar_name(bar) << ": " << c.name << ", movement " << i;
+      }
+    }
+  }
+}
+
+TEST(ViewWheel, EachBarGathersItsOwnPartialNotches) {
+  DisplayImage image{};
+  set_axis(&image, SB_HORZ, 1500, 480, 0, 1020);
+  set_axis(&image, SB_VERT, 1500, 480, 0, 1020);
+  EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, SB_HORZ, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
+  EXPECT_EQ(view_wheel_step(&image, SB_HORZ, -60, THREE_LINES), 0);
+}
+
+TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
+  struct Case {
+    uint32_t lines;
+    int32_t visible, delta;
+    int64_t step;
+  } cases[] = {
+      {1, 480, 120, 30},
+      {3, 480, -120, -90},
+      {0, 480, 120, 0},
+      {3, 15, 120, 0},  // lines of 0 pixels, as for the arrows
+      {WHEEL_PAGESCROLL, 480, 120, 480},
+      {WHEEL_PAGESCROLL, 480, -240, -960},
+      {WHEEL_PAGESCROLL, 0, 120, 1},
+      {0xFFFFFFFEu, 480, 120, INT32_MAX},
+      {0xFFFFFFFEu, 480, -32768, -273 * int64_t{INT32_MAX}},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_axis(&image, SB_VERT, 100000, c.visible, 50000, 100000 - c.visible);
+    EXPECT_EQ(view_wheel_step(&image, SB_VERT, c.delta, c.lines), c.step)
+        << "lines " << c.lines << " visible " << c.visible << " delta " << c.delta;
+  }
+}
+
+TEST(ViewWheel, HugeStepsAreClampedToTheEnds) {
+  DisplayImage image{};
+  set_axis(&image, SB_VERT, 100000, 480, 50000, 99520);
+  EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, 32767, 0xFFFFFFFEu)),
+            49520);
+  EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, -32768, 0xFFFFFFFEu)),
+            -99520);
+}
+
+std::string describe_rect(const ViewRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+std::string describe_paint(const ViewPaint& plan) {
+  std::string text;
+  if (plan.has_block) {
+    const ViewBlock& b = plan.block;
+    text += "block at " + std::to_string(b.dest_x) + "," + std::to_string(b.dest_y) + " size " +
+            std::to_string(b.width) + "x" + std::to_string(b.height) + " from " +
+            std::to_string(b.src_x) + "," + std::to_string(b.src_row) + ";";
+  }
+  if (plan.has_right_fill) text += " right " + describe_rect(plan.right_fill) + ";";
+  if (plan.has_bottom_fill) text += " bottom " + describe_rect(plan.bottom_fill) + ";";
+  return text;
+}
+
+TEST(ViewPaint, BlockIsThePaintRectangleClippedToTheBitmapAndTheRestIsFilled) {
+  struct Case {
+    const char* name;
+    int32_t bitmap_width, bitmap_height, hpos, vpos;
+    ViewRect paint;
+    const char* plan;
+  } cases[] = {
+      {"narrow bitmap in a wide window", 600, 800, 0, 0, {0, 0, 1000, 500},
+       "block at 0,0 size 600x500 from 0,0; right 600,0,1000,500;"},
+      {"scrolled block inside a large bitmap", 2000, 1500, 300, 200, {10, 20, 110, 70},
+       "block at 10,20 size 100x50 from 310,220;"},
+      {"strip uncovered at the right end", 2000, 1500, 1200, 0, {700, 0, 800, 600},
+       "block at 700,0 size 100x600 from 1900,0;"},
+      {"strip uncovered at the bottom end", 2000, 1500, 0, 900, {0, 590, 800, 600},
+       "block at 0,590 size 800x10 from 0,1490;"},
+      {"bitmap filling the window exactly", 640, 480, 0, 0, {0, 0, 640, 480},
+       "block at 0,0 size 640x480 from 0,0;"},
+      {"small bitmap: both fills overlap in the corner", 100, 50, 0, 0, {0, 0, 800, 600},
+       "block at 0,0 size 100x50 from 0,0; right 100,0,800,600; bottom 0,50,800,600;"},
+      {"rectangle wholly right of the bitmap", 100, 50, 0, 0, {200, 0, 300, 40},
+       " right 100,0,300,40;"},
+      {"rectangle wholly below the bitmap", 100, 50, 0, 0, {0, 60, 80, 90}, " bottom 0,50,80,90;"},
+      {"rectangle touching the right edge", 100, 50, 0, 0, {100, 0, 120, 50},
+       " right 100,0,120,50;"},
+      {"no bitmap yet", 0, 0, 0, 0, {0, 0, 300, 200}, " right 0,0,300,200; bottom 0,0,300,200;"},
+      {"empty paint rectangle", 640, 480, 0, 0, {5, 5, 5, 5}, ""},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_bitmap(&image, c.bitmap_width, c.bitmap_height);
+    image.hscroll_pos = c.hpos;
+    image.vscroll_pos = c.vpos;
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, c.paint)), c.plan) << c.name;
+  }
+}
+
+}  // namespace
