@@ -1,0 +1,42 @@
+// The texts of the settings store: the remembered window rectangle as it is
+// stored in the registry, a value read back from the registry, and the ini
+// file that sits beside the executable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum : int32_t {
+  PLACEMENT_TEXT_SIZE = 64,
+};
+
+// A window's outer rectangle in screen coordinates.
+struct Placement {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+
+// Writes "x y width height" in signed decimal.
+void placement_format(const Placement& placement, char text[PLACEMENT_TEXT_SIZE]);
+
+// Reads four whitespace-separated decimal numbers (text after the fourth is
+// ignored). Returns 0, or -1 when the text holds fewer numbers, a number out of
+// the 32-bit range, or a width or height of 0 or below: such a value is absent.
+int32_t placement_parse(const char* text, Placement* placement);
+
+// True when the rectangle shares at least one pixel with the area from
+// (left, top) up to, not including, (right, bottom).
+bool placement_overlaps(const Placement& placement, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom);
+
+// Makes the `length` bytes that a registry read put into a buffer of `size`
+// bytes a terminated text: cut at `length`, and never past the buffer's end,
+// whatever the value's type.
+void settings_terminate_value(char* buffer, uint32_t size, uint32_t length);
+
+// The ini path for an executable: its full path with the file name's
+// extension replaced by ".ini". Returns 0, or -1 when the file name has no
+// extension or the result does not fit `size` bytes.
+int32_t settings_ini_path(const char* module_path, char* ini_path, size_t size);
