@@ -13,6 +13,7 @@ set(TAVREL_PURE_SOURCES
   src/render/bitmap_header.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp
+  src/render/draw_plan.cpp
   src/render/palette.cpp
 )
 

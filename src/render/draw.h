@@ -1,0 +1,22 @@
+// Painting a block of the interpreter's bitmap into a device context.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "interp/display_image.h"
+
+// Paints the block of width x height pixels whose top-left pixel is column
+// src_x of picture row src_row (counted from the top) at (dest_x, dest_y).
+// The caller holds the image lock and clips the block to the bitmap.
+void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int32_t width,
+                int32_t height, int32_t src_x, int32_t src_row);
+
+typedef int(WINAPI* SetDIBitsToDeviceFunction)(HDC dc, int x, int y, DWORD width, DWORD height,
+                                                int src_x, int src_y, UINT start_scan,
+                                                UINT scan_lines, const void* bits,
+                                                const BITMAPINFO* info, UINT colour_use);
+
+// The GDI call that paints every band; tests put a counting one in its place.
+extern SetDIBitsToDeviceFunction g_set_dib_bits_to_device;

@@ -1,0 +1,79 @@
+#include "render/draw_plan.h"
+
+#include "interp/format_word.h"
+
+namespace {
+
+bool has_rows_to_show(const DisplayImage* image, const FormatInfo& info) {
+  if (!image->device || !image->image) return false;
+  if (image->raster <= 0 || image->bytes_per_row <= 0) return false;
+  if (image->header.biBitCount != info.bit_count) return false;
+  return image->raster >= format_row_bytes(image->header.biWidth, info.source_bits);
+}
+
+int32_t band_rows(const DisplayImage* image) {
+  if (image->raster != image->bytes_per_row) return 1;
+  const int32_t rows = DRAW_BAND_BYTES / image->raster;
+  return rows < 1 ? 1 : rows;
+}
+
+}  // namespace
+
+DrawPlan draw_plan(const DisplayImage* image) {
+  DrawPlan plan = {DRAW_NOTHING, 0, 0, 0};
+  FormatInfo info;
+  if (format_describe(image->format, &info) != 0 || !has_rows_to_show(image, info)) return plan;
+  plan.band_rows = 1;
+  if (!info.paint_direct) {
+    plan.mode = DRAW_CONVERTED;
+    plan.buffer_bytes = image->bytes_per_row;
+  } else if (image->raster < image->bytes_per_row) {
+    // GDI would read a whole DIB row from each row start, beyond the last
+    // row of the bitmap; the buffer holds one row with its padding.
+    plan.mode = DRAW_COPIED;
+    plan.buffer_bytes = image->bytes_per_row;
+    plan.copy_bytes = image->raster;
+  } else {
+    plan.mode = DRAW_DIRECT;
+    plan.band_rows = band_rows(image);
+  }
+  return plan;
+}
+
+int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
+  BITMAPINFOHEADER& header = info->header;
+  header = {};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = image->header.biWidth;
+  header.biHeight = rows;
+  header.biPlanes = 1;
+  header.biBitCount = image->header.biBitCount;
+  header.biCompression = BI_RGB;
+  header.biClrUsed = image->header.biClrUsed;
+  header.biClrImportant = image->header.biClrImportant;
+  if (header.biClrUsed > 0 && header.biClrUsed <= DRAW_MAX_COLOURS) {
+    for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+      info->colours.palette_indices[i] = static_cast<uint16_t>(i);
+    }
+    return DRAW_PAL_COLOURS;
+  }
+  header.biClrUsed = header.biClrImportant = 0;
+  if (header.biBitCount == 16) {
+    const bool rgb565 = (image->format & FMT_RGB565) != 0;
+    header.biCompression = BI_BITFIELDS;
+    info->colours.masks[0] = rgb565 ? 0xF800 : 0x7C00;
+    info->colours.masks[1] = rgb565 ? 0x07E0 : 0x03E0;
+    info->colours.masks[2] = 0x001F;
+  } else if (header.biBitCount == 32) {
+    header.biCompression = BI_BITFIELDS;
+    info->colours.masks[0] = 0x00FF0000;
+    info->colours.masks[1] = 0x0000FF00;
+    info->colours.masks[2] = 0x000000FF;
+  }
+  return DRAW_RGB_COLOURS;
+}
+
+int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows) {
+  const int64_t lowest_memory_row = static_cast<int64_t>(image->header.biHeight) - top - rows;
+  return lowest_memory_row * image->raster;
+}

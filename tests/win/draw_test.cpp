@@ -1,0 +1,391 @@
+#include "render/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "render/convert_row.h"
+#include "render/draw_plan.h"
+#include "support/guarded_buffer.h"
+
+namespace {
+
+constexpr uint32_t BACKGROUND = 0x00ABCDEF;
+constexpr uint32_t NATIVE8 = FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
+constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8;
+
+int g_device;
+
+// Colours of the test palette: distinct for each of the 256 indices.
+uint32_t palette_colour(int32_t index) {
+  const uint32_t red = static_cast<uint32_t>(index * 37 + 5) & 255;
+  const uint32_t green = static_cast<uint32_t>(index * 91 + 13) & 255;
+  const uint32_t blue = static_cast<uint32_t>(255 - index);
+  return red << 16 | green << 8 | blue;
+}
+
+HPALETTE create_test_palette(int32_t count) {
+  std::vector<uint8_t> memory(sizeof(LOGPALETTE) + DRAW_MAX_COLOURS * sizeof(PALETTEENTRY));
+  LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(memory.data());
+  palette->palVersion = 0x300;
+  palette->palNumEntries = static_cast<WORD>(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t colour = palette_colour(i);
+    palette->palPalEntry[i] = {static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
+                               static_cast<BYTE>(colour), 0};
+  }
+  return CreatePalette(palette);
+}
+
+// An interpreter bitmap of random pixels at the very end of readable memory,
+// described in the record as a size call leaves it.
+struct Bitmap {
+  GuardedBuffer memory;
+  DisplayImage* image;
+  int32_t source_bits;
+};
+
+Bitmap new_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster = 0) {
+  FormatInfo info;
+  EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
+  Bitmap bitmap = {};
+  bitmap.source_bits = info.source_bits;
+  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  image->device = &g_device;
+  image->format = format;
+  image->header.biSize = sizeof(BITMAPINFOHEADER);
+  image->header.biWidth = width;
+  image->header.biHeight = height;
+  image->header.biPlanes = 1;
+  image->header.biBitCount = static_cast<WORD>(info.bit_count);
+  image->header.biClrUsed = image->header.biClrImportant = static_cast<DWORD>(info.color_count);
+  image->bytes_per_row = (info.bit_count * width + 31) / 32 * 4;
+  // By default the interpreter pads its rows to whole 32-bit words.
+  image->raster = raster > 0 ? raster : (info.source_bits * width + 31) / 32 * 4;
+  if (info.color_count > 0) image->palette = create_test_palette(info.color_count);
+  std::mt19937 random(format ^ static_cast<uint32_t>(width * 7 + height));
+  for (Separation& entry : image->separations) {
+    entry.used = random() % 5 != 0;
+    entry.visible = 1;
+    entry.cyan = static_cast<int32_t>(random() % 65536);
+    entry.magenta = static_cast<int32_t>(random() % 65536);
+    entry.yellow = static_cast<int32_t>(random() % 65536);
+  }
+  bitmap.memory = guarded_buffer_new(static_cast<size_t>(image->raster) * height);
+  for (size_t i = 0; i < bitmap.memory.size; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(random());
+    // The 8-bit native palette has 96 entries; the interpreter uses no other index.
+    bitmap.memory.data[i] = (format & FMT_COLOR_MASK) == FMT_NATIVE && info.source_bits == 8
+                                ? byte % 96
+                                : byte;
+  }
+  image->image = bitmap.memory.data;
+  bitmap.image = image;
+  return bitmap;
+}
+
+void free_bitmap(Bitmap* bitmap) {
+  if (bitmap->image->palette) DeleteObject(bitmap->image->palette);
+  free(bitmap->image);
+  guarded_buffer_free(&bitmap->memory);
+}
+
+// The colour (0xRRGGBB) that pixel x of picture row y must show.
+uint32_t predicted_colour(const Bitmap& bitmap, int32_t x, int32_t y) {
+  const DisplayImage* image = bitmap.image;
+  const uint8_t* row = image->image + static_cast<size_t>(image->header.biHeight - 1 - y) * image->raster;
+  if (image->header.biClrUsed > 0) {
+    const int32_t bits = bitmap.source_bits;
+    const int32_t bit = x * bits;
+    const int32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1);
+    return palette_colour(index);
+  }
+  std::vector<uint8_t> converted(static_cast<size_t>(3 * image->header.biWidth));
+  image_convert_row(image, converted.data(), row);
+  const uint8_t* pixel = &converted[static_cast<size_t>(3 * x)];
+  return static_cast<uint32_t>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
+}
+
+// A 32-bit top-down DIB section selected into a memory device context.
+struct Target {
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+  uint32_t* pixels;
+  int32_t width, height;
+};
+
+Target new_target(int32_t width, int32_t height) {
+  Target target = {};
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  target.dc = CreateCompatibleDC(nullptr);
+  target.bitmap = CreateDIBSection(target.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  target.previous = SelectObject(target.dc, target.bitmap);
+  target.pixels = static_cast<uint32_t*>(bits);
+  target.width = width;
+  target.height = height;
+  for (int32_t i = 0; i < width * height; ++i) target.pixels[i] = BACKGROUND;
+  return target;
+}
+
+void free_target(Target* target) {
+  SelectObject(target->dc, target->previous);
+  DeleteObject(target->bitmap);
+  DeleteDC(target->dc);
+}
+
+uint32_t target_pixel(const Target& target, int32_t x, int32_t y) {
+  GdiFlush();
+  return target.pixels[y * target.width + x] & 0xFFFFFF;
+}
+
+// Wine expands 16-bit fields by repeating their top bits, as the converter
+// does; Windows GDI may round differently, so direct 16-bit paints are
+// compared within a few levels to hold on both.
+int32_t tolerance_of(uint32_t format) {
+  return (format & FMT_COLOR_MASK) == FMT_NATIVE && (format & LOW) &&
+                 (format & FMT_DEPTH_MASK) == FMT_DEPTH_16
+             ? 8
+             : 0;
+}
+
+bool colours_match(uint32_t got, uint32_t want, int32_t tolerance) {
+  for (int32_t shift = 0; shift < 24; shift += 8) {
+    if (abs(static_cast<int32_t>(got >> shift & 255) - static_cast<int32_t>(want >> shift & 255)) >
+        tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Block {
+  int32_t dest_x, dest_y, width, height, src_x, src_row;
+};
+
+// Every target pixel shows the block's predicted colour inside the block and
+// the background outside it.
+void expect_block_painted(const Bitmap& bitmap, const Target& target, const Block& block) {
+  const int32_t tolerance = tolerance_of(bitmap.image->format);
+  int32_t failures = 0;
+  for (int32_t y = 0; y < target.height && failures < 5; ++y) {
+    for (int32_t x = 0; x < target.width && failures < 5; ++x) {
+      const bool inside = x >= block.dest_x && x < block.dest_x + block.width &&
+                          y >= block.dest_y && y < block.dest_y + block.height;
+      const uint32_t want =
+          inside ? predicted_colour(bitmap, block.src_x + x - block.dest_x,
+                                    block.src_row + y - block.dest_y)
+                 : BACKGROUND;
+      const uint32_t got = target_pixel(target, x, y);
+      if (!colours_match(got, want, inside ? tolerance : 0)) {
+        ADD_FAILURE() << "format " << std::hex << bitmap.image->format << " pixel " << std::dec
+                      << x << "," << y << ": got " << std::hex << got << ", want " << want;
+        ++failures;
+      }
+    }
+  }
+}
+
+void draw_block(const Bitmap& bitmap, const Target& target, const Block& block) {
+  image_draw(bitmap.image, target.dc, block.dest_x, block.dest_y, block.width, block.height,
+             block.src_x, block.src_row);
+}
+
+struct Call {
+  int y;
+  UINT lines;
+  const void* bits;
+};
+
+std::vector<Call> g_calls;
+
+int WINAPI counting_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, int src_x,
+                                 int src_y, UINT start_scan, UINT scan_lines, const void* bits,
+                                 const BITMAPINFO* info, UINT colour_use) {
+  g_calls.push_back({y, scan_lines, bits});
+  return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                           info, colour_use);
+}
+
+class ImageDraw : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    g_set_dib_bits_to_device = counting_set_dib_bits;
+  }
+  void TearDown() override { g_set_dib_bits_to_device = SetDIBitsToDevice; }
+};
+
+bool inside_bitmap(const Bitmap& bitmap, const void* bits) {
+  const uint8_t* address = static_cast<const uint8_t*>(bits);
+  return address >= bitmap.memory.data && address < bitmap.memory.data + bitmap.memory.size;
+}
+
+TEST_F(ImageDraw, PaintsEverySupportedFormatInThePredictedColours) {
+  const uint32_t formats[] = {
+      FMT_NATIVE | FMT_DEPTH_1, FMT_NATIVE | FMT_DEPTH_4, NATIVE8,
+      NATIVE16 | LOW, NATIVE16 | LOW | FMT_RGB565, NATIVE16, NATIVE16 | FMT_RGB565,
+      FMT_GRAY | FMT_DEPTH_1, FMT_GRAY | FMT_DEPTH_4, FMT_GRAY | FMT_DEPTH_8,
+      RGB8 | LOW, RGB8 | LOW | FMT_FILLER_LAST, RGB8, RGB8 | LOW | FMT_EXTRA_LAST,
+      RGB8 | FMT_EXTRA_FIRST, CMYK8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8,
+      (RGB8 | LOW) & ~FMT_BOTTOM_ROW_FIRST, RGB8 & ~FMT_BOTTOM_ROW_FIRST};
+  for (uint32_t format : formats) {
+    Bitmap bitmap = new_bitmap(format, 13, 9);
+    Target target = new_target(19, 14);
+    const Block block = {2, 3, 13, 9, 0, 0};
+    draw_block(bitmap, target, block);
+    expect_block_painted(bitmap, target, block);
+    free_target(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
+TEST_F(ImageDraw, PaintsOnlyTheBlockAtTheEdgesAndInTheMiddle) {
+  const Block blocks[] = {
+      {0, 0, 5, 4, 0, 0},     // top-left corner
+      {6, 1, 5, 4, 28, 0},    // top-right corner
+      {3, 7, 6, 3, 0, 17},    // bottom-left corner
+      {10, 9, 5, 4, 28, 16},  // bottom-right corner
+      {1, 2, 9, 7, 11, 6},    // middle
+      {4, 4, 1, 1, 15, 10},   // one pixel
+  };
+  for (uint32_t format : {RGB8 | LOW, CMYK8, FMT_NATIVE | FMT_DEPTH_4, NATIVE8, NATIVE16}) {
+    Bitmap bitmap = new_bitmap(format, 33, 20);
+    for (const Block& block : blocks) {
+      Target target = new_target(16, 14);
+      draw_block(bitmap, target, block);
+      expect_block_painted(bitmap, target, block);
+      free_target(&target);
+    }
+    free_bitmap(&bitmap);
+  }
+}
+
+struct BandCase {
+  const char* what;
+  uint32_t format;
+  int32_t width, height, raster;
+  int32_t block_height;
+  std::vector<UINT> bands;
+};
+
+TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
+  const BandCase cases[] = {
+      {"8-bit, 2000 rows a band", NATIVE8, 1000, 600, 1000, 600, {600}},
+      {"24-bit, 666 rows a band", RGB8 | LOW, 1000, 1500, 3000, 1500, {666, 666, 168}},
+      {"rows spaced unlike a DIB's", NATIVE8, 1000, 5, 1004, 5, {1, 1, 1, 1, 1}},
+      {"rows above the band size", RGB8 | LOW, 700000, 2, 2100000, 2, {1, 1}},
+      {"converted rows", 0x20804, 10, 7, 30, 7, {1, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const BandCase& c : cases) {
+    Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
+    Target target = new_target(8, 8);
+    g_calls.clear();
+    image_draw(bitmap.image, target.dc, 0, 0, c.width, c.block_height, 0, 0);
+    std::vector<UINT> bands;
+    int32_t y = 0;
+    for (const Call& call : g_calls) {
+      bands.push_back(call.lines);
+      EXPECT_EQ(call.y, y) << c.what;
+      y += static_cast<int32_t>(call.lines);
+    }
+    EXPECT_EQ(bands, c.bands) << c.what;
+    const bool converted = c.format == 0x20804;
+    for (const Call& call : g_calls) EXPECT_EQ(inside_bitmap(bitmap, call.bits), !converted) << c.what;
+    if (!converted && !g_calls.empty()) {
+      const size_t lowest_row = static_cast<size_t>(c.height) - c.bands[0];
+      EXPECT_EQ(g_calls[0].bits, bitmap.memory.data + lowest_row * c.raster) << c.what;
+    }
+    free_target(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
+TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
+  Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
+  Target target = new_target(12, 6);
+  image_draw(bitmap.image, target.dc, 0, 0, 12, 1, 0, 0);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].bits, bitmap.image->image + 5 * bitmap.image->raster);
+  expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
+  free_target(&target);
+  free_bitmap(&bitmap);
+}
+
+TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
+  struct Case {
+    const char* what;
+    void (*spoil)(DisplayImage*);
+    int32_t height;
+  };
+  const Case cases[] = {
+      {"trace image", [](DisplayImage* image) { image->device = nullptr; }, 4},
+      {"block of height 0", [](DisplayImage*) {}, 0},
+      {"block of negative height", [](DisplayImage*) {}, -2},
+      {"refused format", [](DisplayImage* image) {
+         image->format = FMT_GRAY | FMT_DEPTH_16;
+         image->header.biBitCount = 0;
+         image->header.biClrUsed = image->header.biClrImportant = 0;
+         image->bytes_per_row = 0;
+       }, 4},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = new_bitmap(RGB8 | LOW, 6, 4);
+    c.spoil(bitmap.image);
+    Target target = new_target(8, 6);
+    g_calls.clear();
+    image_draw(bitmap.image, target.dc, 0, 0, 6, c.height, 0, 0);
+    EXPECT_TRUE(g_calls.empty()) << c.what;
+    expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
+    free_target(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
+// The interpreter's rows are shorter than DIB rows, and the last one ends
+// at an inaccessible page: each row goes through the row buffer.
+TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
+  struct Case {
+    uint32_t format;
+    int32_t width, raster;
+  };
+  for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
+    Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
+    Target target = new_target(7, 6);
+    image_draw(bitmap.image, target.dc, 1, 1, c.width, 4, 0, 0);
+    EXPECT_EQ(g_calls.size(), 4u);
+    for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
+    expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
+    g_calls.clear();
+    free_target(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
+TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
+  Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
+  Target target = new_target(16, 4);
+  const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
+  image_draw(bitmap.image, target.dc, 0, 0, 16, 4, 0, 0);
+  EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
+  EXPECT_NE(before, bitmap.image->palette);
+  expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});
+  free_target(&target);
+  free_bitmap(&bitmap);
+}
+
+}  // namespace
