@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "interp/format_word.h"
+#include "render/bitmap_setup.h"
 
 namespace {
 
@@ -20,20 +21,14 @@ constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 uint8_t g_pixels[16];
 int g_device;
 
-// A record as a size call with a supported format leaves it.
+// A record as a size call leaves it; a raster of 0 stands for a DIB row.
 DisplayImage* new_record(uint32_t format, int32_t width, int32_t height, int32_t raster) {
   FormatInfo info;
   EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
   DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   image->device = &g_device;
-  image->format = format;
-  image->raster = raster;
-  image->image = g_pixels;
-  image->header.biWidth = width;
-  image->header.biHeight = height;
-  image->header.biBitCount = static_cast<WORD>(info.bit_count);
-  image->header.biClrUsed = image->header.biClrImportant = static_cast<DWORD>(info.color_count);
-  image->bytes_per_row = (info.bit_count * width + 31) / 32 * 4;
+  if (raster == 0) raster = (info.bit_count * width + 31) / 32 * 4;
+  EXPECT_EQ(image_describe_bitmap(image, width, height, raster, format, g_pixels), 0);
   return image;
 }
 
@@ -70,8 +65,7 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
       {"8-bit native, raster short of a DIB row", NATIVE8, 3, 3, DRAW_COPIED, 1},
   };
   for (const PlanCase& c : cases) {
-    DisplayImage* image = new_record(c.format, c.width, 10, 0);
-    image->raster = c.raster > 0 ? c.raster : image->bytes_per_row;
+    DisplayImage* image = new_record(c.format, c.width, 10, c.raster);
     const DrawPlan plan = draw_plan(image);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
@@ -92,10 +86,10 @@ TEST(DrawPlan, PaintsNothingWithoutADeviceOrRowsToShow) {
       {"no raster", [](DisplayImage* image) { image->raster = 0; }},
       {"negative raster", [](DisplayImage* image) { image->raster = -40; }},
       {"refused format", [](DisplayImage* image) {
-         image->format = FMT_GRAY | FMT_DEPTH_16;
-         image->header.biBitCount = 0;
-         image->header.biClrUsed = image->header.biClrImportant = 0;
-         image->bytes_per_row = 0;
+         image_describe_bitmap(image, 10, 4, 40, FMT_GRAY | FMT_DEPTH_16, g_pixels);
+       }},
+      {"raster refused by the size call", [](DisplayImage* image) {
+         image_describe_bitmap(image, 10, 4, 39, FMT_CMYK | FMT_DEPTH_8, g_pixels);
        }},
       {"refused format with the old description", [](DisplayImage* image) {
          image->format = 0x3 | FMT_DEPTH_8;

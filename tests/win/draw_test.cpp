@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "interp/format_word.h"
+#include "render/bitmap_setup.h"
 #include "render/convert_row.h"
-#include "render/draw_plan.h"
+#include "render/palette.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -22,27 +23,6 @@ constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8;
 
 int g_device;
-
-// Colours of the test palette: distinct for each of the 256 indices.
-uint32_t palette_colour(int32_t index) {
-  const uint32_t red = static_cast<uint32_t>(index * 37 + 5) & 255;
-  const uint32_t green = static_cast<uint32_t>(index * 91 + 13) & 255;
-  const uint32_t blue = static_cast<uint32_t>(255 - index);
-  return red << 16 | green << 8 | blue;
-}
-
-HPALETTE create_test_palette(int32_t count) {
-  std::vector<uint8_t> memory(sizeof(LOGPALETTE) + DRAW_MAX_COLOURS * sizeof(PALETTEENTRY));
-  LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(memory.data());
-  palette->palVersion = 0x300;
-  palette->palNumEntries = static_cast<WORD>(count);
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t colour = palette_colour(i);
-    palette->palPalEntry[i] = {static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
-                               static_cast<BYTE>(colour), 0};
-  }
-  return CreatePalette(palette);
-}
 
 // An interpreter bitmap of random pixels at the very end of readable memory,
 // described in the record as a size call leaves it.
@@ -57,28 +37,10 @@ Bitmap new_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster
   EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
   Bitmap bitmap = {};
   bitmap.source_bits = info.source_bits;
-  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  image->device = &g_device;
-  image->format = format;
-  image->header.biSize = sizeof(BITMAPINFOHEADER);
-  image->header.biWidth = width;
-  image->header.biHeight = height;
-  image->header.biPlanes = 1;
-  image->header.biBitCount = static_cast<WORD>(info.bit_count);
-  image->header.biClrUsed = image->header.biClrImportant = static_cast<DWORD>(info.color_count);
-  image->bytes_per_row = (info.bit_count * width + 31) / 32 * 4;
   // By default the interpreter pads its rows to whole 32-bit words.
-  image->raster = raster > 0 ? raster : (info.source_bits * width + 31) / 32 * 4;
-  if (info.color_count > 0) image->palette = create_test_palette(info.color_count);
+  if (raster == 0) raster = (info.source_bits * width + 31) / 32 * 4;
+  bitmap.memory = guarded_buffer_new(static_cast<size_t>(raster) * height);
   std::mt19937 random(format ^ static_cast<uint32_t>(width * 7 + height));
-  for (Separation& entry : image->separations) {
-    entry.used = random() % 5 != 0;
-    entry.visible = 1;
-    entry.cyan = static_cast<int32_t>(random() % 65536);
-    entry.magenta = static_cast<int32_t>(random() % 65536);
-    entry.yellow = static_cast<int32_t>(random() % 65536);
-  }
-  bitmap.memory = guarded_buffer_new(static_cast<size_t>(image->raster) * height);
   for (size_t i = 0; i < bitmap.memory.size; ++i) {
     const uint8_t byte = static_cast<uint8_t>(random());
     // The 8-bit native palette has 96 entries; the interpreter uses no other index.
@@ -86,7 +48,15 @@ Bitmap new_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster
                                 ? byte % 96
                                 : byte;
   }
-  image->image = bitmap.memory.data;
+  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  image->device = &g_device;
+  EXPECT_EQ(image_setup_bitmap(image, width, height, raster, format, bitmap.memory.data), 0);
+  if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+      image_set_separation(image, j, "Spot", static_cast<uint16_t>(random()),
+                           static_cast<uint16_t>(random()), static_cast<uint16_t>(random()), 0);
+    }
+  }
   bitmap.image = image;
   return bitmap;
 }
@@ -105,7 +75,9 @@ uint32_t predicted_colour(const Bitmap& bitmap, int32_t x, int32_t y) {
     const int32_t bits = bitmap.source_bits;
     const int32_t bit = x * bits;
     const int32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1);
-    return palette_colour(index);
+    uint8_t red = 0, green = 0, blue = 0;
+    format_palette_entry(image->format, index, &red, &green, &blue);
+    return static_cast<uint32_t>(red << 16 | green << 8 | blue);
   }
   std::vector<uint8_t> converted(static_cast<size_t>(3 * image->header.biWidth));
   image_convert_row(image, converted.data(), row);
@@ -337,10 +309,7 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
       {"block of height 0", [](DisplayImage*) {}, 0},
       {"block of negative height", [](DisplayImage*) {}, -2},
       {"refused format", [](DisplayImage* image) {
-         image->format = FMT_GRAY | FMT_DEPTH_16;
-         image->header.biBitCount = 0;
-         image->header.biClrUsed = image->header.biClrImportant = 0;
-         image->bytes_per_row = 0;
+         image_setup_bitmap(image, 6, 4, 20, FMT_GRAY | FMT_DEPTH_16, image->image);
        }, 4},
   };
   for (const Case& c : cases) {
