@@ -11,6 +11,7 @@ set(TAVREL_PURE_SOURCES
   src/interp/format_word.cpp
   src/interp/image_registry.cpp
   src/render/bitmap_header.cpp
+  src/render/clipboard_dib.cpp
   src/render/convert_row.cpp
   src/render/convert_row_simd.cpp
   src/render/draw_plan.cpp

@@ -4,12 +4,8 @@
 
 #include "render/palette.h"
 
-namespace {
-
 constexpr WORD LOGPALETTE_VERSION = 0x300;
 
-// The logical palette of biClrUsed entries, or null for a format without
-// one or when memory is short.
 HPALETTE create_format_palette(uint32_t format, DWORD color_count) {
   if (color_count == 0) return nullptr;
   const size_t size = sizeof(LOGPALETTE) + (color_count - 1) * sizeof(PALETTEENTRY);
@@ -26,8 +22,6 @@ HPALETTE create_format_palette(uint32_t format, DWORD color_count) {
   free(description);
   return palette;
 }
-
-}  // namespace
 
 int32_t image_setup_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
                            uint32_t format, uint8_t* bitmap) {

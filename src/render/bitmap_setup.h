@@ -21,3 +21,8 @@ int32_t image_setup_bitmap(DisplayImage* image, int32_t width, int32_t height, i
 // with the same result. The caller replaces the palette afterwards.
 int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
                               uint32_t format, uint8_t* bitmap);
+
+// A new logical palette of `color_count` entries with the colours of
+// `format`, or null when the count is 0 or memory is short. The window's
+// palette and the clipboard's are made here, each a palette of its own.
+HPALETTE create_format_palette(uint32_t format, DWORD color_count);

@@ -1,0 +1,291 @@
+#include "render/clipboard_dib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+#include "render/convert_row.h"
+#include "render/palette.h"
+#include "support/format_cases.h"
+#include "support/guarded_buffer.h"
+
+namespace {
+
+constexpr size_t HEADER_BYTES = 40;
+
+// A bitmap of random bytes that ends right at a guard page, described to the
+// record as a size call would.
+struct Picture {
+  DisplayImage image{};
+  GuardedBuffer bitmap{};
+
+  Picture(uint32_t format, int32_t width, int32_t height, int32_t raster) {
+    bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
+    std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
+    for (size_t i = 0; i < bitmap.size; i++) bitmap.data[i] = static_cast<uint8_t>(random());
+    image_describe_bitmap(&image, width, height, raster, format, bitmap.data);
+  }
+  ~Picture() { guarded_buffer_free(&bitmap); }
+  const uint8_t* row(int32_t r) const { return bitmap.data + static_cast<size_t>(r) * image.raster; }
+};
+
+int32_t padded_raster(uint32_t format, int32_t width, int32_t pad) {
+  FormatInfo info;
+  format_describe(format, &info);
+  return static_cast<int32_t>((format_row_bytes(width, info.source_bits) + 3) / 4 * 4) + pad;
+}
+
+// The block, pre-filled with a pattern so that bytes left unwritten show.
+std::vector<uint8_t> fill_block(const DisplayImage& image, ClipboardLayout* layout) {
+  EXPECT_TRUE(clipboard_layout(&image, layout));
+  std::vector<uint8_t> block(layout->block_size, 0xA5);
+  clipboard_fill_dib(&image, layout, block.data());
+  return block;
+}
+
+BITMAPINFOHEADER header_of(const std::vector<uint8_t>& block) {
+  BITMAPINFOHEADER header;
+  memcpy(&header, block.data(), sizeof header);
+  return header;
+}
+
+const uint8_t* block_row(const std::vector<uint8_t>& block, const ClipboardLayout& layout, int32_t r) {
+  return block.data() + HEADER_BYTES + 4 * layout.color_count + static_cast<size_t>(r) * layout.row_size;
+}
+
+bool all_zero(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; i++) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+TEST(ClipboardDib, BitCountRoundsUpToOneFourEightOrTwentyFour) {
+  const struct {
+    int32_t header_bits, clipboard_bits;
+  } cases[] = {{1, 1}, {2, 4}, {3, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 24}, {16, 24}, {24, 24}, {32, 24}};
+  for (const auto& c : cases) EXPECT_EQ(clipboard_bit_count(c.header_bits), c.clipboard_bits) << c.header_bits;
+}
+
+TEST(ClipboardDib, LayoutOfEverySupportedFormatAtOddWidths) {
+  for (const FormatCase& c : supported_format_cases()) {
+    for (int32_t width : {1, 3, 5, 7, 33}) {
+      const int32_t height = 3;
+      Picture picture(c.word, width, height, padded_raster(c.word, width, 0));
+      ClipboardLayout layout;
+      ASSERT_TRUE(clipboard_layout(&picture.image, &layout)) << std::hex << c.word;
+      const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
+      const int32_t colors = c.clipboard_direct ? c.color_count : 0;
+      const int64_t row_size = (bits * width + 31) / 32 * 4;
+      EXPECT_EQ(layout.bit_count, bits) << std::hex << c.word;
+      EXPECT_EQ(layout.color_count, colors) << std::hex << c.word;
+      EXPECT_EQ(layout.row_size, row_size) << std::hex << c.word << std::dec << " width " << width;
+      EXPECT_EQ(layout.block_size, 40u + 4u * colors + static_cast<uint64_t>(row_size) * height);
+    }
+  }
+}
+
+TEST(ClipboardDib, TwentyFourBitRowsOfFivePixelsTakeSixteenBytesWhateverTheRaster) {
+  for (int32_t pad : {0, 4, 9}) {
+    Picture picture(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 5, 2, 15 + pad);
+    ClipboardLayout layout;
+    ASSERT_TRUE(clipboard_layout(&picture.image, &layout));
+    EXPECT_EQ(layout.row_size, 16);
+  }
+}
+
+TEST(ClipboardDib, ThousandByThousandAtTwentyFourBitsNeedsHeaderAndRowsOnly) {
+  DisplayImage image{};
+  image_describe_bitmap(&image, 1000, 1000, 3000, FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, nullptr);
+  ClipboardLayout layout;
+  ASSERT_TRUE(clipboard_layout(&image, &layout));
+  EXPECT_EQ(layout.block_size, 40u + 3000u * 1000u);
+}
+
+TEST(ClipboardDib, HugeBitmapSizeIsWorkedOutWithoutOverflow) {
+  DisplayImage image{};
+  image.format = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST;
+  image.header.biWidth = INT32_MAX;
+  image.header.biHeight = INT32_MAX;
+  image.header.biBitCount = 24;
+  image.bytes_per_row = INT32_MAX;
+  ClipboardLayout layout;
+  ASSERT_TRUE(clipboard_layout(&image, &layout));
+  const uint64_t row_size = (24ull * INT32_MAX + 31) / 32 * 4;
+  EXPECT_EQ(static_cast<uint64_t>(layout.row_size), row_size);
+  EXPECT_EQ(layout.block_size, 40 + row_size * INT32_MAX);
+}
+
+TEST(ClipboardDib, NothingToShowGivesNoLayout) {
+  DisplayImage before_any_size{};
+  ClipboardLayout layout;
+  EXPECT_FALSE(clipboard_layout(&before_any_size, &layout));
+  for (uint32_t word : refused_format_words()) {
+    Picture picture(word, 4, 2, 64);
+    EXPECT_FALSE(clipboard_layout(&picture.image, &layout)) << std::hex << word;
+  }
+  // A raster too short for one row of the format is refused by the set-up.
+  Picture short_rows(FMT_RGB | FMT_DEPTH_8, 4, 2, 11);
+  EXPECT_FALSE(clipboard_layout(&short_rows.image, &layout));
+}
+
+TEST(ClipboardDib, HeaderDescribesAPlainBottomUpDib) {
+  for (const FormatCase& c : supported_format_cases()) {
+    Picture picture(c.word, 7, 4, padded_raster(c.word, 7, 0));
+    ClipboardLayout layout;
+    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const BITMAPINFOHEADER header = header_of(block);
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, 7);
+    EXPECT_EQ(header.biHeight, 4);
+    EXPECT_EQ(header.biPlanes, 1);
+    EXPECT_EQ(header.biBitCount, c.clipboard_direct ? c.bit_count : 24) << std::hex << c.word;
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(header.biSizeImage, 0u);
+    EXPECT_EQ(header.biXPelsPerMeter, 0);
+    EXPECT_EQ(header.biYPelsPerMeter, 0);
+    EXPECT_EQ(header.biClrUsed, static_cast<DWORD>(c.clipboard_direct ? c.color_count : 0));
+    EXPECT_EQ(header.biClrImportant, header.biClrUsed);
+  }
+}
+
+TEST(ClipboardDib, ColourTableHoldsThePaletteColoursWithReservedZero) {
+  struct Entry {
+    uint32_t format;
+    int32_t index;
+    uint8_t blue, green, red;
+  };
+  const Entry known[] = {
+      {FMT_NATIVE | FMT_DEPTH_1, 0, 255, 255, 255}, {FMT_NATIVE | FMT_DEPTH_1, 1, 0, 0, 0},
+      {FMT_GRAY | FMT_DEPTH_1, 0, 0, 0, 0},          {FMT_GRAY | FMT_DEPTH_1, 1, 255, 255, 255},
+      {FMT_NATIVE | FMT_DEPTH_4, 1, 128, 0, 0},      {FMT_NATIVE | FMT_DEPTH_4, 9, 255, 0, 0},
+      {FMT_NATIVE | FMT_DEPTH_8, 48, 0, 0, 255},     {FMT_NATIVE | FMT_DEPTH_8, 80, 132, 132, 132},
+      {FMT_NATIVE | FMT_DEPTH_8, 95, 255, 255, 255}, {FMT_GRAY | FMT_DEPTH_4, 1, 17, 17, 17},
+      {FMT_GRAY | FMT_DEPTH_8, 200, 200, 200, 200},
+  };
+  for (const Entry& e : known) {
+    Picture picture(e.format, 2, 1, 4);
+    ClipboardLayout layout;
+    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const uint8_t* entry = block.data() + HEADER_BYTES + 4 * e.index;
+    EXPECT_EQ(entry[0], e.blue) << std::hex << e.format << std::dec << " index " << e.index;
+    EXPECT_EQ(entry[1], e.green) << std::hex << e.format << std::dec << " index " << e.index;
+    EXPECT_EQ(entry[2], e.red) << std::hex << e.format << std::dec << " index " << e.index;
+    EXPECT_EQ(entry[3], 0) << std::hex << e.format << std::dec << " index " << e.index;
+  }
+  for (const FormatCase& c : supported_format_cases()) {
+    Picture picture(c.word, 2, 1, padded_raster(c.word, 2, 0));
+    ClipboardLayout layout;
+    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    for (int32_t i = 0; i < layout.color_count; i++) {
+      uint8_t red = 1, green = 2, blue = 3;
+      format_palette_entry(c.word, i, &red, &green, &blue);
+      const uint8_t expected[4] = {blue, green, red, 0};
+      EXPECT_EQ(memcmp(block.data() + HEADER_BYTES + 4 * i, expected, 4), 0) << std::hex << c.word;
+    }
+  }
+}
+
+TEST(ClipboardDib, RowsAreCopiedOrConvertedInStoredOrderWithZeroPadding) {
+  for (const FormatCase& c : supported_format_cases()) {
+    for (int32_t width : {1, 3, 7, 33}) {
+      for (int32_t pad : {0, 5}) {
+        const int32_t height = 4;
+        Picture picture(c.word, width, height, padded_raster(c.word, width, pad));
+        ClipboardLayout layout;
+        const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+        const size_t pixel_bytes = c.clipboard_direct ? layout.row_size : 3 * width;
+        std::vector<uint8_t> converted(3 * width);
+        for (int32_t r = 0; r < height; r++) {
+          const uint8_t* expected = picture.row(r);
+          if (!c.clipboard_direct) {
+            image_convert_row(&picture.image, converted.data(), picture.row(r));
+            expected = converted.data();
+          }
+          const uint8_t* actual = block_row(block, layout, r);
+          EXPECT_EQ(memcmp(actual, expected, pixel_bytes), 0)
+              << std::hex << c.word << std::dec << " width " << width << " row " << r;
+          EXPECT_TRUE(all_zero(actual + pixel_bytes, layout.row_size - pixel_bytes))
+              << std::hex << c.word << std::dec << " width " << width << " row " << r;
+        }
+      }
+    }
+  }
+}
+
+TEST(ClipboardDib, ConvertedPixelsShowTheirColoursAsBlueGreenRed) {
+  const struct {
+    uint32_t format;
+    std::vector<uint8_t> pixel;
+    uint8_t blue, green, red;
+  } cases[] = {
+      {FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, {255, 0, 0}, 0, 0, 255},
+      {FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST, {0x7C, 0x00}, 0, 0, 255},
+      {FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST, {0x00, 0x1F}, 255, 0, 0},
+      {FMT_NATIVE | FMT_DEPTH_16 | FMT_LOW_BYTE_FIRST | FMT_RGB565, {0xE0, 0x07}, 0, 255, 0},
+      {FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_FILLER_LAST, {10, 20, 30, 99}, 10, 20, 30},
+      {FMT_CMYK | FMT_DEPTH_8, {255, 0, 0, 0}, 255, 255, 0},
+  };
+  for (const auto& c : cases) {
+    const int32_t raster = static_cast<int32_t>(c.pixel.size());
+    Picture picture(c.format, 1, 1, raster);
+    memcpy(picture.bitmap.data, c.pixel.data(), c.pixel.size());
+    ClipboardLayout layout;
+    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const uint8_t expected[4] = {c.blue, c.green, c.red, 0};
+    EXPECT_EQ(memcmp(block_row(block, layout, 0), expected, 4), 0) << std::hex << c.format;
+  }
+}
+
+TEST(ClipboardDib, CopyShowsTheGreyViewAndHiddenSeparationsAsTheWindowDoes) {
+  // Cyan 200 and black 100 in one pixel.
+  Picture picture(FMT_CMYK | FMT_DEPTH_8, 1, 1, 4);
+  const uint8_t pixel[4] = {200, 0, 0, 100};
+  memcpy(picture.bitmap.data, pixel, 4);
+  picture.image.separations[1].visible = 0;
+  picture.image.separations[2].visible = 0;
+  picture.image.separations[3].visible = 0;
+  ClipboardLayout layout;
+  std::vector<uint8_t> block = fill_block(picture.image, &layout);
+  // Cyan alone: red = 55, green and blue full.
+  const uint8_t cyan_only[3] = {255, 255, 55};
+  EXPECT_EQ(memcmp(block_row(block, layout, 0), cyan_only, 3), 0);
+  picture.image.show_as_gray = 1;
+  block = fill_block(picture.image, &layout);
+  const uint8_t grey[3] = {55, 55, 55};
+  EXPECT_EQ(memcmp(block_row(block, layout, 0), grey, 3), 0);
+}
+
+TEST(ClipboardDib, RasterShorterThanTheClipboardRowCopiesOnlyWhatEachRowHolds) {
+  const struct {
+    uint32_t format;
+    int32_t width, raster;
+  } cases[] = {
+      {FMT_NATIVE | FMT_DEPTH_8, 5, 5},
+      {FMT_NATIVE | FMT_DEPTH_8, 5, 6},
+      {FMT_GRAY | FMT_DEPTH_1, 9, 2},
+      {FMT_NATIVE | FMT_DEPTH_4, 3, 2},
+      {FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 3, 9},
+  };
+  for (const auto& c : cases) {
+    const int32_t height = 3;
+    // The last row ends at the guard page: reading a clipboard row's worth
+    // from it would fault.
+    Picture picture(c.format, c.width, height, c.raster);
+    ClipboardLayout layout;
+    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    ASSERT_GT(layout.row_size, c.raster);
+    for (int32_t r = 0; r < height; r++) {
+      const uint8_t* actual = block_row(block, layout, r);
+      EXPECT_EQ(memcmp(actual, picture.row(r), c.raster), 0) << std::hex << c.format << " row " << r;
+      EXPECT_TRUE(all_zero(actual + c.raster, layout.row_size - c.raster))
+          << std::hex << c.format << " row " << r;
+    }
+  }
+}
+
+}  // namespace
