@@ -1,15 +1,96 @@
 #include "interp/display_callbacks.h"
 
+#include <windows.h>
+
+#include "console/run.h"
+#include "gui/gui_thread.h"
+#include "interp/display_image.h"
+#include "interp/image_lock.h"
+#include "render/bitmap_setup.h"
+
+// The interpreter calls these one at a time on its own thread. They never
+// touch a window: each tells the GUI thread what happened by a thread message
+// carrying the record, and always answers 0.
+
 namespace {
 
-int on_open(void*, void*) { return 0; }
-int on_preclose(void*, void*) { return 0; }
-int on_close(void*, void*) { return 0; }
-int on_size(void*, void*, int32_t, int32_t, int32_t, uint32_t, uint8_t*) { return 0; }
-int on_sync(void*, void*) { return 0; }
-int on_page(void*, void*) { return 0; }
-int on_update(void*, void*) { return 0; }
-int on_separation(void*, void*, int, const char*, uint16_t, uint16_t, uint16_t, uint16_t) {
+void post_image_message(uint32_t message, DisplayImage* image) {
+  PostThreadMessageA(g_gui_thread_id, message, 0, reinterpret_cast<LPARAM>(image));
+}
+
+int on_open(void* handle, void* device) {
+  DisplayImage* image = image_new(handle, device);
+  if (image == nullptr) return 0;
+  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  post_image_message(IMAGE_MSG_OPEN, image);
+  return 0;
+}
+
+// Serves the presize slot too: both take the lock until the next size call,
+// or for good before a close.
+int on_preclose(void* handle, void* device) {
+  DisplayImage* image = image_find(handle, device);
+  if (image != nullptr) image_lock_take(image);
+  return 0;
+}
+
+bool window_is_foreground(const DisplayImage* image) {
+  return image->hwnd != nullptr && image->hwnd == GetForegroundWindow();
+}
+
+// Unlinking before posting: no later callback finds the record, so the close
+// message is the last one about it. The lock taken by preclose stays held;
+// `closing` tells the GUI thread not to wait for it.
+int on_close(void* handle, void* device) {
+  DisplayImage* image = image_find(handle, device);
+  if (image == nullptr) return 0;
+  if (window_is_foreground(image)) SetForegroundWindow(g_console_window);
+  image->closing = 1;
+  image_unlink(image);
+  post_image_message(IMAGE_MSG_CLOSE, image);
+  return 0;
+}
+
+int on_size(void* handle, void* device, int32_t width, int32_t height, int32_t raster, uint32_t format,
+            uint8_t* bitmap) {
+  DisplayImage* image = image_find(handle, device);
+  if (image == nullptr) return 0;
+  image_setup_bitmap(image, width, height, raster, format, bitmap);
+  image_lock_release(image);
+  post_image_message(IMAGE_MSG_SIZE, image);
+  return 0;
+}
+
+// At most one sync message is queued per record; the GUI thread clears the
+// flag when it starts serving it.
+int on_sync(void* handle, void* device) {
+  DisplayImage* image = image_find(handle, device);
+  if (image == nullptr || image->pending_sync) return 0;
+  image->pending_sync = 1;
+  post_image_message(IMAGE_MSG_SYNC, image);
+  return 0;
+}
+
+int on_page(void* handle, void* device) {
+  DisplayImage* image = image_find(handle, device);
+  if (image != nullptr) post_image_message(IMAGE_MSG_PAGE, image);
+  return 0;
+}
+
+// A queued sync repaints anyway, and a pending update means the repaint timer
+// already runs, so only the first update after a sync or page posts.
+int on_update(void* handle, void* device) {
+  DisplayImage* image = image_find(handle, device);
+  if (image == nullptr || image->pending_update || image->pending_sync) return 0;
+  image->pending_update = 1;
+  post_image_message(IMAGE_MSG_UPDATE, image);
+  return 0;
+}
+
+int on_separation(void* handle, void* device, int component, const char* name, uint16_t cyan,
+                  uint16_t magenta, uint16_t yellow, uint16_t black) {
+  DisplayImage* image = image_find(handle, device);
+  if (image != nullptr) image_set_separation(image, component, name, cyan, magenta, yellow, black);
   return 0;
 }
 
