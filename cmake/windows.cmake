@@ -39,7 +39,8 @@ file(GLOB support_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tests/support/*.cpp ${PROJECT_SOURCE_DIR}/tests/support/win/*.cpp)
 add_library(test_support STATIC ${support_sources})
 target_include_directories(test_support PUBLIC tests)
-target_link_libraries(test_support PUBLIC tavrel_pure GTest::gtest ${TAVREL_WINDOWS_LIBRARIES})
+# Some helpers drive the program's own GUI thread.
+target_link_libraries(test_support PUBLIC tavrel_pure tavrel_windows GTest::gtest ${TAVREL_WINDOWS_LIBRARIES})
 
 # The Wine environment (prefix, private display) is started once before the
 # Wine tests and ended after them; the Wine tests run one at a time.

@@ -2,16 +2,149 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
+#include "gui/image_window.h"
+#include "gui/repaint_pace.h"
+
 std::atomic<uint32_t> g_gui_thread_id{0};
 std::atomic<int32_t> g_gui_quit{0};
+
+namespace {
+
+constexpr UINT_PTR REPAINT_TIMER_ID = 1;
+
+void close_image(DisplayImage* image) {
+  // The record is freed by image_destroy; its mutex handle outlives it.
+  HANDLE mutex = image->mutex;
+  image_destroy(image);
+  CloseHandle(mutex);
+}
+
+// Hands an image message to its handler; false for any other message.
+bool dispatch_image_message(const MSG& message) {
+  if (message.hwnd != nullptr) return false;
+  DisplayImage* image = reinterpret_cast<DisplayImage*>(message.lParam);
+  switch (message.message) {
+    case IMAGE_MSG_OPEN:
+      image_register_class(image);
+      return true;
+    case IMAGE_MSG_CLOSE:
+      close_image(image);
+      return true;
+    case IMAGE_MSG_SIZE:
+      image_on_size(image);
+      return true;
+    case IMAGE_MSG_SYNC:
+      image_on_sync(image);
+      return true;
+    case IMAGE_MSG_PAGE:
+      image_on_page(image);
+      return true;
+    case IMAGE_MSG_UPDATE:
+      image_start_update_timer(image);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A modal loop on this thread (the system menu, moving or sizing a window, a
+// message box) takes thread messages off the queue but has no window to
+// dispatch them to, so they would be lost; it shows each one to this filter
+// first.
+LRESULT CALLBACK catch_image_message(int code, WPARAM wparam, LPARAM lparam) {
+  if (code >= 0 && dispatch_image_message(*reinterpret_cast<const MSG*>(lparam))) return TRUE;
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+void stop_update_timer(DisplayImage* image) {
+  if (image->timer_id == 0) return;
+  KillTimer(image->hwnd, image->timer_id);
+  image->timer_id = 0;
+}
+
+}  // namespace
 
 void __cdecl gui_thread_main(void*) {
   g_gui_thread_id = GetCurrentThreadId();
   if (g_gui_quit) return;
+  HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, catch_image_message, nullptr, GetCurrentThreadId());
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    if (!dispatch_image_message(message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
     if (g_gui_quit) break;
   }
+  if (filter) UnhookWindowsHookEx(filter);
+}
+
+void image_destroy(DisplayImage* image) {
+  // The window procedure stores the placement from the record on the way.
+  DestroyWindow(image->hwnd);
+  image->hwnd = nullptr;
+  if (image->palette) {
+    DeleteObject(image->palette);
+    image->palette = nullptr;
+  }
+  if (image->background_brush) {
+    DeleteObject(image->background_brush);
+    image->background_brush = nullptr;
+  }
+  free(image);
+}
+
+void image_on_size(DisplayImage* image) {
+  image_refresh_menu(image);
+  if (IsIconic(image->hwnd)) return;
+  RECT client = {};
+  GetClientRect(image->hwnd, &client);
+  const WPARAM kind = IsZoomed(image->hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  SendMessageA(image->hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+}
+
+void image_on_sync(DisplayImage* image) {
+  stop_update_timer(image);
+  // Cleared before the repaint, so a sync call during it posts again; the
+  // update flag only after it, so update calls during it post nothing.
+  image->pending_sync = 0;
+  image_repaint_now(image);
+  image_refresh_menu(image);
+  image->pending_update = 0;
+}
+
+void image_on_page(DisplayImage* image) {
+  if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
+  BringWindowToTop(image->hwnd);
+  image_on_sync(image);
+}
+
+void image_start_update_timer(DisplayImage* image) {
+  if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
+  image->pending_update = 1;
+  if (image->timer_id != 0) return;
+  image->timer_id = REPAINT_TIMER_ID;
+  image->update_count = 0;
+  SetTimer(image->hwnd, REPAINT_TIMER_ID, static_cast<UINT>(image->update_tick), nullptr);
+}
+
+void image_repaint_now(DisplayImage* image) {
+  if (!IsWindow(image->hwnd)) image_create_window(image);
+  if (IsIconic(image->hwnd)) {
+    image->update_count = 0;
+    return;
+  }
+  SYSTEMTIME start;
+  SYSTEMTIME end;
+  GetSystemTime(&start);
+  InvalidateRect(image->hwnd, nullptr, TRUE);
+  UpdateWindow(image->hwnd);
+  GetSystemTime(&end);
+  const int32_t elapsed_ms =
+      repaint_elapsed_ms(start.wSecond, start.wMilliseconds, end.wSecond, end.wMilliseconds);
+  image->update_interval =
+      repaint_next_interval(image->update_interval, elapsed_ms, image->update_tick);
+  image->update_count = 0;
 }

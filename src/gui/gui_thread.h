@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "interp/display_image.h"
+
 // Written by the GUI thread as its first action; every thread message of the
 // program is posted to it.
 extern std::atomic<uint32_t> g_gui_thread_id;
@@ -11,3 +13,17 @@ extern std::atomic<int32_t> g_gui_quit;
 
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);
+
+// Destroys the record's window and GDI objects and frees the record.
+void image_destroy(DisplayImage* image);
+// After a size call: refreshes the menu and fits the view to the new bitmap.
+void image_on_size(DisplayImage* image);
+// Stops the repaint timer, repaints at once and refreshes the menu.
+void image_on_sync(DisplayImage* image);
+// Restores and raises the window, then as image_on_sync.
+void image_on_page(DisplayImage* image);
+// Starts the repaint timer for a bitmap that is being rendered.
+void image_start_update_timer(DisplayImage* image);
+// Repaints the window at once (creating it again if the user closed it) and
+// adapts the repaint interval to the repaint's duration.
+void image_repaint_now(DisplayImage* image);

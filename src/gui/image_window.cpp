@@ -1,0 +1,203 @@
+#include "gui/image_window.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "gui/image_wndproc.h"
+#include "gui/settings.h"
+#include "gui/settings_text.h"
+#include "interp/format_word.h"
+
+const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
+
+namespace {
+
+constexpr WORD CLASS_ICON_RESOURCE = 51;
+constexpr COLORREF BACKGROUND_COLOR = RGB(192, 192, 192);
+
+struct FixedMenuItem {
+  UINT flags;
+  UINT_PTR command;
+  const char* text;
+};
+
+const FixedMenuItem FIXED_MENU_ITEMS[] = {
+    {MF_SEPARATOR, 0, nullptr},
+    {MF_STRING, MENU_COPY_CLIPBOARD, "Copy to Clip&board"},
+    {MF_STRING, MENU_SHOW_AS_GRAY, "Show as Gray"},
+    {MF_SEPARATOR, 0, nullptr},
+};
+
+void replace_background_brush(DisplayImage* image) {
+  if (image->background_brush) DeleteObject(image->background_brush);
+  const LOGBRUSH brush = {BS_SOLID, BACKGROUND_COLOR, 0};
+  image->background_brush = CreateBrushIndirect(&brush);
+}
+
+void reset_view(DisplayImage* image) {
+  image->client_width = 0;
+  image->client_height = 0;
+  image->vscroll_pos = 0;
+  image->vscroll_max = 0;
+  image->hscroll_pos = 0;
+  image->hscroll_max = 0;
+}
+
+// The new window's system menu holds no separation items yet, whatever the
+// previous window of the record had.
+void forget_menu_items(DisplayImage* image) {
+  for (Separation& separation : image->separations) separation.menu_present = 0;
+}
+
+struct WorkAreaSearch {
+  Placement placement;
+  bool found;
+};
+
+BOOL CALLBACK find_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  WorkAreaSearch* search = reinterpret_cast<WorkAreaSearch*>(data);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info) &&
+      placement_overlaps(search->placement, info.rcWork.left, info.rcWork.top, info.rcWork.right,
+                         info.rcWork.bottom)) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A rectangle remembered on a monitor that has since gone would open the
+// window where nobody can see it.
+bool is_on_some_work_area(const Placement& placement) {
+  WorkAreaSearch search = {placement, false};
+  EnumDisplayMonitors(nullptr, nullptr, find_work_area, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void read_placement(DisplayImage* image) {
+  image->window_x = CW_USEDEFAULT;
+  image->window_y = CW_USEDEFAULT;
+  image->window_width = CW_USEDEFAULT;
+  image->window_height = CW_USEDEFAULT;
+  char text[SETTINGS_VALUE_SIZE];
+  uint32_t length = sizeof text;
+  if (settings_get(window_kind_value_name(window_kind_of(image)), text, &length) != 0) return;
+  Placement placement;
+  if (placement_parse(text, &placement) != 0 || !is_on_some_work_area(placement)) return;
+  image->window_x = placement.x;
+  image->window_y = placement.y;
+  image->window_width = placement.width;
+  image->window_height = placement.height;
+}
+
+bool placement_known(const DisplayImage* image) {
+  return image->window_x != CW_USEDEFAULT && image->window_y != CW_USEDEFAULT &&
+         image->window_width != CW_USEDEFAULT && image->window_height != CW_USEDEFAULT;
+}
+
+void append_fixed_menu_items(HWND hwnd) {
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
+    AppendMenuA(menu, item.flags, item.command, item.text);
+  }
+}
+
+UINT separation_command(int32_t index) {
+  return MENU_SEPARATION_FIRST + static_cast<UINT>(index);
+}
+
+void remove_stale_item(HMENU menu, Separation* separation, UINT command) {
+  char text[SEPARATION_NAME_SIZE];
+  const int length = GetMenuStringA(menu, command, text, sizeof text, MF_BYCOMMAND);
+  if (length > 0 && strcmp(text, separation->name) != 0) {
+    RemoveMenu(menu, command, MF_BYCOMMAND);
+    separation->menu_present = 0;
+  }
+}
+
+void enable_show_as_gray(HMENU menu, bool enabled) {
+  EnableMenuItem(menu, MENU_SHOW_AS_GRAY, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+// One item per named separation; an item whose name changed is replaced at
+// the menu's end. The check marks follow `visible`, which a size call sets
+// again for every separation.
+void refresh_separation_items(DisplayImage* image, HMENU menu) {
+  int32_t shown = 0;
+  for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
+    Separation* separation = &image->separations[index];
+    const UINT command = separation_command(index);
+    if (separation->menu_present) remove_stale_item(menu, separation, command);
+    if (separation->name[0] != '\0' && !separation->menu_present) {
+      AppendMenuA(menu, MF_STRING | MF_CHECKED, command, separation->name);
+      separation->menu_present = 1;
+    }
+    if (separation->menu_present) {
+      CheckMenuItem(menu, command, MF_BYCOMMAND | (separation->visible ? MF_CHECKED : MF_UNCHECKED));
+    }
+    if (separation->used && separation->visible) ++shown;
+  }
+  enable_show_as_gray(menu, shown <= 1);
+}
+
+void remove_separation_items(DisplayImage* image, HMENU menu) {
+  for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
+    Separation* separation = &image->separations[index];
+    if (!separation->menu_present) continue;
+    RemoveMenu(menu, separation_command(index), MF_BYCOMMAND);
+    separation->menu_present = 0;
+  }
+  enable_show_as_gray(menu, false);
+}
+
+bool has_separations(uint32_t format) {
+  const uint32_t color = format & FMT_COLOR_MASK;
+  return color == FMT_CMYK || color == FMT_SEPARATION;
+}
+
+}  // namespace
+
+void image_register_class(DisplayImage* image) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  WNDCLASSA window_class = {};
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = image_wndproc;
+  window_class.cbWndExtra = sizeof(DisplayImage*);
+  window_class.hInstance = module;
+  window_class.hIcon = LoadIconA(module, MAKEINTRESOURCEA(CLASS_ICON_RESOURCE));
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.lpszClassName = IMAGE_WINDOW_CLASS;
+  RegisterClassA(&window_class);
+  image_create_window(image);
+}
+
+void image_create_window(DisplayImage* image) {
+  replace_background_brush(image);
+  reset_view(image);
+  read_placement(image);
+  forget_menu_items(image);
+  const WindowKind kind = window_kind_of(image);
+  char title[SETTINGS_TITLE_SIZE];
+  settings_get_title(title, kind);
+  image->hwnd = CreateWindowExA(0, IMAGE_WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, image->window_x,
+                                image->window_y, image->window_width, image->window_height,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), image);
+  if (kind == WINDOW_KIND_TRACE && placement_known(image)) {
+    MoveWindow(image->hwnd, image->window_x, image->window_y, image->window_width,
+               image->window_height, FALSE);
+  }
+  ShowWindow(image->hwnd, kind == WINDOW_KIND_TRACE ? SW_SHOW : SW_SHOWMINNOACTIVE);
+  append_fixed_menu_items(image->hwnd);
+  image_refresh_menu(image);
+}
+
+void image_refresh_menu(DisplayImage* image) {
+  HMENU menu = GetSystemMenu(image->hwnd, FALSE);
+  if (has_separations(image->format)) {
+    refresh_separation_items(image, menu);
+  } else {
+    remove_separation_items(image, menu);
+  }
+}

@@ -1,0 +1,91 @@
+#include "support/win/gui_harness.h"
+
+#include <process.h>
+
+#include <cstring>
+
+#include "gui/gui_thread.h"
+
+namespace {
+
+constexpr UINT FENCE_MESSAGE = WM_APP + 0x3F0;
+constexpr DWORD FENCE_TIMEOUT_MS = 5000;
+constexpr DWORD POLL_MS = 5;
+constexpr char IMAGE_CLASS[] = "Tavrel Image";
+
+// Every message that the GUI thread takes off its queue passes this hook,
+// whichever loop takes it; a fence sets its event once all messages posted
+// before it have been taken and handled.
+LRESULT CALLBACK notice_fence(int code, WPARAM wparam, LPARAM lparam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == HC_ACTION && wparam == PM_REMOVE && message->hwnd == nullptr &&
+      message->message == FENCE_MESSAGE) {
+    SetEvent(reinterpret_cast<HANDLE>(message->lParam));
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+BOOL CALLBACK collect_image_window(HWND hwnd, LPARAM data) {
+  char class_name[64] = {};
+  GetClassNameA(hwnd, class_name, sizeof class_name);
+  if (strcmp(class_name, IMAGE_CLASS) == 0) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(hwnd);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > timeout_ms) return condition();
+    Sleep(POLL_MS);
+  }
+  return true;
+}
+
+DWORD gui_harness_start() {
+  static DWORD thread_id = 0;
+  if (thread_id != 0) return thread_id;
+  _beginthread(gui_thread_main, 0, nullptr);
+  wait_until([] {
+    const DWORD id = g_gui_thread_id;
+    return id != 0 && PostThreadMessageA(id, WM_NULL, 0, 0);
+  });
+  thread_id = g_gui_thread_id;
+  SetWindowsHookExA(WH_GETMESSAGE, notice_fence, nullptr, thread_id);
+  return thread_id;
+}
+
+DisplayImage* gui_new_record(void* device) {
+  static int handle;
+  DisplayImage* image = image_new(&handle, device);
+  image_unlink(image);
+  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  return image;
+}
+
+void gui_post(UINT message, DisplayImage* image) {
+  PostThreadMessageA(gui_harness_start(), message, 0, reinterpret_cast<LPARAM>(image));
+}
+
+bool gui_fence() {
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  PostThreadMessageA(gui_harness_start(), FENCE_MESSAGE, 0, reinterpret_cast<LPARAM>(done));
+  const bool reached = WaitForSingleObject(done, FENCE_TIMEOUT_MS) == WAIT_OBJECT_0;
+  CloseHandle(done);
+  return reached;
+}
+
+std::vector<HWND> gui_image_windows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(gui_harness_start(), collect_image_window, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::string window_title(HWND hwnd) {
+  char title[512] = {};
+  GetWindowTextA(hwnd, title, sizeof title);
+  return title;
+}

@@ -1,0 +1,34 @@
+// Runs the program's GUI thread inside a test program and lets the test post
+// image messages to it and wait until they have been handled.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interp/display_image.h"
+
+// Starts the GUI thread once per test program and waits until it accepts
+// thread messages; returns its identifier.
+DWORD gui_harness_start();
+
+// A record as the open callback leaves it (with its mutex), not linked in
+// g_image_list. `device` null makes a trace record.
+DisplayImage* gui_new_record(void* device);
+
+void gui_post(UINT message, DisplayImage* image);
+
+// Waits, at most a few seconds, until every message posted before it has been
+// taken off the GUI thread's queue and handled, in its message loop or in a
+// modal loop. False on time-out.
+bool gui_fence();
+
+// Polls `condition` every few milliseconds for at most `timeout_ms`.
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 5000);
+
+// The image windows that the GUI thread owns now.
+std::vector<HWND> gui_image_windows();
+
+std::string window_title(HWND hwnd);
