@@ -20,8 +20,12 @@ set(TAVREL_PURE_SOURCES
 
 # The stand-in library's platform-free parts (reading pages, laying out pixels).
 set(STANDIN_PURE_SOURCES
+  standin/command_reader.cpp
+  standin/display_device.cpp
   standin/picture.cpp
   standin/pixel_encoder.cpp
   standin/pnm_parser.cpp
+  standin/session.cpp
+  standin/standin_options.cpp
   standin/test_hooks.cpp
 )

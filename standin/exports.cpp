@@ -2,17 +2,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "interp/tvapi.h"
+#include "session.h"
 #include "test_hooks.h"
 
 namespace {
 
-struct Instance {
-  DisplayCallbackTable* callbacks;
-};
-
-Instance g_the_instance;
+// The library has one instance; the handle of every display call is its
+// address.
+Session g_session;
 
 }  // namespace
 
@@ -21,7 +21,10 @@ extern "C" {
 TVAPI int32_t tvapi_new_instance(void** instance, void*) {
   call_log("new_instance");
   const int32_t result = injected_result("new_instance", 0);
-  if (result >= 0) *instance = &g_the_instance;
+  if (result >= 0) {
+    session_start(&g_session, nullptr, &g_session);
+    *instance = &g_session;
+  }
   return result;
 }
 
@@ -33,15 +36,16 @@ TVAPI int32_t tvapi_delete_instance(void*) {
 TVAPI int32_t tvapi_set_display_callback(void* instance, DisplayCallbackTable* table) {
   call_log("set_display_callback size=%d version=%d.%d", table->size, table->version_major,
            table->version_minor);
-  static_cast<Instance*>(instance)->callbacks = table;
+  static_cast<Session*>(instance)->host.callbacks = table;
   return injected_result("set_display_callback", 0);
 }
 
-TVAPI int32_t tvapi_init_with_args(void*, int32_t argc, char** argv) {
+TVAPI int32_t tvapi_init_with_args(void* instance, int32_t argc, char** argv) {
   call_log("init_with_args argc=%d", argc);
   call_log("console_output_cp %u", GetConsoleOutputCP());
   for (int32_t i = 0; i < argc; ++i) call_log("arg %d %s", i, argv[i]);
-  return injected_result("init_with_args", 0);
+  const int32_t result = session_run(static_cast<Session*>(instance), argc, argv, stdin);
+  return injected_result("init_with_args", result);
 }
 
 TVAPI int32_t tvapi_run_string_begin(void*, int32_t, int32_t* exit_code) {
@@ -73,8 +77,9 @@ TVAPI int32_t tvapi_run_string_end(void*, int32_t, int32_t* exit_code) {
   return injected_result("run_string_end", 0);
 }
 
-TVAPI int32_t tvapi_exit(void*) {
+TVAPI int32_t tvapi_exit(void* instance) {
   call_log("exit");
+  session_finish(static_cast<Session*>(instance));
   return injected_result("exit", 0);
 }
 }

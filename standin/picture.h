@@ -32,11 +32,11 @@ struct Picture {
   int32_t width;
   int32_t height;
   int32_t kind;
-  int32_t colour_channels;  // 1 grey, 3 RGB, 4 to 8 CMYK with spots
-  int32_t has_alpha;        // a last channel of coverage, 65535 opaque
-  int32_t channels;         // colour channels plus alpha
+  int32_t colour_channels;           // 1 grey, 3 RGB, 4 to 8 CMYK with spots
+  int32_t has_alpha;                 // a last channel of coverage, 65535 opaque
+  int32_t channels;                  // colour channels plus alpha
   SpotInk spots[PICTURE_MAX_SPOTS];  // inks 4 to colour_channels - 1
-  uint16_t* samples;        // width * height * channels, owned
+  uint16_t* samples;                 // width * height * channels, owned
 };
 
 // Allocates the samples of an empty picture; returns 0, or -1 when memory is

@@ -20,9 +20,9 @@
 #include "picture.h"
 
 enum : int64_t {
-  PNM_MAX_SIDE = 65535,           // pixels along either side
-  PNM_MAX_PIXELS = 1 << 25,       // width * height
-  PNM_MAX_FILE_SIZE = 1 << 30,    // bytes read from a file
+  PNM_MAX_SIDE = 65535,         // pixels along either side
+  PNM_MAX_PIXELS = 1 << 25,     // width * height
+  PNM_MAX_FILE_SIZE = 1 << 30,  // bytes read from a file
 };
 
 // Parses `size` bytes. Returns 0 with `picture` filled (the caller frees it

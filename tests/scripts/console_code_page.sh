@@ -9,8 +9,12 @@ result=$(mktemp)
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -f "$result" "$result.status"' EXIT
 tmux new-session -d -s "$session" -x 120 -y 30 \
   "'$here/wine/run' '$build/bin/win_console_entry.exe' >'$result' 2>&1; echo \$? >'$result.status'"
-for _ in $(seq 600); do
+# With no file named, the stand-in reads commands from the console: typing
+# quit there ends its run. Wine drops what is typed before the console is
+# set up, so quit is typed again each second until the run ends.
+for tick in $(seq 600); do
   [ -s "$result.status" ] && break
+  [ $((tick % 10)) = 0 ] && tmux send-keys -t "$session" quit Enter
   sleep 0.1
 done
 cat "$result"

@@ -1,0 +1,90 @@
+#include "standin_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  int32_t result;
+  StandinOptions options;
+  std::vector<std::string> files;
+  std::string message;
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "program.exe");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(&argument[0]);
+  Parsed parsed;
+  char message[256] = "";
+  parsed.result = standin_options_parse(static_cast<int32_t>(argv.size()), argv.data(),
+                                        &parsed.options, message, sizeof message);
+  parsed.message = message;
+  for (int32_t i = 0; i < parsed.options.file_count; ++i)
+    parsed.files.push_back(parsed.options.files[i]);
+  standin_options_free(&parsed.options);
+  return parsed;
+}
+
+TEST(StandinOptions, DefaultsWithoutOptions) {
+  const Parsed parsed = parse({});
+  ASSERT_EQ(parsed.result, 0) << parsed.message;
+  EXPECT_EQ(parsed.options.format, 0x20804u);
+  EXPECT_EQ(parsed.options.band_delay_ms, 0);
+  EXPECT_EQ(parsed.options.band_height, 64);
+  EXPECT_EQ(parsed.options.raster_pad, 0);
+  EXPECT_EQ(parsed.options.trace, 0);
+  EXPECT_EQ(parsed.options.commands, 0);
+  EXPECT_TRUE(parsed.files.empty());
+}
+
+TEST(StandinOptions, ReadsEveryOptionAndKeepsFilesInOrder) {
+  const Parsed parsed =
+      parse({"-dDisplayFormat=139265", "a.ppm", "-dNOPAUSE", "-dDisplayResolution=96",
+             "-dStandinBandDelay=25", "-dStandinBandHeight=7", "", "-dStandinRasterPad=5",
+             "-dStandinTrace", "-dStandinCommands", "b c.pam"});
+  ASSERT_EQ(parsed.result, 0) << parsed.message;
+  EXPECT_EQ(parsed.options.format, 139265u);
+  EXPECT_EQ(parsed.options.band_delay_ms, 25);
+  EXPECT_EQ(parsed.options.band_height, 7);
+  EXPECT_EQ(parsed.options.raster_pad, 5);
+  EXPECT_EQ(parsed.options.trace, 1);
+  EXPECT_EQ(parsed.options.commands, 1);
+  EXPECT_EQ(parsed.files, (std::vector<std::string>{"a.ppm", "b c.pam"}));
+}
+
+TEST(StandinOptions, TheStandinFormatWinsOverTheDisplayFormatWhereverItStands) {
+  EXPECT_EQ(parse({"-dStandinFormat=0x80808", "-dDisplayFormat=133124"}).options.format, 0x80808u);
+  EXPECT_EQ(parse({"-dDisplayFormat=133124", "-dStandinFormat=133121"}).options.format, 133121u);
+}
+
+TEST(StandinOptions, RefusesBadValuesFormatsAndUnknownStandinOptions) {
+  struct Case {
+    const char* argument;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-dStandinBandHeight=0", "-dStandinBandHeight= needs a number from 1 to 65535"},
+      {"-dStandinBandHeight=12x", "-dStandinBandHeight= needs a number"},
+      {"-dStandinBandHeight=", "-dStandinBandHeight= needs a number"},
+      {"-dStandinBandDelay=-5", "-dStandinBandDelay= needs a number from 0 to 10000"},
+      {"-dStandinBandDelay=10001", "-dStandinBandDelay= needs a number"},
+      {"-dStandinRasterPad=4097", "-dStandinRasterPad= needs a number from 0 to 4096"},
+      {"-dDisplayFormat=4294967296", "-dDisplayFormat= needs a number"},
+      {"-dStandinFormat=99999999999999999999", "-dStandinFormat= needs a number"},
+      {"-dStandinFormat=0x2002", "format 8194 is not one the program can show"},
+      {"-dDisplayFormat=3", "format 3 is not one the program can show"},
+      {"-dStandinTracing", "unknown option -dStandinTracing"},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse({c.argument});
+    EXPECT_EQ(parsed.result, -1) << c.argument;
+    EXPECT_NE(parsed.message.find(c.message), std::string::npos)
+        << c.argument << ": " << parsed.message;
+  }
+}
+
+}  // namespace
