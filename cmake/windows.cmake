@@ -56,6 +56,8 @@ tavrel_add_test_group(standin LIBRARIES standin_pure PROPERTIES ${wine_test_prop
 tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties})
 target_compile_definitions(win_resources PRIVATE TAVREL_EXPECTED_VERSION="${PROJECT_VERSION}")
 target_link_libraries(win_resources PRIVATE version)
+# The clipboard test lays its pages out with the stand-in's own encoder.
+target_link_libraries(win_clipboard PRIVATE standin_pure psapi)
 
 file(GLOB script_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scripts/*.sh)
 foreach(script ${script_tests})

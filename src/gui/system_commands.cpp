@@ -1,0 +1,87 @@
+#include "gui/system_commands.h"
+
+#include "interp/image_lock.h"
+#include "render/clipboard.h"
+#include "render/clipboard_dib.h"
+
+namespace {
+
+const char COPY_FAILED_TEXT[] = "Not enough memory to Copy to Clipboard";
+const char COPY_FAILED_CAPTION[] = "Tavrel Image";
+
+// Whatever the clipboard cannot be given or does not take stays ours to free.
+void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
+  if (!OpenClipboard(hwnd)) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
+  HPALETTE palette = image_copy_palette(image);
+  if (palette && !SetClipboardData(CF_PALETTE, palette)) DeleteObject(palette);
+  CloseClipboard();
+}
+
+UINT check_flag(int32_t state) { return MF_BYCOMMAND | (state ? MF_CHECKED : MF_UNCHECKED); }
+
+void enable_gray_item(HMENU menu, const DisplayImage* image) {
+  int32_t shown = 0;
+  for (const Separation& separation : image->separations) {
+    if (separation.used && separation.visible) shown++;
+  }
+  EnableMenuItem(menu, MENU_SHOW_AS_GRAY, MF_BYCOMMAND | (shown <= 1 ? MF_ENABLED : MF_GRAYED));
+}
+
+void redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+}
+
+}  // namespace
+
+void copy_to_clipboard(HWND hwnd, DisplayImage* image) {
+  if (!image_lock_take_for_reading(image)) return;
+  ClipboardLayout layout;
+  if (!clipboard_layout(image, &layout)) {
+    image_lock_release(image);
+    return;
+  }
+  HGLOBAL block = image_copy_dib(image);
+  if (!block) {
+    // No lock may be held while the box runs its modal loop.
+    image_lock_release(image);
+    MessageBoxA(hwnd, COPY_FAILED_TEXT, COPY_FAILED_CAPTION, MB_ICONWARNING);
+    return;
+  }
+  place_on_clipboard(hwnd, image, block);
+  image_lock_release(image);
+}
+
+void toggle_gray_view(HWND hwnd, DisplayImage* image) {
+  image->show_as_gray = !image->show_as_gray;
+  CheckMenuItem(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, check_flag(image->show_as_gray));
+  redraw(hwnd);
+}
+
+void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
+  Separation* separation = &image->separations[index];
+  separation->visible = !separation->visible;
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  CheckMenuItem(menu, MENU_SEPARATION_FIRST + index, check_flag(separation->visible));
+  enable_gray_item(menu, image);
+  redraw(hwnd);
+}
+
+LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+  const uint32_t command = static_cast<uint32_t>(wparam & 0xFFFF);
+  if (command == MENU_COPY_CLIPBOARD) {
+    copy_to_clipboard(hwnd, image);
+    return 0;
+  }
+  if (command == MENU_SHOW_AS_GRAY) {
+    toggle_gray_view(hwnd, image);
+  } else if (command >= MENU_SEPARATION_FIRST && command < MENU_SEPARATION_FIRST + SEPARATION_COUNT) {
+    toggle_separation(hwnd, image, static_cast<int32_t>(command - MENU_SEPARATION_FIRST));
+  }
+  return DefWindowProcA(hwnd, WM_SYSCOMMAND, wparam, lparam);
+}

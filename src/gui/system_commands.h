@@ -1,0 +1,17 @@
+// The image window's own system-menu commands: copying the page to the
+// clipboard, the grey view and showing or hiding single separations.
+#pragma once
+
+#include <windows.h>
+
+#include "interp/display_image.h"
+
+// WM_SYSCOMMAND: the copy command gives 0; the toggles and every other
+// command end in the default window procedure.
+LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam);
+
+// Puts the page on the clipboard as CF_DIB, with CF_PALETTE for palette
+// formats; shows a message box when memory for the bitmap is short.
+void copy_to_clipboard(HWND hwnd, DisplayImage* image);
+void toggle_gray_view(HWND hwnd, DisplayImage* image);
+void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index);

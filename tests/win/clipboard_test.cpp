@@ -1,0 +1,474 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/system_commands.h"
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+#include "render/draw.h"
+#include "render/palette.h"
+#include "support/format_cases.h"
+#include "support/guarded_buffer.h"
+#include "picture.h"
+#include "pixel_encoder.h"
+
+namespace {
+
+const char OWNER_CLASS[] = "ClipboardTestOwner";
+const char BOX_CAPTION[] = "Tavrel Image";
+const char BOX_TEXT[] = "Not enough memory to Copy to Clipboard";
+constexpr DWORD POLL_MS = 10;
+constexpr DWORD WAIT_LIMIT_MS = 10000;
+
+int g_device;
+
+struct Rgb {
+  uint8_t red, green, blue;
+};
+
+bool operator==(const Rgb& a, const Rgb& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Colours that every format of its kind holds exactly: the corners of the
+// colour cube, or black and white for the two-level and grey formats.
+std::vector<Rgb> exact_colours(uint32_t format) {
+  const uint32_t kind = format & FMT_COLOR_MASK;
+  const uint32_t depth = format & FMT_DEPTH_MASK;
+  if (kind == FMT_GRAY || (kind == FMT_NATIVE && depth == FMT_DEPTH_1)) {
+    return {{0, 0, 0}, {255, 255, 255}};
+  }
+  std::vector<Rgb> colours;
+  for (int32_t corner = 0; corner < 8; corner++) {
+    colours.push_back({static_cast<uint8_t>(corner & 4 ? 255 : 0), static_cast<uint8_t>(corner & 2 ? 255 : 0),
+                       static_cast<uint8_t>(corner & 1 ? 255 : 0)});
+  }
+  return colours;
+}
+
+Rgb picture_colour(const std::vector<Rgb>& colours, int32_t x, int32_t y) {
+  return colours[(x + 3 * y) % colours.size()];
+}
+
+// A page laid out by the stand-in's own encoder, at the end of readable
+// memory, and the record a size call (and separation calls) would leave.
+struct Page {
+  DisplayImage* image;
+  GuardedBuffer bitmap;
+  std::vector<Rgb> colours;
+};
+
+Page new_page(uint32_t format, int32_t width, int32_t height, int32_t pad) {
+  Page page = {};
+  page.colours = exact_colours(format);
+  Picture picture = {};
+  EXPECT_EQ(picture_allocate(&picture, width, height, PICTURE_RGB, 3, 0), 0);
+  for (int32_t y = 0; y < height; y++) {
+    for (int32_t x = 0; x < width; x++) {
+      uint16_t* sample = const_cast<uint16_t*>(picture_pixel(&picture, x, y));
+      const Rgb colour = picture_colour(page.colours, x, y);
+      sample[0] = static_cast<uint16_t>(colour.red * 257);
+      sample[1] = static_cast<uint16_t>(colour.green * 257);
+      sample[2] = static_cast<uint16_t>(colour.blue * 257);
+    }
+  }
+  const int32_t raster = encoder_raster(format, width, pad);
+  EXPECT_GT(raster, 0) << std::hex << format;
+  page.bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
+  encode_rows(&picture, format, page.bitmap.data, raster, 0, height);
+  SpotInk inks[PICTURE_MAX_INKS];
+  const int32_t ink_count = picture_inks(&picture, inks);
+  picture_free(&picture);
+
+  page.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  page.image->device = &g_device;
+  page.image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  EXPECT_EQ(image_setup_bitmap(page.image, width, height, raster, format, page.bitmap.data), 0);
+  if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+    for (int32_t j = 0; j < ink_count; j++) {
+      image_set_separation(page.image, j, inks[j].name, inks[j].cyan, inks[j].magenta, inks[j].yellow,
+                           inks[j].black);
+    }
+  }
+  return page;
+}
+
+void free_page(Page* page) {
+  if (page->image->palette) DeleteObject(page->image->palette);
+  CloseHandle(page->image->mutex);
+  free(page->image);
+  guarded_buffer_free(&page->bitmap);
+}
+
+// The image lock is free again when another thread can take it at once.
+bool lock_is_free(DisplayImage* image) {
+  bool taken = false;
+  std::thread other([&] {
+    taken = WaitForSingleObject(image->mutex, 0) == WAIT_OBJECT_0;
+    if (taken) ReleaseMutex(image->mutex);
+  });
+  other.join();
+  return taken;
+}
+
+// What the clipboard holds, read back as another program would.
+struct ClipboardCopy {
+  bool has_dib = false;
+  std::vector<uint8_t> dib;
+  bool has_palette = false;
+  std::vector<PALETTEENTRY> palette;
+  std::string text;
+};
+
+ClipboardCopy read_clipboard(HWND owner) {
+  ClipboardCopy copy;
+  EXPECT_TRUE(OpenClipboard(owner));
+  if (HANDLE dib = GetClipboardData(CF_DIB)) {
+    copy.has_dib = true;
+    const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+    copy.dib.assign(bytes, bytes + GlobalSize(dib));
+    GlobalUnlock(dib);
+  }
+  if (HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE))) {
+    copy.has_palette = true;
+    copy.palette.resize(GetPaletteEntries(palette, 0, 0, nullptr));
+    GetPaletteEntries(palette, 0, static_cast<UINT>(copy.palette.size()), copy.palette.data());
+  }
+  if (HANDLE text = GetClipboardData(CF_TEXT)) {
+    copy.text = static_cast<const char*>(GlobalLock(text));
+    GlobalUnlock(text);
+  }
+  CloseClipboard();
+  return copy;
+}
+
+void put_text_on_clipboard(HWND owner, const char* text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  strcpy(static_cast<char*>(GlobalLock(block)), text);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+// The message box of a failed copy: found from a second thread while the
+// copy's thread sits in the box's modal loop, and dismissed with OK.
+class BoxWatcher {
+ public:
+  BoxWatcher() : thread_([this] { watch(); }) {}
+  ~BoxWatcher() { stop(); }
+  void stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool seen() const { return seen_; }
+  std::string text() const { return text_; }
+  HWND owner() const { return owner_; }
+
+ private:
+  static BOOL CALLBACK collect_text(HWND child, LPARAM context) {
+    char text[256] = "";
+    GetWindowTextA(child, text, sizeof text);
+    if (strcmp(text, BOX_TEXT) == 0) *reinterpret_cast<std::string*>(context) = text;
+    return TRUE;
+  }
+  void watch() {
+    while (!done_) {
+      HWND box = FindWindowA("#32770", BOX_CAPTION);
+      DWORD process = 0;
+      if (box) GetWindowThreadProcessId(box, &process);
+      if (box && process == GetCurrentProcessId()) {
+        EnumChildWindows(box, collect_text, reinterpret_cast<LPARAM>(&text_));
+        owner_ = GetWindow(box, GW_OWNER);
+        seen_ = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(POLL_MS);
+    }
+  }
+  std::atomic<bool> done_{false};
+  std::atomic<bool> seen_{false};
+  std::string text_;
+  HWND owner_ = nullptr;
+  std::thread thread_;
+};
+
+class Clipboard : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = OWNER_CLASS;
+    RegisterClassA(&window_class);
+  }
+  void SetUp() override {
+    owner_ = CreateWindowExA(0, OWNER_CLASS, "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner_, nullptr);
+  }
+  void TearDown() override {
+    if (OpenClipboard(owner_)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    DestroyWindow(owner_);
+  }
+  HWND owner_ = nullptr;
+};
+
+BITMAPINFOHEADER header_of(const ClipboardCopy& copy) {
+  BITMAPINFOHEADER header = {};
+  if (copy.dib.size() >= sizeof header) memcpy(&header, copy.dib.data(), sizeof header);
+  return header;
+}
+
+// The colour of pixel x in a row of a DIB of `bits` bits, through its table.
+Rgb dib_pixel(const uint8_t* row, int32_t x, int32_t bits, const RGBQUAD* table) {
+  if (bits == 24) return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+  const int32_t bit = x * bits;
+  const int32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1);
+  return {table[index].rgbRed, table[index].rgbGreen, table[index].rgbBlue};
+}
+
+void expect_copy_shows_page(const ClipboardCopy& copy, const Page& page, const FormatCase& c) {
+  const DisplayImage* image = page.image;
+  const int32_t width = image->header.biWidth;
+  const int32_t height = image->header.biHeight;
+  const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
+  const int32_t colours = c.clipboard_direct ? c.color_count : 0;
+  const size_t row_size = static_cast<size_t>((bits * width + 31) / 32 * 4);
+  const size_t rows_at = 40 + 4 * static_cast<size_t>(colours);
+  ASSERT_TRUE(copy.has_dib);
+  ASSERT_GE(copy.dib.size(), rows_at + row_size * height);
+
+  const BITMAPINFOHEADER header = header_of(copy);
+  EXPECT_EQ(header.biSize, 40u);
+  EXPECT_EQ(header.biWidth, width);
+  EXPECT_EQ(header.biHeight, height);
+  EXPECT_EQ(header.biPlanes, 1);
+  EXPECT_EQ(header.biBitCount, bits);
+  EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+  EXPECT_EQ(header.biSizeImage, 0u);
+  EXPECT_EQ(header.biXPelsPerMeter, 0);
+  EXPECT_EQ(header.biYPelsPerMeter, 0);
+  EXPECT_EQ(header.biClrUsed, static_cast<DWORD>(colours));
+  EXPECT_EQ(header.biClrImportant, static_cast<DWORD>(colours));
+
+  const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(copy.dib.data() + 40);
+  for (int32_t i = 0; i < colours; i++) {
+    uint8_t red = 0, green = 0, blue = 0;
+    format_palette_entry(c.word, i, &red, &green, &blue);
+    EXPECT_EQ(table[i].rgbRed, red) << i;
+    EXPECT_EQ(table[i].rgbGreen, green) << i;
+    EXPECT_EQ(table[i].rgbBlue, blue) << i;
+    EXPECT_EQ(table[i].rgbReserved, 0) << i;
+  }
+  EXPECT_EQ(copy.has_palette, colours > 0);
+  ASSERT_EQ(copy.palette.size(), static_cast<size_t>(colours));
+  for (int32_t i = 0; i < colours; i++) {
+    EXPECT_EQ(copy.palette[i].peRed, table[i].rgbRed) << i;
+    EXPECT_EQ(copy.palette[i].peGreen, table[i].rgbGreen) << i;
+    EXPECT_EQ(copy.palette[i].peBlue, table[i].rgbBlue) << i;
+  }
+
+  const size_t stored = c.clipboard_direct ? static_cast<size_t>(image->raster) : 0;
+  for (int32_t r = 0; r < height; r++) {
+    const uint8_t* row = copy.dib.data() + rows_at + r * row_size;
+    const int32_t y = height - 1 - r;  // rows run bottom-up
+    for (int32_t x = 0; x < width; x++) {
+      const Rgb expected = picture_colour(page.colours, x, y);
+      EXPECT_TRUE(dib_pixel(row, x, bits, table) == expected)
+          << std::hex << c.word << std::dec << " width " << width << " x " << x << " y " << y;
+    }
+    // Direct rows are the interpreter's bytes, as far as its rows reach.
+    const size_t copied = stored < row_size ? stored : row_size;
+    const uint8_t* source = image->image + static_cast<size_t>(r) * image->raster;
+    EXPECT_EQ(memcmp(row, source, copied), 0) << std::hex << c.word << std::dec << " row " << r;
+    const size_t pixel_end = c.clipboard_direct ? copied : 3 * static_cast<size_t>(width);
+    for (size_t i = pixel_end; i < row_size; i++) {
+      EXPECT_EQ(row[i], 0) << std::hex << c.word << std::dec << " row " << r << " byte " << i;
+    }
+  }
+}
+
+TEST_F(Clipboard, EveryFormatReadsBackWithItsHeaderColourTablePaletteAndPixels) {
+  for (const FormatCase& c : supported_format_cases()) {
+    for (int32_t width : {1, 7, 33}) {
+      for (int32_t pad : {0, 5}) {
+        Page page = new_page(c.word, width, 3, pad);
+        copy_to_clipboard(owner_, page.image);
+        expect_copy_shows_page(read_clipboard(owner_), page, c);
+        EXPECT_TRUE(lock_is_free(page.image));
+        free_page(&page);
+      }
+    }
+  }
+}
+
+TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
+  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  image->device = &g_device;
+  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  uint8_t bitmap[64] = {};
+  const struct {
+    int32_t width, height, raster;
+    uint32_t format;
+  } refused[] = {
+      {4, 2, 32, refused_format_words().front()},
+      {4, 2, 32, refused_format_words().back()},
+      {4, 2, 8, FMT_RGB | FMT_DEPTH_8},  // rows too short for the format
+  };
+  for (const auto& r : refused) {
+    put_text_on_clipboard(owner_, "before");
+    image_setup_bitmap(image, r.width, r.height, r.raster, r.format, bitmap);
+    BoxWatcher watcher;
+    copy_to_clipboard(owner_, image);
+    watcher.stop();
+    EXPECT_FALSE(watcher.seen()) << std::hex << r.format;
+    const ClipboardCopy copy = read_clipboard(owner_);
+    EXPECT_FALSE(copy.has_dib) << std::hex << r.format;
+    EXPECT_EQ(copy.text, "before") << std::hex << r.format;
+    EXPECT_TRUE(lock_is_free(image));
+  }
+  CloseHandle(image->mutex);
+  free(image);
+}
+
+// The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
+std::vector<uint32_t> painted_page(DisplayImage* image) {
+  const int32_t width = image->header.biWidth;
+  const int32_t height = image->header.biHeight;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(dc, target);
+  image_draw(image, dc, 0, 0, width, height, 0, 0);
+  GdiFlush();
+  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> page(pixels, pixels + static_cast<size_t>(width) * height);
+  for (uint32_t& pixel : page) pixel &= 0xFFFFFF;
+  SelectObject(dc, previous);
+  DeleteObject(target);
+  DeleteDC(dc);
+  return page;
+}
+
+TEST_F(Clipboard, GreyViewAndHiddenSeparationsAppearInTheCopyAsOnScreen) {
+  struct View {
+    uint32_t format;
+    int32_t visible[4];
+    int32_t show_as_gray;
+  };
+  const View views[] = {
+      {FMT_CMYK | FMT_DEPTH_8, {1, 0, 0, 0}, 1}, {FMT_CMYK | FMT_DEPTH_8, {1, 0, 0, 0}, 0},
+      {FMT_CMYK | FMT_DEPTH_8, {0, 1, 0, 1}, 1}, {FMT_CMYK | FMT_DEPTH_1, {0, 0, 1, 0}, 1},
+      {FMT_SEPARATION | FMT_DEPTH_8, {0, 1, 0, 0}, 1}, {FMT_SEPARATION | FMT_DEPTH_8, {1, 1, 0, 1}, 0},
+  };
+  for (const View& view : views) {
+    Page page = new_page(view.format, 7, 5, 0);
+    for (int32_t j = 0; j < 4; j++) page.image->separations[j].visible = view.visible[j];
+    page.image->show_as_gray = view.show_as_gray;
+    copy_to_clipboard(owner_, page.image);
+    const ClipboardCopy copy = read_clipboard(owner_);
+    const std::vector<uint32_t> screen = painted_page(page.image);
+    ASSERT_TRUE(copy.has_dib);
+    const bool grey_view =
+        view.show_as_gray && view.visible[0] + view.visible[1] + view.visible[2] + view.visible[3] == 1;
+    const size_t row_size = (24 * 7 + 31) / 32 * 4;
+    bool differs_from_full_colour = false;
+    for (int32_t y = 0; y < 5; y++) {
+      const uint8_t* row = copy.dib.data() + 40 + (4 - y) * row_size;
+      for (int32_t x = 0; x < 7; x++) {
+        const Rgb pixel = dib_pixel(row, x, 24, nullptr);
+        const uint32_t colour = static_cast<uint32_t>(pixel.red << 16 | pixel.green << 8 | pixel.blue);
+        EXPECT_EQ(colour, screen[y * 7 + x]) << std::hex << view.format << " x " << x << " y " << y;
+        if (!(pixel == picture_colour(page.colours, x, y))) differs_from_full_colour = true;
+        if (grey_view) {
+          EXPECT_TRUE(pixel.red == pixel.green && pixel.green == pixel.blue) << x << " " << y;
+        }
+      }
+    }
+    EXPECT_TRUE(differs_from_full_colour) << std::hex << view.format;
+    free_page(&page);
+  }
+}
+
+TEST_F(Clipboard, BlockTooBigToAllocateShowsTheMessageAndLeavesTheClipboardAlone) {
+  // Rows of 2.1 GB, 2^31 - 1 of them: no process gets a block of that size.
+  const int32_t width = 700000000;
+  const int32_t height = INT32_MAX;
+  uint8_t never_read = 0;
+  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  image->device = &g_device;
+  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  ASSERT_EQ(image_setup_bitmap(image, width, height, 3 * width, FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST,
+                               &never_read),
+            0);
+  put_text_on_clipboard(owner_, "before");
+  BoxWatcher watcher;
+  copy_to_clipboard(owner_, image);
+  watcher.stop();
+  EXPECT_TRUE(watcher.seen());
+  EXPECT_EQ(watcher.text(), BOX_TEXT);
+  EXPECT_EQ(watcher.owner(), owner_);
+  EXPECT_TRUE(lock_is_free(image));
+  const ClipboardCopy copy = read_clipboard(owner_);
+  EXPECT_FALSE(copy.has_dib);
+  EXPECT_EQ(copy.text, "before");
+  CloseHandle(image->mutex);
+  free(image);
+}
+
+size_t committed_bytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
+  // 48 MB a copy: four lost blocks would show plainly in the committed memory.
+  Page page = new_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 4000, 4000, 0);
+  put_text_on_clipboard(owner_, "held");
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    SetEvent(opened);
+    WaitForSingleObject(release, WAIT_LIMIT_MS);
+    CloseClipboard();
+  });
+  ASSERT_EQ(WaitForSingleObject(opened, WAIT_LIMIT_MS), WAIT_OBJECT_0);
+  const size_t before = committed_bytes();
+  for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.image);
+  const size_t after = committed_bytes();
+  SetEvent(release);
+  holder.join();
+  EXPECT_LT(after, before + 48u * 1000 * 1000);
+  const ClipboardCopy copy = read_clipboard(owner_);
+  EXPECT_FALSE(copy.has_dib);
+  EXPECT_EQ(copy.text, "held");
+  EXPECT_TRUE(lock_is_free(page.image));
+  CloseHandle(opened);
+  CloseHandle(release);
+  free_page(&page);
+}
+
+}  // namespace
