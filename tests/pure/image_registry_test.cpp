@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "interp/display_image.h"
+#include "support/device_pairs.h"
 
 namespace {
-
-// Handles and devices are only compared, so any distinct addresses serve.
-char g_handle_a, g_handle_b, g_device_1, g_device_2;
-void* const HANDLE_A = &g_handle_a;
-void* const HANDLE_B = &g_handle_b;
-void* const DEVICE_1 = &g_device_1;
-void* const DEVICE_2 = &g_device_2;
 
 class ImageRegistry : public ::testing::Test {
  protected:

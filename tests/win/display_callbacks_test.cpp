@@ -18,15 +18,9 @@
 #include "gui/gui_thread.h"
 #include "interp/display_image.h"
 #include "interp/format_word.h"
+#include "support/device_pairs.h"
 
 namespace {
-
-// Handles and devices are only compared, so any distinct addresses serve.
-char g_handle_a, g_handle_b, g_device_1, g_device_2;
-void* const HANDLE_A = &g_handle_a;
-void* const HANDLE_B = &g_handle_b;
-void* const DEVICE_1 = &g_device_1;
-void* const DEVICE_2 = &g_device_2;
 
 constexpr int32_t BITMAP_SIDE = 4;
 uint8_t g_bitmap[BITMAP_SIDE * BITMAP_SIDE];
