@@ -21,6 +21,17 @@ set_target_properties(TVRLDLL64 PROPERTIES PREFIX "" OUTPUT_NAME TVRLDLL64)
 target_compile_definitions(TVRLDLL64 PRIVATE TVAPI_BUILDING_LIBRARY)
 target_link_libraries(TVRLDLL64 PRIVATE standin_pure)
 
+# The stand-in's sample pages, made by a small generator built with the build
+# machine's own compiler.
+set(sample_names test_card.ppm grey_ramp.pgm cmyk_page.pam spot_page.pam large_page.ppm)
+list(TRANSFORM sample_names PREPEND ${CMAKE_BINARY_DIR}/samples/ OUTPUT_VARIABLE sample_files)
+add_custom_command(OUTPUT ${sample_files}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/standin/samples/make_samples.sh ${CMAKE_BINARY_DIR}/samples
+  DEPENDS ${PROJECT_SOURCE_DIR}/standin/samples/make_samples.cpp
+          ${PROJECT_SOURCE_DIR}/standin/samples/make_samples.sh
+  COMMENT "Making the sample pages")
+add_custom_target(samples ALL DEPENDS ${sample_files})
+
 # Everything of the program but its entry point, so tests can link it.
 tavrel_glob_except(program_sources "src/*/*.cpp" ${TAVREL_PURE_SOURCES} src/console/main.cpp)
 add_library(tavrel_windows STATIC ${program_sources})

@@ -45,6 +45,7 @@ TVAPI int32_t tvapi_init_with_args(void* instance, int32_t argc, char** argv) {
   call_log("console_output_cp %u", GetConsoleOutputCP());
   for (int32_t i = 0; i < argc; ++i) call_log("arg %d %s", i, argv[i]);
   const int32_t result = session_run(static_cast<Session*>(instance), argc, argv, stdin);
+  call_log("result init_with_args %d", result);
   return injected_result("init_with_args", result);
 }
 
