@@ -57,12 +57,12 @@ run /dev/null -dStandinFormat=0xa0800 "$(windows_path "$samples/spot_page.pam")"
 grep -qx 'display separation 4 Orange 0 30000 65535 0' "$work/log" || fail "Orange not named"
 grep -qx 'display separation 5 Green 52000 0 65535 6000' "$work/log" || fail "Green not named"
 
-echo "trace device and raster padding"
-run /dev/null -dStandinTrace -dStandinRasterPad=3 "$(windows_path "$samples/test_card.ppm")"
+echo "trace device, raster padding and a page larger than the screen"
+run /dev/null -dStandinTrace -dStandinRasterPad=3 "$(windows_path "$samples/large_page.ppm")"
 [ "$status" = 0 ] || fail "status $status"
 [ "$(sed -n 's/^trace //p' "$work/log" | tr '\n' ' ')" = "open sync preclose close " ] ||
   fail "trace calls: $(sed -n 's/^trace //p' "$work/log" | tr '\n' ' ')"
-grep -qx 'display size 640 480 1923 0x20804' "$work/log" || fail "padded raster"
+grep -qx 'display size 2000 1600 6003 0x20804' "$work/log" || fail "padded raster"
 
 echo "quit on standard input: result -101, exit status 0"
 printf 'quit\n' >"$work/input"

@@ -29,15 +29,16 @@ Parsed parse(std::vector<std::string> arguments) {
   return parsed;
 }
 
+// Format, band delay, band height, raster pad, trace, commands.
+std::vector<int64_t> settings_of(const StandinOptions& options) {
+  return {options.format,     options.band_delay_ms, options.band_height,
+          options.raster_pad, options.trace,         options.commands};
+}
+
 TEST(StandinOptions, DefaultsWithoutOptions) {
   const Parsed parsed = parse({});
   ASSERT_EQ(parsed.result, 0) << parsed.message;
-  EXPECT_EQ(parsed.options.format, 0x20804u);
-  EXPECT_EQ(parsed.options.band_delay_ms, 0);
-  EXPECT_EQ(parsed.options.band_height, 64);
-  EXPECT_EQ(parsed.options.raster_pad, 0);
-  EXPECT_EQ(parsed.options.trace, 0);
-  EXPECT_EQ(parsed.options.commands, 0);
+  EXPECT_EQ(settings_of(parsed.options), (std::vector<int64_t>{0x20804, 0, 64, 0, 0, 0}));
   EXPECT_TRUE(parsed.files.empty());
 }
 
@@ -47,12 +48,7 @@ TEST(StandinOptions, ReadsEveryOptionAndKeepsFilesInOrder) {
              "-dStandinBandDelay=25", "-dStandinBandHeight=7", "", "-dStandinRasterPad=5",
              "-dStandinTrace", "-dStandinCommands", "b c.pam"});
   ASSERT_EQ(parsed.result, 0) << parsed.message;
-  EXPECT_EQ(parsed.options.format, 139265u);
-  EXPECT_EQ(parsed.options.band_delay_ms, 25);
-  EXPECT_EQ(parsed.options.band_height, 7);
-  EXPECT_EQ(parsed.options.raster_pad, 5);
-  EXPECT_EQ(parsed.options.trace, 1);
-  EXPECT_EQ(parsed.options.commands, 1);
+  EXPECT_EQ(settings_of(parsed.options), (std::vector<int64_t>{139265, 25, 7, 5, 1, 1}));
   EXPECT_EQ(parsed.files, (std::vector<std::string>{"a.ppm", "b c.pam"}));
 }
 
