@@ -125,7 +125,6 @@ void enable_show_as_gray(HMENU menu, bool enabled) {
 // the menu's end. The check marks follow `visible`, which a size call sets
 // again for every separation.
 void refresh_separation_items(DisplayImage* image, HMENU menu) {
-  int32_t shown = 0;
   for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
     Separation* separation = &image->separations[index];
     const UINT command = separation_command(index);
@@ -137,9 +136,8 @@ void refresh_separation_items(DisplayImage* image, HMENU menu) {
     if (separation->menu_present) {
       CheckMenuItem(menu, command, MF_BYCOMMAND | (separation->visible ? MF_CHECKED : MF_UNCHECKED));
     }
-    if (separation->used && separation->visible) ++shown;
   }
-  enable_show_as_gray(menu, shown <= 1);
+  image_update_gray_item(image, menu);
 }
 
 void remove_separation_items(DisplayImage* image, HMENU menu) {
@@ -158,6 +156,14 @@ bool has_separations(uint32_t format) {
 }
 
 }  // namespace
+
+void image_update_gray_item(const DisplayImage* image, HMENU menu) {
+  int32_t shown = 0;
+  for (const Separation& separation : image->separations) {
+    if (separation.used && separation.visible) ++shown;
+  }
+  enable_show_as_gray(menu, shown <= 1);
+}
 
 void image_register_class(DisplayImage* image) {
   HINSTANCE module = GetModuleHandleA(nullptr);

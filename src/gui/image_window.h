@@ -19,3 +19,7 @@ void image_create_window(DisplayImage* image);
 // Brings the separation items of the system menu, their check marks and the
 // state of "Show as Gray" up to date with the record.
 void image_refresh_menu(DisplayImage* image);
+
+// Enables "Show as Gray" while at most one separation is both used and
+// visible, and greys it out otherwise.
+void image_update_gray_item(const DisplayImage* image, HMENU menu);

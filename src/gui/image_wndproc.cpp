@@ -3,8 +3,10 @@
 #include <shellapi.h>
 
 #include "gui/gui_thread.h"
+#include "gui/input.h"
 #include "gui/settings.h"
 #include "gui/settings_text.h"
+#include "gui/system_commands.h"
 #include "interp/display_image.h"
 
 namespace {
@@ -97,6 +99,14 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return on_timer(image);
     case WM_DESTROY:
       return on_destroy(hwnd, image, wparam, lparam);
+    case WM_KEYDOWN:
+      return on_keydown(hwnd, wparam);
+    case WM_CHAR:
+      return on_char(wparam, lparam);
+    case WM_DROPFILES:
+      return on_drop_files(hwnd, wparam, lparam);
+    case WM_SYSCOMMAND:
+      return on_syscommand(hwnd, image, wparam, lparam);
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }

@@ -1,5 +1,6 @@
 #include "gui/system_commands.h"
 
+#include "gui/image_window.h"
 #include "interp/image_lock.h"
 #include "render/clipboard.h"
 #include "render/clipboard_dib.h"
@@ -23,14 +24,6 @@ void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
 }
 
 UINT check_flag(int32_t state) { return MF_BYCOMMAND | (state ? MF_CHECKED : MF_UNCHECKED); }
-
-void enable_gray_item(HMENU menu, const DisplayImage* image) {
-  int32_t shown = 0;
-  for (const Separation& separation : image->separations) {
-    if (separation.used && separation.visible) shown++;
-  }
-  EnableMenuItem(menu, MENU_SHOW_AS_GRAY, MF_BYCOMMAND | (shown <= 1 ? MF_ENABLED : MF_GRAYED));
-}
 
 void redraw(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -68,7 +61,7 @@ void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
   separation->visible = !separation->visible;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
   CheckMenuItem(menu, MENU_SEPARATION_FIRST + index, check_flag(separation->visible));
-  enable_gray_item(menu, image);
+  image_update_gray_item(image, menu);
   redraw(hwnd);
 }
 

@@ -1,0 +1,190 @@
+#include "gui/system_commands.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+#include "support/win/gui_harness.h"
+#include "support/win/settings_key.h"
+#include "support/win/system_menu.h"
+
+namespace {
+
+int g_device;
+
+constexpr int32_t WIDTH = 6;
+constexpr int32_t HEIGHT = 4;
+
+class SystemCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { gui_harness_start(); }
+  void TearDown() override {
+    for (DisplayImage* image : records_) gui_post(IMAGE_MSG_CLOSE, image);
+    ASSERT_TRUE(gui_fence());
+    EXPECT_TRUE(gui_image_windows().empty());
+    for (uint8_t* bitmap : bitmaps_) free(bitmap);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+  // A window whose record holds a bitmap of `format`, as after its size call.
+  DisplayImage* open_page(uint32_t format) {
+    DisplayImage* image = gui_new_record(&g_device);
+    records_.push_back(image);
+    gui_post(IMAGE_MSG_OPEN, image);
+    EXPECT_TRUE(gui_fence());
+    uint8_t* bitmap = static_cast<uint8_t*>(calloc(HEIGHT, 64));
+    bitmaps_.push_back(bitmap);
+    EXPECT_EQ(image_setup_bitmap(image, WIDTH, HEIGHT, 64, format, bitmap), 0);
+    if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+      image_set_separation(image, 0, "Cyan", 65535, 0, 0, 0);
+      image_set_separation(image, 2, "Spot Orange", 0, 30000, 65535, 0);
+    }
+    gui_post(IMAGE_MSG_SIZE, image);
+    EXPECT_TRUE(gui_fence());
+    return image;
+  }
+  SettingsKeyGuard settings_;
+  std::vector<DisplayImage*> records_;
+  std::vector<uint8_t*> bitmaps_;
+};
+
+LRESULT command(HWND hwnd, UINT command) { return SendMessageA(hwnd, WM_SYSCOMMAND, command, 0); }
+
+bool checked(HWND hwnd, UINT command) { return system_menu_item(hwnd, command).checked; }
+bool gray_item_grayed(HWND hwnd) { return system_menu_item(hwnd, MENU_SHOW_AS_GRAY).grayed; }
+
+TEST_F(SystemCommands, ShowAsGrayTogglesTheGreyViewAndItsCheckMark) {
+  DisplayImage* image = open_page(FMT_CMYK | FMT_DEPTH_8);
+  EXPECT_FALSE(checked(image->hwnd, MENU_SHOW_AS_GRAY));
+  command(image->hwnd, MENU_SHOW_AS_GRAY);
+  EXPECT_EQ(image->show_as_gray, 1);
+  EXPECT_TRUE(checked(image->hwnd, MENU_SHOW_AS_GRAY));
+  command(image->hwnd, MENU_SHOW_AS_GRAY);
+  EXPECT_EQ(image->show_as_gray, 0);
+  EXPECT_FALSE(checked(image->hwnd, MENU_SHOW_AS_GRAY));
+}
+
+TEST_F(SystemCommands, HidingAllButOneSeparationEnablesTheGreyViewAndShowingOneGreysItAgain) {
+  DisplayImage* image = open_page(FMT_CMYK | FMT_DEPTH_8);
+  HWND hwnd = image->hwnd;
+  ASSERT_TRUE(gray_item_grayed(hwnd));
+  const struct {
+    int32_t index;
+    bool grayed_after;
+  } hides[] = {{1, true}, {2, true}, {3, false}};
+  for (const auto& hide : hides) {
+    const UINT item = MENU_SEPARATION_FIRST + hide.index;
+    command(hwnd, item);
+    EXPECT_EQ(image->separations[hide.index].visible, 0) << hide.index;
+    EXPECT_FALSE(checked(hwnd, item)) << hide.index;
+    EXPECT_EQ(gray_item_grayed(hwnd), hide.grayed_after) << hide.index;
+  }
+  EXPECT_EQ(image->separations[0].visible, 1);
+  EXPECT_TRUE(checked(hwnd, MENU_SEPARATION_FIRST));
+
+  command(hwnd, MENU_SHOW_AS_GRAY);
+  ASSERT_EQ(image->show_as_gray, 1);
+  // Showing Black again: two are shown, the item is greyed out, and the grey
+  // view keeps its flag and check mark for when it may be chosen again.
+  command(hwnd, MENU_SEPARATION_FIRST + 3);
+  EXPECT_EQ(image->separations[3].visible, 1);
+  EXPECT_TRUE(checked(hwnd, MENU_SEPARATION_FIRST + 3));
+  EXPECT_TRUE(gray_item_grayed(hwnd));
+  EXPECT_EQ(image->show_as_gray, 1);
+  EXPECT_TRUE(checked(hwnd, MENU_SHOW_AS_GRAY));
+}
+
+TEST_F(SystemCommands, SeparationsThatAreNotUsedDoNotCountForTheGreyView) {
+  DisplayImage* image = open_page(FMT_SEPARATION | FMT_DEPTH_8);
+  HWND hwnd = image->hwnd;
+  EXPECT_TRUE(gray_item_grayed(hwnd));
+  command(hwnd, MENU_SEPARATION_FIRST + 2);
+  EXPECT_EQ(image->separations[2].visible, 0);
+  EXPECT_FALSE(checked(hwnd, MENU_SEPARATION_FIRST + 2));
+  // Only Cyan is used and shown; the six unused entries are visible too.
+  EXPECT_FALSE(gray_item_grayed(hwnd));
+  command(hwnd, MENU_SEPARATION_FIRST + 2);
+  EXPECT_TRUE(checked(hwnd, MENU_SEPARATION_FIRST + 2));
+  EXPECT_TRUE(gray_item_grayed(hwnd));
+}
+
+TEST_F(SystemCommands, CopyCommandPutsTheViewOnTheClipboardAndAnswersZero) {
+  DisplayImage* image = open_page(FMT_CMYK | FMT_DEPTH_8);
+  // Full cyan everywhere, shown as grey: a uniform grey of 0.
+  for (int32_t i = 0; i < HEIGHT * 64; i += 4) image->image[i] = 255;
+  for (int32_t index : {1, 2, 3}) command(image->hwnd, MENU_SEPARATION_FIRST + index);
+  command(image->hwnd, MENU_SHOW_AS_GRAY);
+  EXPECT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(dib, nullptr);
+  const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+  BITMAPINFOHEADER header;
+  memcpy(&header, bytes, sizeof header);
+  EXPECT_EQ(header.biBitCount, 24);
+  EXPECT_EQ(header.biWidth, WIDTH);
+  const uint8_t* first_row = bytes + sizeof header;
+  EXPECT_TRUE(std::all_of(first_row, first_row + 3 * WIDTH, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(GetClipboardData(CF_PALETTE), nullptr);
+  GlobalUnlock(dib);
+  CloseClipboard();
+}
+
+TEST_F(SystemCommands, PaletteFormatsAlsoGetAClipboardPalette) {
+  DisplayImage* image = open_page(FMT_NATIVE | FMT_DEPTH_8);
+  EXPECT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 96u);
+  CloseClipboard();
+}
+
+// The default window procedure announces each system command it carries out
+// to the thread's CBT hooks; the hook keeps a list and stops the commands
+// that would start moving or sizing the window with the window manager.
+std::vector<WPARAM> g_default_commands;
+
+LRESULT CALLBACK note_default_command(int code, WPARAM wparam, LPARAM lparam) {
+  if (code != HCBT_SYSCOMMAND) return CallNextHookEx(nullptr, code, wparam, lparam);
+  g_default_commands.push_back(wparam);
+  const WPARAM kind = wparam & 0xFFF0;
+  return kind == SC_MOVE || kind == SC_SIZE;
+}
+
+bool reached_default(WPARAM wparam) {
+  return std::find(g_default_commands.begin(), g_default_commands.end(), wparam) !=
+         g_default_commands.end();
+}
+
+TEST_F(SystemCommands, EveryCommandButCopyEndsInTheDefaultProcedure) {
+  DisplayImage* image = open_page(FMT_CMYK | FMT_DEPTH_8);
+  HWND hwnd = image->hwnd;
+  HHOOK hook = SetWindowsHookExA(WH_CBT, note_default_command, nullptr, gui_harness_start());
+  ASSERT_NE(hook, nullptr);
+  const UINT passed_on[] = {MENU_SHOW_AS_GRAY, MENU_SEPARATION_FIRST + 1, SC_MOVE, SC_SIZE, SC_RESTORE};
+  for (UINT item : passed_on) command(hwnd, item);
+  command(hwnd, MENU_COPY_CLIPBOARD);
+  for (UINT item : passed_on) EXPECT_TRUE(reached_default(item)) << std::hex << item;
+  EXPECT_FALSE(reached_default(MENU_COPY_CLIPBOARD));
+  EXPECT_TRUE(wait_until([&] { return !IsIconic(hwnd); }));
+
+  command(hwnd, SC_MAXIMIZE);
+  EXPECT_TRUE(wait_until([&] { return IsZoomed(hwnd) != 0; }));
+  command(hwnd, SC_MINIMIZE);
+  EXPECT_TRUE(wait_until([&] { return IsIconic(hwnd) != 0; }));
+  command(hwnd, SC_CLOSE);
+  EXPECT_TRUE(reached_default(SC_CLOSE));
+  EXPECT_TRUE(wait_until([&] { return !IsWindow(hwnd); }));
+  UnhookWindowsHookEx(hook);
+}
+
+}  // namespace
