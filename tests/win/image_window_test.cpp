@@ -22,9 +22,7 @@ class ImageWindow : public ::testing::Test {
  protected:
   void SetUp() override { gui_harness_start(); }
   void TearDown() override {
-    for (DisplayImage* image : records_) gui_post(IMAGE_MSG_CLOSE, image);
-    ASSERT_TRUE(gui_fence());
-    EXPECT_TRUE(gui_image_windows().empty());
+    EXPECT_TRUE(gui_close_records(records_));
   }
   // Opens a record's window as the open message does; the record is closed
   // at the end of the test.

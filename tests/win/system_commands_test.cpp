@@ -25,9 +25,7 @@ class SystemCommands : public ::testing::Test {
  protected:
   void SetUp() override { gui_harness_start(); }
   void TearDown() override {
-    for (DisplayImage* image : records_) gui_post(IMAGE_MSG_CLOSE, image);
-    ASSERT_TRUE(gui_fence());
-    EXPECT_TRUE(gui_image_windows().empty());
+    EXPECT_TRUE(gui_close_records(records_));
     for (uint8_t* bitmap : bitmaps_) free(bitmap);
     if (OpenClipboard(nullptr)) {
       EmptyClipboard();

@@ -70,6 +70,11 @@ void gui_post(UINT message, DisplayImage* image) {
   PostThreadMessageA(gui_harness_start(), message, 0, reinterpret_cast<LPARAM>(image));
 }
 
+bool gui_close_records(const std::vector<DisplayImage*>& records) {
+  for (DisplayImage* image : records) gui_post(IMAGE_MSG_CLOSE, image);
+  return gui_fence() && gui_image_windows().empty();
+}
+
 bool gui_fence() {
   HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   PostThreadMessageA(gui_harness_start(), FENCE_MESSAGE, 0, reinterpret_cast<LPARAM>(done));

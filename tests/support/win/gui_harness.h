@@ -28,6 +28,10 @@ bool gui_fence();
 // Polls `condition` every few milliseconds for at most `timeout_ms`.
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 5000);
 
+// Posts the close message for each record and waits until they have been
+// handled; true when that happened and no image window is left.
+bool gui_close_records(const std::vector<DisplayImage*>& records);
+
 // The image windows that the GUI thread owns now.
 std::vector<HWND> gui_image_windows();
 
