@@ -10,13 +10,27 @@ tavrel_add_test_group(standin LIBRARIES standin_pure)
 
 # Each fuzzer runs for a short, bounded time as part of the tests.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The fuzzers link copies of the platform-free code built with coverage
+  # feedback, so that libFuzzer can steer its inputs into the program's
+  # branches and not only the harness's.
+  add_library(tavrel_pure_fuzz STATIC ${TAVREL_PURE_SOURCES})
+  target_include_directories(tavrel_pure_fuzz PUBLIC src)
+  add_library(standin_pure_fuzz STATIC ${STANDIN_PURE_SOURCES})
+  target_include_directories(standin_pure_fuzz PUBLIC src standin)
+  add_library(fuzz_support STATIC tests/support/guarded_buffer.cpp tests/support/format_cases.cpp)
+  target_include_directories(fuzz_support PUBLIC tests)
+  foreach(library tavrel_pure_fuzz standin_pure_fuzz fuzz_support)
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  target_link_libraries(standin_pure_fuzz PUBLIC tavrel_pure_fuzz)
+  target_link_libraries(fuzz_support PUBLIC tavrel_pure_fuzz)
   file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
   foreach(source ${fuzz_sources})
     get_filename_component(stem ${source} NAME_WE)
     add_executable(${stem} ${source})
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${stem} PRIVATE standin_pure tavrel_pure)
+    target_link_libraries(${stem} PRIVATE standin_pure_fuzz fuzz_support)
     add_test(NAME ${stem} COMMAND ${stem} -max_total_time=15 -rss_limit_mb=1024 -print_final_stats=0)
   endforeach()
 endif()

@@ -1,0 +1,219 @@
+// Any size call, with any width, height, raster and format word, must leave a
+// record that painting and the clipboard read only inside the interpreter's
+// bitmap and inside their own buffers. The bitmap is exactly raster x height
+// bytes and ends at an inaccessible page, so a read past its last row faults.
+// Painting is followed as its plan says: direct bands are read as GDI reads
+// them, copied and converted rows go through a guarded row buffer.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+#include "render/clipboard_dib.h"
+#include "render/convert_row.h"
+#include "render/draw_plan.h"
+#include "support/format_cases.h"
+#include "support/guarded_buffer.h"
+
+namespace {
+
+// Sizes the harness refuses so that one input stays small in memory; the
+// program itself takes any size.
+constexpr int64_t MAX_BITMAP_BYTES = 2 << 20;
+constexpr uint64_t MAX_BLOCK_BYTES = 16 << 20;
+
+int g_device;
+volatile uint8_t g_read_sum;
+
+void check(bool condition) {
+  if (!condition) abort();
+}
+
+// Touches every byte, as GDI or the clipboard's reader would.
+void read_bytes(const uint8_t* bytes, int64_t count) {
+  uint8_t sum = 0;
+  for (int64_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  g_read_sum = static_cast<uint8_t>(g_read_sum + sum);
+}
+
+// Supported words and their neighbours one bit away, refused words, or any.
+uint32_t pick_format(FuzzedDataProvider* data) {
+  const std::vector<FormatCase>& supported = supported_format_cases();
+  const std::vector<uint32_t>& refused = refused_format_words();
+  switch (data->ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+      return supported[data->ConsumeIntegralInRange<size_t>(0, supported.size() - 1)].word;
+    case 1: {
+      const uint32_t word =
+          supported[data->ConsumeIntegralInRange<size_t>(0, supported.size() - 1)].word;
+      return word ^ (1u << data->ConsumeIntegralInRange<int>(0, 31));
+    }
+    case 2:
+      return refused[data->ConsumeIntegralInRange<size_t>(0, refused.size() - 1)];
+    default:
+      return data->ConsumeIntegral<uint32_t>();
+  }
+}
+
+int32_t pick_dimension(FuzzedDataProvider* data) {
+  switch (data->ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+      return data->ConsumeIntegralInRange<int32_t>(0, 40);
+    case 1:
+      return data->ConsumeIntegralInRange<int32_t>(0, 3000);
+    case 2:
+      return data->ConsumeIntegralInRange<int32_t>(-3, 3);
+    default:
+      return data->ConsumeIntegral<int32_t>();
+  }
+}
+
+// A raster around the shortest row the format allows or the row of its DIB,
+// or any number.
+int32_t pick_raster(FuzzedDataProvider* data, int32_t width, uint32_t format) {
+  FormatInfo info = {8, 8, 0, true, true};
+  format_describe(format, &info);
+  const int64_t shortest = format_row_bytes(width, info.source_bits);
+  const int64_t dib_row = (static_cast<int64_t>(info.bit_count) * width + 31) / 32 * 4;
+  const int64_t delta = data->ConsumeIntegralInRange<int64_t>(-3, 8);
+  int64_t raster;
+  switch (data->ConsumeIntegralInRange<int>(0, 2)) {
+    case 0:
+      raster = shortest + delta;
+      break;
+    case 1:
+      raster = dib_row + delta;
+      break;
+    default:
+      return data->ConsumeIntegral<int32_t>();
+  }
+  return raster < INT32_MIN || raster > INT32_MAX ? INT32_MAX : static_cast<int32_t>(raster);
+}
+
+// The separation callback's names and inks, and the user's choice of shown
+// separations and grey view.
+void pick_separations(FuzzedDataProvider* data, DisplayImage* image) {
+  if ((image->format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+    const int count = data->ConsumeIntegralInRange<int>(0, SEPARATION_COUNT);
+    for (int i = 0; i < count; ++i) {
+      const int32_t index = data->ConsumeIntegralInRange<int32_t>(-1, SEPARATION_COUNT);
+      const uint16_t cyan = data->ConsumeIntegral<uint16_t>();
+      const uint16_t magenta = data->ConsumeIntegral<uint16_t>();
+      const uint16_t yellow = data->ConsumeIntegral<uint16_t>();
+      const uint16_t black = data->ConsumeIntegral<uint16_t>();
+      image_set_separation(image, index, "Spot", cyan, magenta, yellow, black);
+    }
+  }
+  for (Separation& separation : image->separations) separation.visible = data->ConsumeBool();
+  image->show_as_gray = data->ConsumeBool();
+}
+
+// What the size call must leave when it refuses: nothing to show.
+void check_refused(const DisplayImage* image) {
+  check(image->header.biBitCount == 0);
+  check(image->header.biClrUsed == 0 && image->header.biClrImportant == 0);
+  check(image->bytes_per_row == 0);
+  check(draw_plan(image).mode == DRAW_NOTHING);
+  ClipboardLayout layout;
+  check(!clipboard_layout(image, &layout));
+}
+
+void check_accepted(const DisplayImage* image) {
+  FormatInfo info;
+  check(format_describe(image->format, &info) == 0);
+  check(image->header.biBitCount == info.bit_count);
+  check(static_cast<int32_t>(image->header.biClrUsed) == info.color_count);
+  const int64_t dib_row =
+      (static_cast<int64_t>(info.bit_count) * image->header.biWidth + 31) / 32 * 4;
+  check(image->bytes_per_row == dib_row);
+  check(image->raster >= format_row_bytes(image->header.biWidth, info.source_bits));
+}
+
+// Reads every row of the page as image_draw's bands would.
+void paint_page(const DisplayImage* image) {
+  const DrawPlan plan = draw_plan(image);
+  if (plan.mode == DRAW_NOTHING) return;
+  check(plan.band_rows >= 1);
+  DrawBitmapInfo info;
+  draw_describe(image, plan.band_rows, &info);
+  GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
+  if (plan.mode == DRAW_CONVERTED) {
+    check(plan.buffer_bytes >= 3 * static_cast<int64_t>(image->header.biWidth));
+  }
+  const int32_t height = image->header.biHeight;
+  for (int32_t top = 0; top < height;) {
+    const int32_t band = plan.band_rows < height - top ? plan.band_rows : height - top;
+    const int64_t offset = draw_band_offset(image, top, band);
+    check(offset >= 0);
+    const uint8_t* rows = image->image + offset;
+    if (plan.mode == DRAW_DIRECT) {
+      read_bytes(rows, static_cast<int64_t>(band) * image->bytes_per_row);
+    } else {
+      if (plan.mode == DRAW_CONVERTED) {
+        image_convert_row(image, buffer.data, rows);
+      } else {
+        memcpy(buffer.data, rows, static_cast<size_t>(plan.copy_bytes));
+      }
+      read_bytes(buffer.data, image->bytes_per_row);
+    }
+    top += band;
+  }
+  guarded_buffer_free(&buffer);
+}
+
+void copy_page(const DisplayImage* image) {
+  ClipboardLayout layout;
+  if (!clipboard_layout(image, &layout)) return;
+  const uint64_t expected = 40 + 4 * static_cast<uint64_t>(layout.color_count) +
+                            static_cast<uint64_t>(layout.row_size) * image->header.biHeight;
+  check(layout.block_size == expected);
+  if (layout.block_size > MAX_BLOCK_BYTES) return;
+  GuardedBuffer block = guarded_buffer_new(static_cast<size_t>(layout.block_size));
+  clipboard_fill_dib(image, &layout, block.data);
+  int32_t written_bit_count = 0;
+  memcpy(&written_bit_count, block.data + 14, 2);
+  check(written_bit_count == layout.bit_count);
+  guarded_buffer_free(&block);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  const uint32_t format = pick_format(&data);
+  const int32_t width = pick_dimension(&data);
+  const int32_t height = pick_dimension(&data);
+  const int32_t raster = pick_raster(&data, width, format);
+  const int64_t bitmap_bytes = raster > 0 && height > 0 ? static_cast<int64_t>(raster) * height : 0;
+  if (bitmap_bytes > MAX_BITMAP_BYTES) return 0;
+
+  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  image->device = &g_device;
+  // Mark a previous format in the header, as a page before this one would.
+  image->header.biBitCount = 8;
+  image->header.biClrUsed = image->header.biClrImportant = 256;
+  image->bytes_per_row = 1;
+  GuardedBuffer bitmap = guarded_buffer_new(static_cast<size_t>(bitmap_bytes));
+  const int32_t result = image_describe_bitmap(image, width, height, raster, format, bitmap.data);
+  if (result == 0) {
+    check_accepted(image);
+  } else {
+    check(result == -1);
+    check_refused(image);
+  }
+  pick_separations(&data, image);
+  const std::vector<uint8_t> pixels = data.ConsumeRemainingBytes<uint8_t>();
+  for (int64_t i = 0; i < bitmap_bytes && !pixels.empty(); ++i) {
+    bitmap.data[i] = pixels[static_cast<size_t>(i) % pixels.size()];
+  }
+  paint_page(image);
+  copy_page(image);
+  guarded_buffer_free(&bitmap);
+  free(image);
+  return 0;
+}
