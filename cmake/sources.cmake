@@ -13,7 +13,8 @@ set(TAVREL_PURE_SOURCES
   src/render/bitmap_header.cpp
   src/render/clipboard_dib.cpp
   src/render/convert_row.cpp
-  src/render/convert_row_simd.cpp
+  src/render/convert_row_avx2.cpp
+  src/render/convert_row_ssse3.cpp
   src/render/draw_plan.cpp
   src/render/palette.cpp
 )

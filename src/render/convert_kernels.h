@@ -62,6 +62,25 @@ extern const ConvertKernels g_plain_kernels;
 extern const ConvertKernels g_ssse3_kernels;
 extern const ConvertKernels g_avx2_kernels;
 
+// The 16 colours that the nibbles of a 1-bit CMYK row stand for: bytes 0-15
+// are the blues of nibbles 0-15, then 16 greens, then 16 reds.
+void cmyk1_colour_table(uint8_t colours[48], const CmykView* view);
+
+// What each separation adds to each process ink: the ink of colour c is the
+// sum over separations j of tint_j x amount[j][c] div 65535, limited to 255.
+// 0 where separation j adds nothing to it; the grey view puts every active
+// tint on black whole, with amount 65535.
+struct SeparationAmounts {
+  uint32_t amount[SEPARATION_COUNT][4];
+};
+
+void separation_amounts(SeparationAmounts* amounts, const SeparationView* view);
+
+constexpr int32_t rgb16_layout_of(bool low_first, bool rgb565) {
+  return rgb565 ? (low_first ? RGB16_565_LOW_FIRST : RGB16_565_HIGH_FIRST)
+                : (low_first ? RGB16_555_LOW_FIRST : RGB16_555_HIGH_FIRST);
+}
+
 // Blue, green and red of c, m, y, k inks (0 to 255 each).
 inline void write_subtractive(uint8_t* destination, uint32_t cyan, uint32_t magenta,
                               uint32_t yellow, uint32_t black) {

@@ -124,23 +124,27 @@ int32_t detect_best_level() {
 const ConvertKernels* const LEVEL_KERNELS[CONVERT_LEVEL_COUNT] = {
     &g_plain_kernels, &g_ssse3_kernels, &g_avx2_kernels};
 
-int32_t g_best_level = detect_best_level();
-int32_t g_convert_level = g_best_level;
+// Chosen on first use, so that code running before this file's
+// initialisation (another file's start-up) sees the right level.
+int32_t g_convert_level = -1;
+
+int32_t current_level() {
+  if (g_convert_level < 0) g_convert_level = convert_best_level();
+  return g_convert_level;
+}
 
 // The function of the current level, or of the nearest level below it that
 // has one; the plain level has every function.
 template <typename Select>
 auto pick(Select select) -> decltype(select(g_plain_kernels)) {
-  for (int32_t level = g_convert_level; level > CONVERT_PLAIN; --level) {
+  for (int32_t level = current_level(); level > CONVERT_PLAIN; --level) {
     if (auto function = select(*LEVEL_KERNELS[level])) return function;
   }
   return select(g_plain_kernels);
 }
 
 int32_t rgb16_layout(uint32_t format) {
-  const bool low_first = (format & FMT_LOW_BYTE_FIRST) != 0;
-  if (format & FMT_RGB565) return low_first ? RGB16_565_LOW_FIRST : RGB16_565_HIGH_FIRST;
-  return low_first ? RGB16_555_LOW_FIRST : RGB16_555_HIGH_FIRST;
+  return rgb16_layout_of((format & FMT_LOW_BYTE_FIRST) != 0, (format & FMT_RGB565) != 0);
 }
 
 int32_t rgb8_layout(uint32_t format) {
@@ -158,6 +162,27 @@ int32_t rgb8_layout(uint32_t format) {
 }
 
 }  // namespace
+
+void cmyk1_colour_table(uint8_t colours[48], const CmykView* view) {
+  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
+    uint8_t pixel[3];
+    mix_cmyk_pixel(pixel, view, full_ink(nibble, 8), full_ink(nibble, 4), full_ink(nibble, 2),
+                   full_ink(nibble, 1));
+    for (int32_t channel = 0; channel < 3; ++channel) colours[16 * channel + nibble] = pixel[channel];
+  }
+}
+
+void separation_amounts(SeparationAmounts* amounts, const SeparationView* view) {
+  *amounts = {};
+  for (int32_t a = 0; a < view->active_count; ++a) {
+    uint32_t* amount = amounts->amount[view->active[a]];
+    if (view->grey) {
+      amount[3] = 65535;
+      continue;
+    }
+    for (int32_t colour = 0; colour < 4; ++colour) amount[colour] = view->amount[a][colour];
+  }
+}
 
 const ConvertKernels g_plain_kernels = {
     {expand_rgb16_row<false, false>, expand_rgb16_row<true, false>,
@@ -212,10 +237,13 @@ void image_convert_row(const DisplayImage* image, uint8_t* destination, const ui
   }
 }
 
-int32_t convert_best_level() { return g_best_level; }
+int32_t convert_best_level() {
+  static const int32_t best = detect_best_level();
+  return best;
+}
 
 int32_t convert_set_level(int32_t level) {
   if (level < CONVERT_PLAIN) level = CONVERT_PLAIN;
-  g_convert_level = level > g_best_level ? g_best_level : level;
+  g_convert_level = level > convert_best_level() ? convert_best_level() : level;
   return g_convert_level;
 }

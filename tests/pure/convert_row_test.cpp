@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -320,8 +321,11 @@ TEST(ConvertLevels, MatchThePlainRowsByteForByte) {
         const std::vector<uint8_t> plain = convert_repeated(image, pattern, width);
         for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
           convert_set_level(level);
-          EXPECT_EQ(convert_repeated(image, pattern, width), plain)
-              << std::hex << format << std::dec << " width " << width << " level " << level;
+          const std::vector<uint8_t> fast = convert_repeated(image, pattern, width);
+          const auto mismatch = std::mismatch(fast.begin(), fast.end(), plain.begin());
+          EXPECT_EQ(mismatch.first, fast.end())
+              << std::hex << format << std::dec << " width " << width << " level " << level
+              << ": first different byte " << (mismatch.first - fast.begin());
         }
         free(image);
       }

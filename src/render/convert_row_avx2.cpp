@@ -1,0 +1,190 @@
+// Row functions that use AVX2 for the heaviest conversions: sixteen pixels
+// at a time, each 128-bit half of a register working as the SSSE3 functions
+// do on its own pixels; the plain loops finish each row's tail.
+#include <cstring>
+
+#include "render/convert_kernels.h"
+#include "render/convert_simd.h"
+
+namespace {
+
+TARGET_AVX2 inline __m256i load32(const uint8_t* source) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+}
+
+TARGET_AVX2 inline __m256i both_halves(__m128i value) { return _mm256_broadcastsi128_si256(value); }
+
+TARGET_AVX2 inline __m128i low_half(__m256i value) { return _mm256_castsi256_si128(value); }
+TARGET_AVX2 inline __m128i high_half(__m256i value) { return _mm256_extracti128_si256(value, 1); }
+
+// 48 bytes: the first 12 bytes of the low halves of `first` and `second`,
+// then of their high halves. The last store reaches 4 bytes further, into
+// the next block: only for blocks that have at least 4 more bytes of row.
+TARGET_AVX2 inline void store_four_twelves(uint8_t* destination, __m256i first, __m256i second) {
+  store_two_twelves_overlapping(destination, low_half(first), low_half(second));
+  store_two_twelves_overlapping(destination + 24, high_half(first), high_half(second));
+}
+
+// Blocks of sixteen pixels while two more pixels of row follow them, for
+// the 4 bytes that store_four_twelves writes beyond the block.
+constexpr int32_t BLOCK_16_WITH_SPARE = 18;
+
+TARGET_AVX2 inline __m256i divide_by_255(__m256i product) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(DIVIDE_BY_255_FACTOR)),
+                           DIVIDE_BY_255_SHIFT);
+}
+
+// Blue, green and red of sixteen pixels (16-bit lanes; pixels 0-7 in the low
+// half, 8-15 in the high half) as 48 bytes.
+TARGET_AVX2 inline void store_bgr16(uint8_t* destination, __m256i blue, __m256i green, __m256i red) {
+  const __m256i blue_green = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
+  const __m256i drop = both_halves(fourth_bytes_dropped());
+  store_four_twelves(destination, _mm256_shuffle_epi8(_mm256_unpacklo_epi16(blue_green, red), drop),
+                     _mm256_shuffle_epi8(_mm256_unpackhi_epi16(blue_green, red), drop));
+}
+
+TARGET_AVX2 inline __m256i expand5(__m256i value) {
+  return _mm256_or_si256(_mm256_slli_epi16(value, 3), _mm256_srli_epi16(value, 2));
+}
+
+TARGET_AVX2 inline __m256i expand6(__m256i value) {
+  return _mm256_or_si256(_mm256_slli_epi16(value, 2), _mm256_srli_epi16(value, 4));
+}
+
+template <bool LOW_FIRST, bool RGB565>
+TARGET_AVX2 void expand_rgb16_row(int32_t count, uint8_t* destination, const uint8_t* source) {
+  const __m256i five_bits = _mm256_set1_epi16(31);
+  int32_t i = 0;
+  for (; count - i >= BLOCK_16_WITH_SPARE; i += 16, source += 32, destination += 48) {
+    __m256i word = load32(source);
+    if (!LOW_FIRST) word = _mm256_or_si256(_mm256_slli_epi16(word, 8), _mm256_srli_epi16(word, 8));
+    const __m256i blue = expand5(_mm256_and_si256(word, five_bits));
+    const __m256i green =
+        RGB565 ? expand6(_mm256_and_si256(_mm256_srli_epi16(word, 5), _mm256_set1_epi16(63)))
+               : expand5(_mm256_and_si256(_mm256_srli_epi16(word, 5), five_bits));
+    const __m256i red = RGB565 ? expand5(_mm256_srli_epi16(word, 11))
+                               : expand5(_mm256_and_si256(_mm256_srli_epi16(word, 10), five_bits));
+    store_bgr16(destination, blue, green, red);
+  }
+  g_ssse3_kernels.rgb16[rgb16_layout_of(LOW_FIRST, RGB565)](count - i, destination, source);
+}
+
+// Eight CMYK pixels (32 bytes) to 12 bytes of blue, green, red in each half.
+TARGET_AVX2 inline __m256i mix_cmyk8(__m256i inks, __m256i keep, bool grey) {
+  inks = _mm256_and_si256(inks, keep);
+  if (grey) {
+    __m256i single = _mm256_or_si256(inks, _mm256_srli_epi32(inks, 16));
+    single = _mm256_or_si256(single, _mm256_srli_epi32(single, 8));
+    inks = _mm256_slli_epi32(single, 24);
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i remaining = _mm256_xor_si256(inks, _mm256_set1_epi8(-1));
+  const __m256i low = _mm256_unpacklo_epi8(remaining, zero);
+  const __m256i high = _mm256_unpackhi_epi8(remaining, zero);
+  const int black_lane = _MM_SHUFFLE(3, 3, 3, 3);
+  const __m256i low_white = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, black_lane), black_lane);
+  const __m256i high_white =
+      _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, black_lane), black_lane);
+  const __m256i mixed = _mm256_packus_epi16(divide_by_255(_mm256_mullo_epi16(low, low_white)),
+                                            divide_by_255(_mm256_mullo_epi16(high, high_white)));
+  return _mm256_shuffle_epi8(mixed, both_halves(fourth_bytes_dropped_reversed()));
+}
+
+TARGET_AVX2 void cmyk8_row(int32_t count, uint8_t* destination, const uint8_t* source,
+                           const CmykView* view) {
+  uint32_t keep_word;
+  memcpy(&keep_word, view->keep, 4);
+  const __m256i keep = _mm256_set1_epi32(static_cast<int>(keep_word));
+  int32_t i = 0;
+  for (; count - i >= BLOCK_16_WITH_SPARE; i += 16, source += 64, destination += 48) {
+    // Pixels 0-3 and 4-7 are in the halves of the first, 8-15 in the second.
+    const __m256i first = mix_cmyk8(load32(source), keep, view->grey);
+    const __m256i second = mix_cmyk8(load32(source + 32), keep, view->grey);
+    store_four_twelves(destination, _mm256_permute2x128_si256(first, second, 0x20),
+                       _mm256_permute2x128_si256(first, second, 0x31));
+  }
+  g_ssse3_kernels.cmyk8(count - i, destination, source, view);
+}
+
+TARGET_AVX2 inline __m256i ink_of(__m256i tint, uint32_t amount, __m256i factor) {
+  if (amount == 65535) return tint;
+  const __m256i high = _mm256_mulhi_epu16(tint, factor);
+  const __m256i low = _mm256_mullo_epi16(tint, factor);
+  const __m256i carry = _mm256_cmpeq_epi16(_mm256_adds_epu16(high, low), _mm256_set1_epi16(-1));
+  return _mm256_sub_epi16(high, carry);
+}
+
+// Two 16-byte pieces: `low` into the low half, `high` into the high half.
+TARGET_AVX2 inline __m256i load_halves(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(low)), load16(high), 1);
+}
+
+// The tints of sixteen pixels as 16-bit words, pixels 0-7 in the low halves
+// and 8-15 in the high halves: words[p] holds, for each pixel, the tint of
+// separation 2p in its low byte and of 2p + 1 in its high byte.
+TARGET_AVX2 inline void transpose_tint_words(const uint8_t* source, __m256i words[4]) {
+  const __m256i r0 = load_halves(source, source + 64);
+  const __m256i r1 = load_halves(source + 16, source + 80);
+  const __m256i r2 = load_halves(source + 32, source + 96);
+  const __m256i r3 = load_halves(source + 48, source + 112);
+  const __m256i a0 = _mm256_unpacklo_epi16(r0, r1);
+  const __m256i a1 = _mm256_unpackhi_epi16(r0, r1);
+  const __m256i a2 = _mm256_unpacklo_epi16(r2, r3);
+  const __m256i a3 = _mm256_unpackhi_epi16(r2, r3);
+  const __m256i b0 = _mm256_unpacklo_epi16(a0, a1);
+  const __m256i b1 = _mm256_unpackhi_epi16(a0, a1);
+  const __m256i b2 = _mm256_unpacklo_epi16(a2, a3);
+  const __m256i b3 = _mm256_unpackhi_epi16(a2, a3);
+  words[0] = _mm256_unpacklo_epi64(b0, b2);
+  words[1] = _mm256_unpackhi_epi64(b0, b2);
+  words[2] = _mm256_unpacklo_epi64(b1, b3);
+  words[3] = _mm256_unpackhi_epi64(b1, b3);
+}
+
+TARGET_AVX2 void separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
+                                const SeparationView* view) {
+  SeparationAmounts amounts;
+  separation_amounts(&amounts, view);
+  __m256i factors[SEPARATION_COUNT][4];
+  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+    for (int32_t colour = 0; colour < 4; ++colour) {
+      factors[j][colour] = _mm256_set1_epi16(static_cast<short>(amounts.amount[j][colour]));
+    }
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i limit = _mm256_set1_epi16(255);
+  int32_t i = 0;
+  for (; count - i >= BLOCK_16_WITH_SPARE; i += 16, source += 128, destination += 48) {
+    __m256i words[4];
+    transpose_tint_words(source, words);
+    __m256i ink[4] = {zero, zero, zero, zero};
+    // Unrolled, so that every tint stays in a register.
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+      const uint32_t* amount = amounts.amount[j];
+      if ((amount[0] | amount[1] | amount[2] | amount[3]) == 0) continue;
+      const __m256i tint = j % 2 == 0 ? _mm256_and_si256(words[j / 2], limit)
+                                      : _mm256_srli_epi16(words[j / 2], 8);
+      for (int32_t colour = 0; colour < 4; ++colour) {
+        if (amount[colour]) ink[colour] = _mm256_add_epi16(ink[colour], ink_of(tint, amount[colour], factors[j][colour]));
+      }
+    }
+    for (__m256i& value : ink) value = _mm256_min_epi16(value, limit);
+    const __m256i white = _mm256_sub_epi16(limit, ink[3]);
+    store_bgr16(destination, divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[2]), white)),
+                divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[1]), white)),
+                divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[0]), white)));
+  }
+  g_ssse3_kernels.separation(count - i, destination, source, view);
+}
+
+}  // namespace
+
+const ConvertKernels g_avx2_kernels = {
+    {expand_rgb16_row<false, false>, expand_rgb16_row<true, false>,
+     expand_rgb16_row<false, true>, expand_rgb16_row<true, true>},
+    {},
+    cmyk8_row,
+    nullptr,
+    separation_row,
+};
