@@ -141,6 +141,29 @@ TARGET_AVX2 inline void transpose_tint_words(const uint8_t* source, __m256i word
   words[3] = _mm256_unpackhi_epi64(b1, b3);
 }
 
+// The process inks of a block of pixels, 16-bit lanes.
+struct Inks {
+  __m256i cyan, magenta, yellow, black;
+};
+
+TARGET_AVX2 inline void add_ink(__m256i& ink, __m256i tint, uint32_t amount, __m256i factor) {
+  if (amount) ink = _mm256_add_epi16(ink, ink_of(tint, amount, factor));
+}
+
+// 255 less the ink, the ink limited to 255.
+TARGET_AVX2 inline __m256i remaining(__m256i ink, __m256i limit) {
+  return _mm256_sub_epi16(limit, _mm256_min_epi16(ink, limit));
+}
+
+// Adds what one separation's tints give to each ink.
+TARGET_AVX2 inline void add_separation(Inks& inks, __m256i tint, const uint32_t amount[4],
+                                 const __m256i factors[4]) {
+  add_ink(inks.cyan, tint, amount[0], factors[0]);
+  add_ink(inks.magenta, tint, amount[1], factors[1]);
+  add_ink(inks.yellow, tint, amount[2], factors[2]);
+  add_ink(inks.black, tint, amount[3], factors[3]);
+}
+
 TARGET_AVX2 void separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
                                 const SeparationView* view) {
   SeparationAmounts amounts;
@@ -157,23 +180,22 @@ TARGET_AVX2 void separation_row(int32_t count, uint8_t* destination, const uint8
   for (; count - i >= BLOCK_16_WITH_SPARE; i += 16, source += 128, destination += 48) {
     __m256i words[4];
     transpose_tint_words(source, words);
-    __m256i ink[4] = {zero, zero, zero, zero};
-    // Unrolled, so that every tint stays in a register.
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-      const uint32_t* amount = amounts.amount[j];
-      if ((amount[0] | amount[1] | amount[2] | amount[3]) == 0) continue;
-      const __m256i tint = j % 2 == 0 ? _mm256_and_si256(words[j / 2], limit)
-                                      : _mm256_srli_epi16(words[j / 2], 8);
-      for (int32_t colour = 0; colour < 4; ++colour) {
-        if (amount[colour]) ink[colour] = _mm256_add_epi16(ink[colour], ink_of(tint, amount[colour], factors[j][colour]));
-      }
-    }
-    for (__m256i& value : ink) value = _mm256_min_epi16(value, limit);
-    const __m256i white = _mm256_sub_epi16(limit, ink[3]);
-    store_bgr16(destination, divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[2]), white)),
-                divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[1]), white)),
-                divide_by_255(_mm256_mullo_epi16(_mm256_sub_epi16(limit, ink[0]), white)));
+    // Written out separation by separation, so that every tint and ink stays
+    // in a register.
+    Inks inks = {zero, zero, zero, zero};
+    const uint32_t (*amount)[4] = amounts.amount;
+    add_separation(inks, _mm256_and_si256(words[0], limit), amount[0], factors[0]);
+    add_separation(inks, _mm256_srli_epi16(words[0], 8), amount[1], factors[1]);
+    add_separation(inks, _mm256_and_si256(words[1], limit), amount[2], factors[2]);
+    add_separation(inks, _mm256_srli_epi16(words[1], 8), amount[3], factors[3]);
+    add_separation(inks, _mm256_and_si256(words[2], limit), amount[4], factors[4]);
+    add_separation(inks, _mm256_srli_epi16(words[2], 8), amount[5], factors[5]);
+    add_separation(inks, _mm256_and_si256(words[3], limit), amount[6], factors[6]);
+    add_separation(inks, _mm256_srli_epi16(words[3], 8), amount[7], factors[7]);
+    const __m256i white = remaining(inks.black, limit);
+    store_bgr16(destination, divide_by_255(_mm256_mullo_epi16(remaining(inks.yellow, limit), white)),
+                divide_by_255(_mm256_mullo_epi16(remaining(inks.magenta, limit), white)),
+                divide_by_255(_mm256_mullo_epi16(remaining(inks.cyan, limit), white)));
   }
   g_ssse3_kernels.separation(count - i, destination, source, view);
 }

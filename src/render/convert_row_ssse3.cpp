@@ -210,8 +210,31 @@ TARGET_SSSE3 inline void transpose_tint_words(const uint8_t* source, __m128i wor
   words[3] = _mm_unpackhi_epi64(b1, b3);
 }
 
+// The process inks of a block of pixels, 16-bit lanes.
+struct Inks {
+  __m128i cyan, magenta, yellow, black;
+};
+
+TARGET_SSSE3 inline void add_ink(__m128i& ink, __m128i tint, uint32_t amount, __m128i factor) {
+  if (amount) ink = _mm_add_epi16(ink, ink_of(tint, amount, factor));
+}
+
+// 255 less the ink, the ink limited to 255.
+TARGET_SSSE3 inline __m128i remaining(__m128i ink, __m128i limit) {
+  return _mm_sub_epi16(limit, _mm_min_epi16(ink, limit));
+}
+
+// Adds what one separation's tints give to each ink.
+TARGET_SSSE3 inline void add_separation(Inks& inks, __m128i tint, const uint32_t amount[4],
+                                 const __m128i factors[4]) {
+  add_ink(inks.cyan, tint, amount[0], factors[0]);
+  add_ink(inks.magenta, tint, amount[1], factors[1]);
+  add_ink(inks.yellow, tint, amount[2], factors[2]);
+  add_ink(inks.black, tint, amount[3], factors[3]);
+}
+
 TARGET_SSSE3 void separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                                 const SeparationView* view) {
+                                const SeparationView* view) {
   SeparationAmounts amounts;
   separation_amounts(&amounts, view);
   __m128i factors[SEPARATION_COUNT][4];
@@ -226,24 +249,22 @@ TARGET_SSSE3 void separation_row(int32_t count, uint8_t* destination, const uint
   for (; count - i >= 8; i += 8, source += 64, destination += 24) {
     __m128i words[4];
     transpose_tint_words(source, words);
-    __m128i ink[4] = {zero, zero, zero, zero};
-    // Unrolled, so that every tint stays in a register.
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-      const uint32_t* amount = amounts.amount[j];
-      if ((amount[0] | amount[1] | amount[2] | amount[3]) == 0) continue;
-      const __m128i tint = j % 2 == 0 ? _mm_and_si128(words[j / 2], limit) : _mm_srli_epi16(words[j / 2], 8);
-      for (int32_t colour = 0; colour < 4; ++colour) {
-        if (amount[colour]) {
-          ink[colour] = _mm_add_epi16(ink[colour], ink_of(tint, amount[colour], factors[j][colour]));
-        }
-      }
-    }
-    for (__m128i& value : ink) value = _mm_min_epi16(value, limit);
-    const __m128i white = _mm_sub_epi16(limit, ink[3]);
-    store_bgr8(destination, divide_by_255(_mm_mullo_epi16(_mm_sub_epi16(limit, ink[2]), white)),
-               divide_by_255(_mm_mullo_epi16(_mm_sub_epi16(limit, ink[1]), white)),
-               divide_by_255(_mm_mullo_epi16(_mm_sub_epi16(limit, ink[0]), white)));
+    // Written out separation by separation, so that every tint and ink stays
+    // in a register.
+    Inks inks = {zero, zero, zero, zero};
+    const uint32_t (*amount)[4] = amounts.amount;
+    add_separation(inks, _mm_and_si128(words[0], limit), amount[0], factors[0]);
+    add_separation(inks, _mm_srli_epi16(words[0], 8), amount[1], factors[1]);
+    add_separation(inks, _mm_and_si128(words[1], limit), amount[2], factors[2]);
+    add_separation(inks, _mm_srli_epi16(words[1], 8), amount[3], factors[3]);
+    add_separation(inks, _mm_and_si128(words[2], limit), amount[4], factors[4]);
+    add_separation(inks, _mm_srli_epi16(words[2], 8), amount[5], factors[5]);
+    add_separation(inks, _mm_and_si128(words[3], limit), amount[6], factors[6]);
+    add_separation(inks, _mm_srli_epi16(words[3], 8), amount[7], factors[7]);
+    const __m128i white = remaining(inks.black, limit);
+    store_bgr8(destination, divide_by_255(_mm_mullo_epi16(remaining(inks.yellow, limit), white)),
+                divide_by_255(_mm_mullo_epi16(remaining(inks.magenta, limit), white)),
+                divide_by_255(_mm_mullo_epi16(remaining(inks.cyan, limit), white)));
   }
   g_plain_kernels.separation(count - i, destination, source, view);
 }
