@@ -24,6 +24,7 @@ constexpr int32_t FULL = 65535;
 struct Converter {
   const char* name;
   uint32_t format;
+  int32_t colorants;  // used separations, for the separation format
 };
 
 const Converter CONVERTERS[] = {
@@ -39,7 +40,8 @@ const Converter CONVERTERS[] = {
     {"rgb8_blue_first_filler_last", RGB8 | LOW | FMT_FILLER_LAST},
     {"cmyk8", FMT_CMYK | FMT_DEPTH_8},
     {"cmyk1", FMT_CMYK | FMT_DEPTH_1},
-    {"separation", FMT_SEPARATION | FMT_DEPTH_8},
+    {"separation_cmyk_4_spots", FMT_SEPARATION | FMT_DEPTH_8, 8},
+    {"separation_cmyk_2_spots", FMT_SEPARATION | FMT_DEPTH_8, 6},
 };
 
 const char* const LEVEL_NAMES[CONVERT_LEVEL_COUNT] = {"plain", "ssse3", "avx2"};
@@ -51,16 +53,16 @@ std::vector<uint8_t> random_bytes(size_t size) {
   return bytes;
 }
 
-// Four process colorants and four spot colours of three inks each, all
-// visible: a separation row as heavy as it gets.
-void set_separations(DisplayImage* image) {
+// The four process colorants, then spot colours of three inks each, all
+// visible; with all eight used a separation row is as heavy as it gets.
+void set_separations(DisplayImage* image, int32_t colorants) {
   const int32_t amounts[SEPARATION_COUNT][4] = {
       {FULL, 0, 0, 0},        {0, FULL, 0, 0},         {0, 0, FULL, 0},
       {0, 0, 0, FULL},        {0, 40000, 52000, 1200}, {61000, 9000, 0, 3000},
       {30000, 0, 45000, 800}, {12000, 22000, 33000, 0}};
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
     Separation& entry = image->separations[j];
-    entry.used = entry.visible = 1;
+    entry.used = j < colorants;
     entry.cyan = amounts[j][0];
     entry.magenta = amounts[j][1];
     entry.yellow = amounts[j][2];
@@ -73,7 +75,7 @@ void convert(benchmark::State& state, const Converter& converter, int32_t level)
   image->format = converter.format;
   image->header.biWidth = WIDTH;
   for (Separation& entry : image->separations) entry.visible = 1;
-  set_separations(image);
+  set_separations(image, converter.colorants);
   FormatInfo info;
   format_describe(converter.format, &info);
   const std::vector<uint8_t> source =

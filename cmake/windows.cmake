@@ -87,3 +87,12 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tavrelc)
 set(CPACK_PACKAGE_FILE_NAME tavrelc-${PROJECT_VERSION}-win64)
 include(CPack)
+
+# Benchmarks that need Windows (bench/win/*_bench.cpp): built with the
+# program, run by scripts/bench.sh, never as tests.
+file(GLOB windows_bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/win/*_bench.cpp)
+foreach(source ${windows_bench_sources})
+  get_filename_component(stem ${source} NAME_WE)
+  add_executable(win_${stem} ${source})
+  target_link_libraries(win_${stem} PRIVATE tavrel_windows)
+endforeach()
