@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t WIDTH = 1920;
 constexpr int32_t HEIGHT = 1080;
-constexpr int32_t REPETITIONS = 7;
+constexpr int32_t DEFAULT_REPETITIONS = 7;
 constexpr int32_t PAINTS_PER_REPETITION = 4;
 constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
@@ -28,6 +28,7 @@ constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 constexpr uint32_t DIRECT_24 = RGB8 | LOW;
 
 int g_device;
+int32_t g_repetitions = DEFAULT_REPETITIONS;
 
 struct Page {
   std::vector<uint8_t> pixels;
@@ -156,7 +157,7 @@ Measure measure(PaintFunction paint, DisplayImage* image, PaintFunction referenc
   paint(image, dc);
   reference_paint(reference_image, dc);
   std::vector<double> times, references, ratios;
-  for (int32_t r = 0; r < REPETITIONS; ++r) {
+  for (int32_t r = 0; r < g_repetitions; ++r) {
     times.push_back(time_paints(paint, image, dc));
     references.push_back(time_paints(reference_paint, reference_image, dc));
     ratios.push_back(times.back() / references.back());
@@ -177,7 +178,9 @@ void print_row(const char* kind, const char* name, const Measure& m, const char*
 
 }  // namespace
 
-int main() {
+// The optional argument is the number of repetitions, at least 3.
+int main(int argc, char** argv) {
+  if (argc > 1) g_repetitions = std::max(3, atoi(argv[1]));
   const Case converted[] = {
       {"rgb8_red_first", RGB8},
       {"rgb555_high_first", NATIVE16},
@@ -196,7 +199,7 @@ int main() {
       {"rgb8_blue_first", DIRECT_24},             {"rgb8_blue_first_filler_last", RGB8 | LOW | FMT_FILLER_LAST},
   };
   Target target = new_target();
-  printf("painting a %d x %d page, medians of %d repetitions\n", WIDTH, HEIGHT, REPETITIONS);
+  printf("painting a %d x %d page, medians of %d repetitions\n", WIDTH, HEIGHT, g_repetitions);
   Page direct_24 = new_page(DIRECT_24);
   print_row("floor", "rgb8_blue_first_row_by_row",
             measure(paint_page_row_by_row, direct_24.image, paint_page, direct_24.image, target.dc),
