@@ -94,5 +94,5 @@ file(GLOB windows_bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/wi
 foreach(source ${windows_bench_sources})
   get_filename_component(stem ${source} NAME_WE)
   add_executable(win_${stem} ${source})
-  target_link_libraries(win_${stem} PRIVATE tavrel_windows)
+  target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support)
 endforeach()

@@ -15,6 +15,7 @@
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
 #include "render/draw_plan.h"
+#include "support/win/paint_target.h"
 
 namespace {
 
@@ -65,34 +66,6 @@ Page new_page(uint32_t format) {
 void free_page(Page* page) {
   if (page->image->palette) DeleteObject(page->image->palette);
   free(page->image);
-}
-
-struct Target {
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
-Target new_target() {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = WIDTH;
-  info.bmiHeader.biHeight = -HEIGHT;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  Target target;
-  target.dc = CreateCompatibleDC(nullptr);
-  target.bitmap = CreateDIBSection(target.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  target.previous = SelectObject(target.dc, target.bitmap);
-  return target;
-}
-
-void free_target(Target* target) {
-  SelectObject(target->dc, target->previous);
-  DeleteObject(target->bitmap);
-  DeleteDC(target->dc);
 }
 
 void paint_page(DisplayImage* image, HDC dc) { image_draw(image, dc, 0, 0, WIDTH, HEIGHT, 0, 0); }
@@ -198,7 +171,7 @@ int main(int argc, char** argv) {
       {"rgb555_low_first", NATIVE16 | LOW},       {"rgb565_low_first", NATIVE16 | LOW | FMT_RGB565},
       {"rgb8_blue_first", DIRECT_24},             {"rgb8_blue_first_filler_last", RGB8 | LOW | FMT_FILLER_LAST},
   };
-  Target target = new_target();
+  PaintTarget target = paint_target_new(WIDTH, HEIGHT, 0);
   printf("painting a %d x %d page, medians of %d repetitions\n", WIDTH, HEIGHT, g_repetitions);
   Page direct_24 = new_page(DIRECT_24);
   print_row("floor", "rgb8_blue_first_row_by_row",
@@ -217,6 +190,6 @@ int main(int argc, char** argv) {
     free_page(&page);
   }
   free_page(&direct_24);
-  free_target(&target);
+  paint_target_free(&target);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "render/convert_row.h"
 #include "render/palette.h"
 #include "support/guarded_buffer.h"
+#include "support/win/paint_target.h"
 
 namespace {
 
@@ -85,46 +86,6 @@ uint32_t predicted_colour(const Bitmap& bitmap, int32_t x, int32_t y) {
   return static_cast<uint32_t>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
 }
 
-// A 32-bit top-down DIB section selected into a memory device context.
-struct Target {
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-  uint32_t* pixels;
-  int32_t width, height;
-};
-
-Target new_target(int32_t width, int32_t height) {
-  Target target = {};
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  target.dc = CreateCompatibleDC(nullptr);
-  target.bitmap = CreateDIBSection(target.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  target.previous = SelectObject(target.dc, target.bitmap);
-  target.pixels = static_cast<uint32_t*>(bits);
-  target.width = width;
-  target.height = height;
-  for (int32_t i = 0; i < width * height; ++i) target.pixels[i] = BACKGROUND;
-  return target;
-}
-
-void free_target(Target* target) {
-  SelectObject(target->dc, target->previous);
-  DeleteObject(target->bitmap);
-  DeleteDC(target->dc);
-}
-
-uint32_t target_pixel(const Target& target, int32_t x, int32_t y) {
-  GdiFlush();
-  return target.pixels[y * target.width + x] & 0xFFFFFF;
-}
-
 // Wine expands 16-bit fields by repeating their top bits, as the converter
 // does; Windows GDI may round differently, so direct 16-bit paints are
 // compared within a few levels to hold on both.
@@ -151,7 +112,7 @@ struct Block {
 
 // Every target pixel shows the block's predicted colour inside the block and
 // the background outside it.
-void expect_block_painted(const Bitmap& bitmap, const Target& target, const Block& block) {
+void expect_block_painted(const Bitmap& bitmap, const PaintTarget& target, const Block& block) {
   const int32_t tolerance = tolerance_of(bitmap.image->format);
   int32_t failures = 0;
   for (int32_t y = 0; y < target.height && failures < 5; ++y) {
@@ -162,7 +123,7 @@ void expect_block_painted(const Bitmap& bitmap, const Target& target, const Bloc
           inside ? predicted_colour(bitmap, block.src_x + x - block.dest_x,
                                     block.src_row + y - block.dest_y)
                  : BACKGROUND;
-      const uint32_t got = target_pixel(target, x, y);
+      const uint32_t got = paint_target_pixel(target, x, y);
       if (!colours_match(got, want, inside ? tolerance : 0)) {
         ADD_FAILURE() << "format " << std::hex << bitmap.image->format << " pixel " << std::dec
                       << x << "," << y << ": got " << std::hex << got << ", want " << want;
@@ -172,7 +133,7 @@ void expect_block_painted(const Bitmap& bitmap, const Target& target, const Bloc
   }
 }
 
-void draw_block(const Bitmap& bitmap, const Target& target, const Block& block) {
+void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block) {
   image_draw(bitmap.image, target.dc, block.dest_x, block.dest_y, block.width, block.height,
              block.src_x, block.src_row);
 }
@@ -217,11 +178,11 @@ TEST_F(ImageDraw, PaintsEverySupportedFormatInThePredictedColours) {
       (RGB8 | LOW) & ~FMT_BOTTOM_ROW_FIRST, RGB8 & ~FMT_BOTTOM_ROW_FIRST};
   for (uint32_t format : formats) {
     Bitmap bitmap = new_bitmap(format, 13, 9);
-    Target target = new_target(19, 14);
+    PaintTarget target = paint_target_new(19, 14, BACKGROUND);
     const Block block = {2, 3, 13, 9, 0, 0};
     draw_block(bitmap, target, block);
     expect_block_painted(bitmap, target, block);
-    free_target(&target);
+    paint_target_free(&target);
     free_bitmap(&bitmap);
   }
 }
@@ -238,10 +199,10 @@ TEST_F(ImageDraw, PaintsOnlyTheBlockAtTheEdgesAndInTheMiddle) {
   for (uint32_t format : {RGB8 | LOW, CMYK8, FMT_NATIVE | FMT_DEPTH_4, NATIVE8, NATIVE16}) {
     Bitmap bitmap = new_bitmap(format, 33, 20);
     for (const Block& block : blocks) {
-      Target target = new_target(16, 14);
+      PaintTarget target = paint_target_new(16, 14, BACKGROUND);
       draw_block(bitmap, target, block);
       expect_block_painted(bitmap, target, block);
-      free_target(&target);
+      paint_target_free(&target);
     }
     free_bitmap(&bitmap);
   }
@@ -265,7 +226,7 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
   };
   for (const BandCase& c : cases) {
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
-    Target target = new_target(8, 8);
+    PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
     image_draw(bitmap.image, target.dc, 0, 0, c.width, c.block_height, 0, 0);
     std::vector<UINT> bands;
@@ -282,19 +243,19 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
       const size_t lowest_row = static_cast<size_t>(c.height) - c.bands[0];
       EXPECT_EQ(g_calls[0].bits, bitmap.memory.data + lowest_row * c.raster) << c.what;
     }
-    free_target(&target);
+    paint_target_free(&target);
     free_bitmap(&bitmap);
   }
 }
 
 TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
   Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
-  Target target = new_target(12, 6);
+  PaintTarget target = paint_target_new(12, 6, BACKGROUND);
   image_draw(bitmap.image, target.dc, 0, 0, 12, 1, 0, 0);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].bits, bitmap.image->image + 5 * bitmap.image->raster);
   expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
-  free_target(&target);
+  paint_target_free(&target);
   free_bitmap(&bitmap);
 }
 
@@ -315,12 +276,12 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
   for (const Case& c : cases) {
     Bitmap bitmap = new_bitmap(RGB8 | LOW, 6, 4);
     c.spoil(bitmap.image);
-    Target target = new_target(8, 6);
+    PaintTarget target = paint_target_new(8, 6, BACKGROUND);
     g_calls.clear();
     image_draw(bitmap.image, target.dc, 0, 0, 6, c.height, 0, 0);
     EXPECT_TRUE(g_calls.empty()) << c.what;
     expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
-    free_target(&target);
+    paint_target_free(&target);
     free_bitmap(&bitmap);
   }
 }
@@ -334,26 +295,26 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   };
   for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
     Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
-    Target target = new_target(7, 6);
+    PaintTarget target = paint_target_new(7, 6, BACKGROUND);
     image_draw(bitmap.image, target.dc, 1, 1, c.width, 4, 0, 0);
     EXPECT_EQ(g_calls.size(), 4u);
     for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
     expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
     g_calls.clear();
-    free_target(&target);
+    paint_target_free(&target);
     free_bitmap(&bitmap);
   }
 }
 
 TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
   Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
-  Target target = new_target(16, 4);
+  PaintTarget target = paint_target_new(16, 4, BACKGROUND);
   const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
   image_draw(bitmap.image, target.dc, 0, 0, 16, 4, 0, 0);
   EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
   EXPECT_NE(before, bitmap.image->palette);
   expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});
-  free_target(&target);
+  paint_target_free(&target);
   free_bitmap(&bitmap);
 }
 
