@@ -202,6 +202,32 @@ TEST(PixelEncoder, RasterIsTheRowOfTheFormatPlusPadding) {
   }
 }
 
+TEST(PixelEncoder, EncodesExactlyTheFormatsTheProgramShowsWithTheirRowSize) {
+  const uint32_t kinds[] = {FMT_NATIVE, FMT_GRAY, FMT_RGB, FMT_CMYK, FMT_SEPARATION, 0x3};
+  const uint32_t depths[] = {FMT_DEPTH_1, 0x200, FMT_DEPTH_4, FMT_DEPTH_8, FMT_DEPTH_16};
+  const uint32_t extras[] = {FMT_EXTRA_NONE, FMT_EXTRA_FIRST, FMT_EXTRA_LAST, FMT_FILLER_FIRST,
+                             FMT_FILLER_LAST};
+  const uint32_t flag_sets[] = {0, FMT_LOW_BYTE_FIRST, FMT_RGB565, FMT_LOW_BYTE_FIRST | FMT_RGB565};
+  int32_t accepted = 0;
+  for (uint32_t kind : kinds) {
+    for (uint32_t depth : depths) {
+      for (uint32_t extra : extras) {
+        for (uint32_t flags : flag_sets) {
+          const uint32_t format = kind | depth | extra | flags | BOTTOM;
+          FormatInfo info;
+          const bool shown = format_describe(format, &info) == 0;
+          const int32_t expected =
+              shown ? static_cast<int32_t>(format_row_bytes(7, info.source_bits)) : -1;
+          EXPECT_EQ(encoder_raster(format, 7, 0), expected) << std::hex << format;
+          accepted += shown ? 1 : 0;
+        }
+      }
+    }
+  }
+  // Kinds and depths of 11 shown pairs, each with every extra byte and flag.
+  EXPECT_EQ(accepted, 11 * 5 * 4);
+}
+
 TEST(PixelEncoder, CmykFromRgbGivesTheColourBackUnderTheSubtractiveRule) {
   const uint32_t format = FMT_CMYK | FMT_DEPTH_8 | BOTTOM;
   for (int r = 0; r < 256; r += 15) {
