@@ -260,6 +260,23 @@ TEST(ConvertSeparation, AddsTheInksOfUsedVisibleColorants) {
   }
 }
 
+// The converters keep nothing between rows: an entry renamed and given other
+// amounts by a separation call, or hidden, shows so from the next row on.
+TEST(ConvertSeparation, FollowsTheTableAsItIsAtEachRow) {
+  DisplayImage* image = new_record(SEPARATION8, 3);
+  ASSERT_EQ(image_set_separation(image, 0, "Spot Red", 0, FULL, FULL, 0), 0);
+  const std::vector<uint8_t> tints = {255, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> red = {0, 0, 255, 0, 0, 255, 0, 0, 255};
+  const std::vector<uint8_t> cyan = {255, 255, 0, 255, 255, 0, 255, 255, 0};
+  const std::vector<uint8_t> white(9, 255);
+  EXPECT_EQ(convert_repeated(image, tints, 1), red);
+  ASSERT_EQ(image_set_separation(image, 0, "Process Cyan", FULL, 0, 0, 0), 0);
+  EXPECT_EQ(convert_repeated(image, tints, 1), cyan);
+  image->separations[0].visible = 0;
+  EXPECT_EQ(convert_repeated(image, tints, 1), white);
+  free(image);
+}
+
 TEST(ImageConvertRow, WritesNothingForWidthZeroOrAFormatWithoutConversion) {
   const uint32_t formats[] = {CMYK8, RGB8, FMT_NATIVE | FMT_DEPTH_8, FMT_GRAY | FMT_DEPTH_8,
                               FMT_GRAY | FMT_DEPTH_16, 0x3 | FMT_DEPTH_8};
