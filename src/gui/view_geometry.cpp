@@ -58,6 +58,11 @@ void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
   write_axis(image, bar, axis);
 }
 
+int32_t view_extent(const DisplayImage* image, int32_t bar) {
+  const Axis axis = read_axis(image, bar);
+  return axis.visible + axis.max;
+}
+
 int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb) {
   const Axis axis = read_axis(image, bar);
   switch (request) {

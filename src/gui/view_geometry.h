@@ -15,6 +15,11 @@
 // so the caller holds the image lock.
 void view_fit(DisplayImage* image, int32_t bar, int32_t client_size);
 
+// The bitmap's size along the bar as the last fit saw it: the visible part
+// and the maximum together. The scroll bar's range comes from here, so
+// scrolling, which runs without the image lock, never reads the header.
+int32_t view_extent(const DisplayImage* image, int32_t bar);
+
 // The step in pixels that scroll request `request` of one bar asks for
 // (SB_LINEUP ... SB_ENDSCROLL; unknown codes ask for nothing), before the
 // clamp. `thumb` is the 16-bit thumb position of SB_THUMBPOSITION and

@@ -76,6 +76,21 @@ TEST(ViewFit, VisiblePartIsTheClientClippedToTheBitmapAndTheMaximumWhatLiesBeyon
   }
 }
 
+TEST(ViewFit, ExtentIsTheFittedBitmapSizeUntilTheNextFit) {
+  struct Case {
+    int32_t bitmap, client;
+  } cases[] = {{800, 500}, {800, 800}, {800, 1000}, {0, 300}, {1, 0}, {70000, 65535}};
+  for (int32_t bar : BARS) {
+    for (const Case& c : cases) {
+      DisplayImage image{};
+      set_bitmap(&image, c.bitmap, c.bitmap);
+      view_fit(&image, bar, c.client);
+      set_bitmap(&image, 5, 5);
+      EXPECT_EQ(view_extent(&image, bar), c.bitmap) << bar_name(bar) << " client " << c.client;
+    }
+  }
+}
+
 TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
   struct Case {
     int32_t bitmap, client, pos, new_client;
