@@ -7,7 +7,10 @@
 #include "gui/settings.h"
 #include "gui/settings_text.h"
 #include "gui/system_commands.h"
+#include "gui/view_geometry.h"
 #include "interp/display_image.h"
+#include "interp/image_lock.h"
+#include "render/draw.h"
 
 namespace {
 
@@ -46,19 +49,114 @@ void remember_window_rect(HWND hwnd, DisplayImage* image) {
   image->window_height = outer.bottom - outer.top;
 }
 
-LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind) {
+// The bar's range is the bitmap size as the last fit saw it, so that a
+// scroll, which takes no lock, never reads the header.
+void set_scroll_bar(HWND hwnd, const DisplayImage* image, int bar) {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = view_extent(image, bar) - 1;
+  info.nPage = static_cast<UINT>(bar == SB_HORZ ? image->client_width : image->client_height);
+  info.nPos = bar == SB_HORZ ? image->hscroll_pos : image->vscroll_pos;
+  info.nTrackPos = 0;
+  SetScrollInfo(hwnd, bar, &info, TRUE);
+}
+
+void image_set_hscroll(HWND hwnd, const DisplayImage* image) { set_scroll_bar(hwnd, image, SB_HORZ); }
+
+void image_set_vscroll(HWND hwnd, const DisplayImage* image) { set_scroll_bar(hwnd, image, SB_VERT); }
+
+// Setting a bar can show or hide it, which changes the client area: Windows
+// then sends a nested WM_SIZE before SetScrollInfo returns, and that pass
+// stores its own client width. The horizontal fit therefore reads the width
+// back from the record instead of using the one this pass began with.
+void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height) {
+  // A closing device may have released its bitmap: the view stays as it is.
+  if (!image_lock_take_for_reading(image)) return;
+  image->client_width = client_width;
+  view_fit(image, SB_VERT, client_height);
+  image_set_vscroll(hwnd, image);
+  view_fit(image, SB_HORZ, image->client_width);
+  image_set_hscroll(hwnd, image);
+  image_lock_release(image);
+}
+
+LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind, LPARAM lparam) {
   if (kind == SIZE_MINIMIZED) return 0;
   if (kind != SIZE_MAXIMIZED) remember_window_rect(hwnd, image);
+  fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam));
   return 0;
 }
 
-// Until the bitmap is drawn here, the whole paint rectangle is background.
+void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
+  const RECT rect = {area.left, area.top, area.right, area.bottom};
+  FillRect(dc, &rect, image->background_brush);
+}
+
+void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
+  SetMapMode(dc, MM_TEXT);
+  SetBkMode(dc, OPAQUE);
+  const ViewPaint plan =
+      view_plan_paint(image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
+  if (plan.has_block) {
+    const ViewBlock& block = plan.block;
+    image_draw(image, dc, block.dest_x, block.dest_y, block.width, block.height, block.src_x,
+               block.src_row);
+  }
+  if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
+  if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
+}
+
 LRESULT on_paint(HWND hwnd, DisplayImage* image) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
-  FillRect(dc, &paint.rcPaint, image->background_brush);
+  if (image_lock_take_for_reading(image)) {
+    paint_view(dc, image, paint.rcPaint);
+    image_lock_release(image);
+  } else {
+    // The bitmap may be gone with its closing device: background only.
+    FillRect(dc, &paint.rcPaint, image->background_brush);
+  }
   EndPaint(hwnd, &paint);
   return 0;
+}
+
+// Moves the view by a step of the bar's axis: the pixels already shown are
+// moved on the screen and only the strip they uncover is painted, at once.
+void scroll_view(HWND hwnd, DisplayImage* image, int bar, int64_t step) {
+  const int32_t moved = view_scroll_by(image, bar, step);
+  if (moved == 0) return;
+  ScrollWindow(hwnd, bar == SB_HORZ ? -moved : 0, bar == SB_VERT ? -moved : 0, nullptr, nullptr);
+  set_scroll_bar(hwnd, image, bar);
+  UpdateWindow(hwnd);
+}
+
+LRESULT on_scroll(HWND hwnd, DisplayImage* image, int bar, WPARAM wparam) {
+  scroll_view(hwnd, image, bar, view_request_step(image, bar, LOWORD(wparam), HIWORD(wparam)));
+  return 0;
+}
+
+// One notch scrolls the user's "lines per notch" setting in line steps of
+// the scroll bar's arrows (a sixteenth of the visible part each), or a page
+// when the setting asks for pages. The setting is read at every turn, so a
+// change in the control panel applies at once; Windows' default is 3.
+uint32_t wheel_lines_per_notch() {
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  return lines;
+}
+
+// `toward_end` is the wheel movement in wheel units, positive down or right.
+LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, int bar, int32_t toward_end) {
+  scroll_view(hwnd, image, bar, view_wheel_step(image, bar, toward_end, wheel_lines_per_notch()));
+  return 0;
+}
+
+// Turning the wheel away from the user scrolls up, or left with Shift held.
+LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam) {
+  const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
+  return on_mouse_wheel(hwnd, image, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
 }
 
 LRESULT on_timer(DisplayImage* image) {
@@ -92,11 +190,19 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_MOVE:
       return on_move(hwnd, image, wparam, lparam);
     case WM_SIZE:
-      return on_size(hwnd, image, wparam);
+      return on_size(hwnd, image, wparam, lparam);
     case WM_PAINT:
       return on_paint(hwnd, image);
     case WM_TIMER:
       return on_timer(image);
+    case WM_HSCROLL:
+      return on_scroll(hwnd, image, SB_HORZ, wparam);
+    case WM_VSCROLL:
+      return on_scroll(hwnd, image, SB_VERT, wparam);
+    case WM_MOUSEWHEEL:
+      return on_vertical_wheel(hwnd, image, wparam);
+    case WM_MOUSEHWHEEL:
+      return on_mouse_wheel(hwnd, image, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
     case WM_DESTROY:
       return on_destroy(hwnd, image, wparam, lparam);
     case WM_KEYDOWN:

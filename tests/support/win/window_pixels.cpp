@@ -1,0 +1,46 @@
+#include "support/win/window_pixels.h"
+
+bool client_is_visible(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  if (!dc) return false;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  RECT box = {};
+  const bool visible = GetRandomRgn(dc, region, SYSRGN) == 1 && GetRgnBox(region, &box) != NULLREGION;
+  DeleteObject(region);
+  ReleaseDC(hwnd, dc);
+  return visible;
+}
+
+ClientPixels capture_client(HWND hwnd) {
+  ClientPixels capture = {0, 0, {}};
+  RECT client;
+  if (!GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return capture;
+  HDC dc = GetDC(hwnd);
+  if (!dc) return capture;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(dc);
+  if (bitmap && memory) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY)) {
+      GdiFlush();
+      const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+      capture.width = client.right;
+      capture.height = client.bottom;
+      capture.pixels.assign(pixels, pixels + static_cast<size_t>(client.right) * client.bottom);
+      for (uint32_t& pixel : capture.pixels) pixel &= 0x00FFFFFF;
+    }
+    SelectObject(memory, old);
+  }
+  if (memory) DeleteDC(memory);
+  if (bitmap) DeleteObject(bitmap);
+  ReleaseDC(hwnd, dc);
+  return capture;
+}

@@ -1,0 +1,31 @@
+// Reads what a window shows: the pixels of its client area, taken from the
+// screen through the window's device context (from any thread or process).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+// Client-area pixels as 0x00RRGGBB, top row first.
+struct ClientPixels {
+  int32_t width;
+  int32_t height;
+  std::vector<uint32_t> pixels;
+
+  uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// True when the client area is on the screen, so that a capture can show
+// it: under openbox a window created again may first be placed off-screen,
+// with an empty visible region.
+bool client_is_visible(HWND hwnd);
+
+// The client area as it is on the screen now; width and height 0 when it
+// cannot be read.
+ClientPixels capture_client(HWND hwnd);
+
+// 0x00RRGGBB of a colour given as red, green, blue.
+constexpr uint32_t rgb_pixel(uint32_t red, uint32_t green, uint32_t blue) {
+  return red << 16 | green << 8 | blue;
+}

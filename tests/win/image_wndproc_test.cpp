@@ -1,0 +1,497 @@
+#include "gui/image_wndproc.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "interp/display_callbacks.h"
+#include "interp/display_image.h"
+#include "interp/format_word.h"
+#include "render/draw.h"
+#include "support/win/gui_harness.h"
+#include "support/win/settings_key.h"
+#include "support/win/window_pixels.h"
+
+namespace {
+
+constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
+constexpr uint32_t BLANK = rgb_pixel(0, 0, 0);
+// Blue, green, red bytes, bottom row first: a format that GDI takes as it is.
+constexpr uint32_t BGR_FORMAT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_BOTTOM_ROW_FIRST;
+constexpr DWORD SHOW_TIMEOUT_MS = 5000;
+constexpr char START_PLACEMENT[] = "40 40 500 400";
+
+int g_handle;
+int g_device;
+
+// A colour that tells every pixel of a page up to 4096 x 4096 from the others.
+uint32_t page_pixel(int32_t x, int32_t row) {
+  return rgb_pixel(x & 0xFF, row & 0xFF, (x >> 8 & 0xF) << 4 | (row >> 8 & 0xF));
+}
+
+// Waits until the window manager has done with the window: its rectangle
+// has stayed the same for a while. On Windows the rectangle is final when
+// SetWindowPos or ShowWindow returns; under Wine with openbox the window
+// manager's answer to a restore, move or maximise may come later and move
+// the window once more.
+bool window_settled(HWND hwnd) {
+  constexpr int32_t STILL_POLLS = 10;
+  RECT last = {};
+  GetWindowRect(hwnd, &last);
+  int32_t still = 0;
+  return wait_until(
+      [&] {
+        RECT now = {};
+        GetWindowRect(hwnd, &now);
+        still = EqualRect(&now, &last) ? still + 1 : 0;
+        last = now;
+        Sleep(20);
+        return still >= STILL_POLLS;
+      },
+      SHOW_TIMEOUT_MS);
+}
+
+// The test plays the interpreter: it owns the page's bitmap and calls the
+// program's display callbacks on its own thread, as the library does.
+class ImageView : public ::testing::Test {
+ protected:
+  // Under openbox a window that opens minimised without a remembered
+  // placement is placed by the window manager when it is first restored,
+  // some time after the restore; with a remembered placement it stays where
+  // the program puts it, so the tests can move it without a race.
+  void SetUp() override {
+    gui_harness_start();
+    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
+    open_device();
+  }
+
+  void TearDown() override {
+    close_device();
+    EXPECT_TRUE(gui_image_windows().empty());
+  }
+
+  // The open callback: a record and its window, opened minimised.
+  void open_device() {
+    ASSERT_EQ(g_display_callbacks.open(&g_handle, &g_device), 0);
+    image_ = image_find(&g_handle, &g_device);
+    ASSERT_NE(image_, nullptr);
+    ASSERT_TRUE(gui_fence());
+    hwnd_ = image_->hwnd;
+  }
+
+  // The preclose and close callbacks: the GUI thread destroys the window,
+  // which stores its placement, and frees the record.
+  void close_device() {
+    if (!image_) return;
+    g_display_callbacks.preclose(&g_handle, &g_device);
+    g_display_callbacks.close(&g_handle, &g_device);
+    image_ = nullptr;
+    hwnd_ = nullptr;
+    ASSERT_TRUE(gui_fence());
+  }
+
+  // A size call for a page of width x height, blank until rows are rendered.
+  void announce(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+    raster_ = (width * 3 + 3) / 4 * 4;
+    bitmap_.assign(static_cast<size_t>(raster_) * height, 0);
+    g_display_callbacks.presize(&g_handle, &g_device);
+    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster_, BGR_FORMAT,
+                                  bitmap_.data());
+    ASSERT_TRUE(gui_fence());
+  }
+
+  // Renders picture rows first_row to end_row - 1.
+  void render_rows(int32_t first_row, int32_t end_row) {
+    for (int32_t row = first_row; row < end_row; ++row) {
+      uint8_t* out = &bitmap_[static_cast<size_t>(height_ - 1 - row) * raster_];
+      for (int32_t x = 0; x < width_; ++x) {
+        const uint32_t colour = page_pixel(x, row);
+        out[3 * x] = colour & 0xFF;
+        out[3 * x + 1] = colour >> 8 & 0xFF;
+        out[3 * x + 2] = colour >> 16 & 0xFF;
+      }
+    }
+  }
+
+  // The page call: the window is restored, raised and painted.
+  void complete_page() {
+    g_display_callbacks.page(&g_handle, &g_device);
+    ASSERT_TRUE(gui_fence());
+    ASSERT_FALSE(IsIconic(hwnd_));
+  }
+
+  void show_page(int32_t width, int32_t height) {
+    announce(width, height);
+    render_rows(0, height);
+    complete_page();
+  }
+
+  // Sets the outer size; the window manager places it, the client area is
+  // what is left inside the frame and the scroll bars.
+  // Moves and sizes the window, again if the window manager moves it back.
+  void place_window(int32_t x, int32_t y, int32_t width, int32_t height) {
+    constexpr int32_t ATTEMPTS = 3;
+    const RECT wanted = {x, y, x + width, y + height};
+    const auto placed = [&] {
+      RECT outer = {};
+      GetWindowRect(hwnd_, &outer);
+      return EqualRect(&outer, &wanted) && client_is_visible(hwnd_);
+    };
+    for (int32_t attempt = 0; attempt < ATTEMPTS; ++attempt) {
+      SetWindowPos(hwnd_, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
+      if (wait_until(placed, SHOW_TIMEOUT_MS) && window_settled(hwnd_) && placed()) break;
+    }
+    ASSERT_TRUE(placed());
+    ASSERT_TRUE(gui_fence());
+  }
+
+  void resize_window(int32_t width, int32_t height) { place_window(40, 40, width, height); }
+
+  RECT client_rect() const {
+    RECT client = {};
+    GetClientRect(hwnd_, &client);
+    return client;
+  }
+
+  // What the client area must show: the page from the scroll position on,
+  // inside the page; the background beyond it.
+  uint32_t expected_pixel(int32_t x, int32_t y) const {
+    const int32_t column = image_->hscroll_pos + x;
+    const int32_t row = image_->vscroll_pos + y;
+    if (column >= width_ || row >= height_) return BACKGROUND;
+    return row < rendered_rows_ ? page_pixel(column, row) : BLANK;
+  }
+
+  // Compares every pixel of the client area; names the first that differs.
+  ::testing::AssertionResult shows_the_view() const {
+    const ClientPixels shot = capture_client(hwnd_);
+    const RECT client = client_rect();
+    if (shot.width != client.right || shot.height != client.bottom) {
+      return ::testing::AssertionFailure() << "captured " << shot.width << "x" << shot.height;
+    }
+    int32_t wrong = 0;
+    std::string first;
+    for (int32_t y = 0; y < shot.height; ++y) {
+      for (int32_t x = 0; x < shot.width; ++x) {
+        if (shot.at(x, y) == expected_pixel(x, y)) continue;
+        if (wrong++ == 0) {
+          char text[128];
+          snprintf(text, sizeof text, "at %d,%d: %06x instead of %06x", x, y, shot.at(x, y),
+                   expected_pixel(x, y));
+          first = text;
+        }
+      }
+    }
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first << " (view at "
+                                         << image_->hscroll_pos << "," << image_->vscroll_pos << ")";
+  }
+
+  SettingsKeyGuard settings_;
+  DisplayImage* image_ = nullptr;
+  HWND hwnd_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t raster_ = 0;
+  int32_t rendered_rows_ = INT32_MAX;
+  std::vector<uint8_t> bitmap_;
+};
+
+SCROLLINFO scroll_info(HWND hwnd, int bar) {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(hwnd, bar, &info);
+  return info;
+}
+
+TEST_F(ImageView, ALargePageScrollsByBarRequestsAndShowsExactlyThatPart) {
+  show_page(1200, 1100);
+  resize_window(500, 400);
+  const RECT client = client_rect();
+  const int32_t width = client.right;
+  const int32_t height = client.bottom;
+  ASSERT_EQ(image_->client_width, width);
+  ASSERT_EQ(image_->client_height, height);
+  EXPECT_EQ(image_->hscroll_max, 1200 - width);
+  EXPECT_EQ(image_->vscroll_max, 1100 - height);
+  EXPECT_TRUE(shows_the_view());
+
+  struct Step {
+    UINT message;
+    WORD request;
+    WORD thumb;
+    int32_t hpos, vpos;
+  } steps[] = {
+      {WM_VSCROLL, SB_LINEDOWN, 0, 0, height / 16},
+      {WM_VSCROLL, SB_PAGEDOWN, 0, 0, height / 16 + height},
+      {WM_HSCROLL, SB_THUMBTRACK, 123, 123, height / 16 + height},
+      {WM_HSCROLL, SB_LINELEFT, 0, 123 - width / 16, height / 16 + height},
+      {WM_HSCROLL, SB_RIGHT, 0, 1200 - width, height / 16 + height},
+      {WM_HSCROLL, SB_PAGERIGHT, 0, 1200 - width, height / 16 + height},
+      {WM_VSCROLL, SB_BOTTOM, 0, 1200 - width, 1100 - height},
+      {WM_VSCROLL, SB_LINEUP, 0, 1200 - width, 1100 - height - height / 16},
+      {WM_HSCROLL, SB_PAGELEFT, 0, 1200 - 2 * width, 1100 - height - height / 16},
+      {WM_HSCROLL, SB_LEFT, 0, 0, 1100 - height - height / 16},
+      {WM_VSCROLL, SB_THUMBPOSITION, 65535, 0, 1100 - height},
+      {WM_VSCROLL, SB_TOP, 0, 0, 0},
+      {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SendMessageA(hwnd_, step.message, MAKEWPARAM(step.request, step.thumb), 0);
+    const char* bar = step.message == WM_HSCROLL ? "horizontal" : "vertical";
+    ASSERT_EQ(image_->hscroll_pos, step.hpos) << bar << " request " << step.request;
+    ASSERT_EQ(image_->vscroll_pos, step.vpos) << bar << " request " << step.request;
+    EXPECT_EQ(scroll_info(hwnd_, SB_HORZ).nPos, step.hpos) << bar << " request " << step.request;
+    EXPECT_EQ(scroll_info(hwnd_, SB_VERT).nPos, step.vpos) << bar << " request " << step.request;
+    EXPECT_TRUE(shows_the_view()) << bar << " request " << step.request;
+  }
+  const SCROLLINFO vertical = scroll_info(hwnd_, SB_VERT);
+  EXPECT_EQ(vertical.nMax, 1099);
+  EXPECT_EQ(vertical.nPage, static_cast<UINT>(height));
+}
+
+TEST_F(ImageView, TheWheelScrollsWholeNotchesAndGathersPartialOnes) {
+  show_page(900, 700);
+  resize_window(500, 400);
+  UINT lines = 0;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  ASSERT_GT(lines, 0u);
+  ASSERT_LT(lines, 16u) << "a notch of this test must stay within the page";
+  const int32_t down = static_cast<int32_t>(lines) * (image_->client_height / 16);
+  const int32_t right = static_cast<int32_t>(lines) * (image_->client_width / 16);
+
+  // Wheel deltas: positive away from the user (up) or, tilted, to the right.
+  struct Turn {
+    UINT message;
+    WORD keys;
+    short delta;
+    int32_t hpos, vpos;
+  } turns[] = {
+      {WM_MOUSEWHEEL, 0, 120, 0, 0},  // up at the top: nothing to scroll
+      {WM_MOUSEWHEEL, 0, -120, 0, down},
+      {WM_MOUSEWHEEL, 0, -30, 0, down},
+      {WM_MOUSEWHEEL, 0, -30, 0, down},
+      {WM_MOUSEWHEEL, 0, -30, 0, down},
+      {WM_MOUSEWHEEL, 0, -30, 0, 2 * down},
+      {WM_MOUSEWHEEL, MK_SHIFT, -120, right, 2 * down},
+      {WM_MOUSEHWHEEL, 0, 240, 3 * right, 2 * down},
+      {WM_MOUSEHWHEEL, 0, -120, 2 * right, 2 * down},
+      {WM_MOUSEWHEEL, MK_SHIFT, 120, right, 2 * down},
+      {WM_MOUSEWHEEL, 0, 360, right, 0},
+  };
+  for (const Turn& turn : turns) {
+    POINT cursor = {100, 100};
+    ClientToScreen(hwnd_, &cursor);
+    SendMessageA(hwnd_, turn.message, MAKEWPARAM(turn.keys, turn.delta),
+                 MAKELPARAM(cursor.x, cursor.y));
+    const char* wheel = turn.message == WM_MOUSEHWHEEL ? "tilt" : "wheel";
+    ASSERT_EQ(image_->hscroll_pos, turn.hpos) << wheel << " " << turn.delta << " keys " << turn.keys;
+    ASSERT_EQ(image_->vscroll_pos, turn.vpos) << wheel << " " << turn.delta << " keys " << turn.keys;
+    EXPECT_TRUE(shows_the_view()) << wheel << " " << turn.delta << " keys " << turn.keys;
+  }
+}
+
+TEST_F(ImageView, TheAreaBeyondASmallPageIsTheBackgroundGrey) {
+  show_page(120, 80);
+  resize_window(500, 400);
+  EXPECT_EQ(image_->client_width, 120);
+  EXPECT_EQ(image_->client_height, 80);
+  EXPECT_EQ(image_->hscroll_max, 0);
+  EXPECT_EQ(image_->vscroll_max, 0);
+  EXPECT_EQ(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_TRUE(shows_the_view());
+  const ClientPixels shot = capture_client(hwnd_);
+  ASSERT_GT(shot.width, 120);
+  ASSERT_GT(shot.height, 80);
+  EXPECT_EQ(shot.at(119, 79), page_pixel(119, 79));
+  EXPECT_EQ(shot.at(120, 10), BACKGROUND);
+  EXPECT_EQ(shot.at(10, 80), BACKGROUND);
+  EXPECT_EQ(shot.at(shot.width - 1, shot.height - 1), BACKGROUND);
+}
+
+TEST_F(ImageView, OnlyTheVerticalBarAppearsForATallNarrowPage) {
+  show_page(200, 900);
+  resize_window(500, 400);
+  EXPECT_EQ(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), WS_VSCROLL);
+  EXPECT_EQ(image_->client_width, 200);
+  EXPECT_EQ(image_->client_height, client_rect().bottom);
+  EXPECT_EQ(image_->vscroll_max, 900 - client_rect().bottom);
+  SendMessageA(hwnd_, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_TRUE(shows_the_view());
+}
+
+TEST_F(ImageView, ResizingRefitsTheViewAndPullsThePositionBackToTheNewMaximum) {
+  show_page(900, 700);
+  resize_window(500, 400);
+  SendMessageA(hwnd_, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageA(hwnd_, WM_HSCROLL, SB_RIGHT, 0);
+  ASSERT_EQ(image_->vscroll_pos, 700 - client_rect().bottom);
+
+  resize_window(600, 500);
+  EXPECT_EQ(image_->client_height, client_rect().bottom);
+  EXPECT_EQ(image_->vscroll_max, 700 - client_rect().bottom);
+  EXPECT_EQ(image_->vscroll_pos, image_->vscroll_max);
+  EXPECT_EQ(image_->hscroll_pos, 900 - client_rect().right);
+  EXPECT_TRUE(shows_the_view());
+
+  const int32_t bottom = image_->vscroll_pos;
+  resize_window(300, 250);
+  EXPECT_EQ(image_->vscroll_pos, bottom);
+  EXPECT_EQ(image_->vscroll_max, 700 - client_rect().bottom);
+  EXPECT_TRUE(shows_the_view());
+}
+
+TEST_F(ImageView, ANewPageSizeRefitsTheView) {
+  show_page(900, 700);
+  resize_window(500, 400);
+  SendMessageA(hwnd_, WM_VSCROLL, SB_BOTTOM, 0);
+  show_page(600, 450);
+  EXPECT_EQ(image_->vscroll_max, 450 - client_rect().bottom);
+  EXPECT_EQ(image_->vscroll_pos, image_->vscroll_max);
+  EXPECT_EQ(scroll_info(hwnd_, SB_VERT).nMax, 449);
+  EXPECT_TRUE(shows_the_view());
+}
+
+// An ordinary window opens minimised and the page call restores it; here the
+// user restores it while the first page renders.
+TEST_F(ImageView, RowsAppearWhileThePageIsStillRendering) {
+  announce(300, 200);
+  ShowWindow(hwnd_, SW_RESTORE);
+  resize_window(500, 400);
+  rendered_rows_ = 0;
+  EXPECT_TRUE(shows_the_view());
+
+  render_rows(0, 80);
+  rendered_rows_ = 80;
+  g_display_callbacks.update(&g_handle, &g_device);
+  EXPECT_TRUE(wait_until([&] { return shows_the_view(); }, SHOW_TIMEOUT_MS)) << shows_the_view();
+  EXPECT_EQ(image_->timer_id, 1u);
+
+  render_rows(80, 170);
+  rendered_rows_ = 170;
+  g_display_callbacks.update(&g_handle, &g_device);
+  EXPECT_TRUE(wait_until([&] { return shows_the_view(); }, SHOW_TIMEOUT_MS)) << shows_the_view();
+  EXPECT_EQ(image_->timer_id, 1u);
+
+  render_rows(170, 200);
+  rendered_rows_ = 200;
+  complete_page();
+  EXPECT_EQ(image_->timer_id, 0u);
+  EXPECT_TRUE(shows_the_view());
+}
+
+// What the slow painting below saw at each repaint: the timer ticks of the
+// window so far and the interval that the repaint served.
+struct Repaint {
+  int32_t ticks;
+  int32_t interval;
+};
+
+constexpr int32_t REPAINTS_SEEN = 3;
+
+std::atomic<HWND> g_counted_window;
+std::atomic<int32_t> g_ticks;
+// Written on the GUI thread only; read by the test once the count is reached.
+int32_t g_ticks_at_last_repaint;
+DisplayImage* g_slow_image;
+Repaint g_repaints[REPAINTS_SEEN];
+std::atomic<int32_t> g_repaint_count;
+
+LRESULT CALLBACK count_timer_ticks(int code, WPARAM wparam, LPARAM lparam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == HC_ACTION && wparam == PM_REMOVE && message->message == WM_TIMER &&
+      message->hwnd == g_counted_window) {
+    ++g_ticks;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Takes 40 ms once per repaint, so the measured repaint asks for at least
+// 40 * 10 / 100 + 1 = 5 ticks between repaints.
+int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
+                             UINT start_scan, UINT scan_lines, const void* bits,
+                             const BITMAPINFO* info, UINT colour_use) {
+  if (g_ticks != g_ticks_at_last_repaint && g_repaint_count < REPAINTS_SEEN) {
+    g_ticks_at_last_repaint = g_ticks;
+    g_repaints[g_repaint_count] = {g_ticks, g_slow_image->update_interval};
+    ++g_repaint_count;
+    Sleep(40);
+  }
+  return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                           info, colour_use);
+}
+
+TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRepaintsCost) {
+  show_page(300, 200);
+  resize_window(500, 400);
+  g_counted_window = hwnd_;
+  g_ticks = 0;
+  g_ticks_at_last_repaint = 0;
+  g_slow_image = image_;
+  g_repaint_count = 0;
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, count_timer_ticks, nullptr, gui_harness_start());
+  ASSERT_NE(hook, nullptr);
+  g_set_dib_bits_to_device = slow_set_dib_bits;
+
+  g_display_callbacks.update(&g_handle, &g_device);
+  const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; }, 10000);
+  complete_page();
+  g_set_dib_bits_to_device = SetDIBitsToDevice;
+  UnhookWindowsHookEx(hook);
+  g_counted_window = nullptr;
+
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(g_repaints[0].ticks, 1);
+  EXPECT_EQ(g_repaints[0].interval, 1);
+  for (int32_t i = 1; i < REPAINTS_SEEN; ++i) {
+    EXPECT_GE(g_repaints[i].interval, 5) << "repaint " << i;
+    EXPECT_EQ(g_repaints[i].ticks - g_repaints[i - 1].ticks, g_repaints[i].interval)
+        << "repaint " << i;
+  }
+}
+
+std::string stored_placement() {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!settings_key_read("Image", &type, &data)) return "(missing)";
+  return std::string(reinterpret_cast<const char*>(data.data()));
+}
+
+TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWindowEndsIn) {
+  const struct {
+    const char* name;
+    std::vector<int> shows;
+  } endings[] = {
+      {"minimised", {SW_MINIMIZE}},
+      {"maximised", {SW_MAXIMIZE}},
+      {"maximised, then minimised", {SW_MAXIMIZE, SW_MINIMIZE}},
+      {"maximised, then restored", {SW_MAXIMIZE, SW_RESTORE}},
+  };
+  for (const auto& ending : endings) {
+    show_page(300, 200);
+    place_window(70, 80, 520, 410);
+    // The window manager answers each change some time later; the next
+    // change waits for that, as a user's would.
+    for (int show : ending.shows) {
+      ShowWindow(hwnd_, show);
+      ASSERT_TRUE(window_settled(hwnd_)) << ending.name;
+    }
+    ASSERT_TRUE(gui_fence());
+    const bool minimised = !ending.shows.empty() && ending.shows.back() == SW_MINIMIZE;
+    const bool maximised = !ending.shows.empty() && ending.shows.back() == SW_MAXIMIZE;
+    EXPECT_EQ(IsIconic(hwnd_) != 0, minimised) << ending.name;
+    EXPECT_EQ(IsZoomed(hwnd_) != 0, maximised) << ending.name;
+    close_device();
+    EXPECT_EQ(stored_placement(), "70 80 520 410") << ending.name;
+    open_device();
+  }
+}
+
+}  // namespace
