@@ -114,19 +114,17 @@ TARGET_AVX2 inline __m256i ink_of(__m256i tint, uint32_t amount, __m256i factor)
   return _mm256_sub_epi16(high, carry);
 }
 
-// Two 16-byte pieces: `low` into the low half, `high` into the high half.
-TARGET_AVX2 inline __m256i load_halves(const uint8_t* low, const uint8_t* high) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(low)), load16(high), 1);
-}
 
-// The tints of sixteen pixels as 16-bit words, pixels 0-7 in the low halves
-// and 8-15 in the high halves: words[p] holds, for each pixel, the tint of
-// separation 2p in its low byte and of 2p + 1 in its high byte.
+// The tints of sixteen pixels as 16-bit words: words[p] holds, for each
+// pixel, the tint of separation 2p in its low byte and of 2p + 1 in its high
+// byte. Each 32-byte load holds four pixels, two in each half, so the pixels
+// come out in the order 0, 1, 4, 5, 8, 9, 12, 13 in the low halves and 2, 3,
+// 6, 7, 10, 11, 14, 15 in the high halves; in_pixel_order puts them right.
 TARGET_AVX2 inline void transpose_tint_words(const uint8_t* source, __m256i words[4]) {
-  const __m256i r0 = load_halves(source, source + 64);
-  const __m256i r1 = load_halves(source + 16, source + 80);
-  const __m256i r2 = load_halves(source + 32, source + 96);
-  const __m256i r3 = load_halves(source + 48, source + 112);
+  const __m256i r0 = load32(source);
+  const __m256i r1 = load32(source + 32);
+  const __m256i r2 = load32(source + 64);
+  const __m256i r3 = load32(source + 96);
   const __m256i a0 = _mm256_unpacklo_epi16(r0, r1);
   const __m256i a1 = _mm256_unpackhi_epi16(r0, r1);
   const __m256i a2 = _mm256_unpacklo_epi16(r2, r3);
@@ -139,6 +137,11 @@ TARGET_AVX2 inline void transpose_tint_words(const uint8_t* source, __m256i word
   words[1] = _mm256_unpackhi_epi64(b0, b2);
   words[2] = _mm256_unpacklo_epi64(b1, b3);
   words[3] = _mm256_unpackhi_epi64(b1, b3);
+}
+
+// Moves the pixel pairs of transpose_tint_words back into pixel order.
+TARGET_AVX2 inline __m256i in_pixel_order(__m256i value) {
+  return _mm256_permutevar8x32_epi32(value, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
 // The process inks of a block of pixels, 16-bit lanes.
@@ -193,9 +196,10 @@ TARGET_AVX2 void separation_row(int32_t count, uint8_t* destination, const uint8
     add_separation(inks, _mm256_and_si256(words[3], limit), amount[6], factors[6]);
     add_separation(inks, _mm256_srli_epi16(words[3], 8), amount[7], factors[7]);
     const __m256i white = remaining(inks.black, limit);
-    store_bgr16(destination, divide_by_255(_mm256_mullo_epi16(remaining(inks.yellow, limit), white)),
-                divide_by_255(_mm256_mullo_epi16(remaining(inks.magenta, limit), white)),
-                divide_by_255(_mm256_mullo_epi16(remaining(inks.cyan, limit), white)));
+    store_bgr16(destination,
+                in_pixel_order(divide_by_255(_mm256_mullo_epi16(remaining(inks.yellow, limit), white))),
+                in_pixel_order(divide_by_255(_mm256_mullo_epi16(remaining(inks.magenta, limit), white))),
+                in_pixel_order(divide_by_255(_mm256_mullo_epi16(remaining(inks.cyan, limit), white))));
   }
   g_ssse3_kernels.separation(count - i, destination, source, view);
 }
