@@ -494,4 +494,21 @@ TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWind
   }
 }
 
+TEST_F(ImageView, TheWindowKeepsItsRecordAndAcceptsDroppedFiles) {
+  EXPECT_EQ(reinterpret_cast<DisplayImage*>(GetWindowLongPtrA(hwnd_, 0)), image_);
+  EXPECT_NE(GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+}
+
+TEST_F(ImageView, TimerTicksAreCountedUpToTheInterval) {
+  show_page(300, 200);
+  image_->update_interval = 3;
+  SendMessageA(hwnd_, WM_TIMER, 1, 0);
+  EXPECT_EQ(image_->update_count, 1);
+  SendMessageA(hwnd_, WM_TIMER, 1, 0);
+  EXPECT_EQ(image_->update_count, 2);
+  // The third tick repaints, which starts the count again.
+  SendMessageA(hwnd_, WM_TIMER, 1, 0);
+  EXPECT_EQ(image_->update_count, 0);
+}
+
 }  // namespace

@@ -1,0 +1,319 @@
+#include "gui/gui_thread.h"
+
+#include <gtest/gtest.h>
+#include <process.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "support/win/gui_harness.h"
+#include "support/win/settings_key.h"
+
+namespace {
+
+int g_device;
+
+// Long enough that the timer never reaches it while a test watches it tick.
+constexpr int32_t UNREACHED_INTERVAL = 1000000;
+constexpr UINT SHOW_MESSAGE_BOX = WM_APP + 1;
+constexpr char MESSAGE_BOX_CAPTION[] = "Modal test";
+
+class GuiThread : public ::testing::Test {
+ protected:
+  void SetUp() override { gui_harness_start(); }
+  void TearDown() override {
+    for (DisplayImage* image : records_) gui_post(IMAGE_MSG_CLOSE, image);
+    ASSERT_TRUE(gui_fence());
+    EXPECT_TRUE(gui_image_windows().empty());
+  }
+  DisplayImage* open(void* device, int32_t width = 0, int32_t height = 0) {
+    DisplayImage* image = gui_new_record(device);
+    image->header.biWidth = width;
+    image->header.biHeight = height;
+    records_.push_back(image);
+    gui_post(IMAGE_MSG_OPEN, image);
+    EXPECT_TRUE(gui_fence());
+    return image;
+  }
+  void close(DisplayImage* image) {
+    records_.erase(std::find(records_.begin(), records_.end(), image));
+    gui_post(IMAGE_MSG_CLOSE, image);
+  }
+  void handle(UINT message, DisplayImage* image) {
+    gui_post(message, image);
+    ASSERT_TRUE(gui_fence());
+  }
+  SettingsKeyGuard settings_;
+  std::vector<DisplayImage*> records_;
+};
+
+TEST_F(GuiThread, AnUpdateForAnEmptyBitmapStartsNoTimer) {
+  const int32_t sizes[][2] = {{0, 0}, {0, 100}, {100, 0}};
+  for (const auto& size : sizes) {
+    DisplayImage* image = open(nullptr, size[0], size[1]);
+    image->pending_update = 1;  // as the update callback leaves it
+    handle(IMAGE_MSG_UPDATE, image);
+    EXPECT_EQ(image->timer_id, 0u);
+    EXPECT_EQ(image->pending_update, 1);
+    close(image);
+  }
+}
+
+TEST_F(GuiThread, AnUpdateStartsTheTimerAndAnotherLeavesItRunning) {
+  DisplayImage* image = open(nullptr, 100, 100);
+  image->update_interval = UNREACHED_INTERVAL;
+  handle(IMAGE_MSG_UPDATE, image);
+  EXPECT_EQ(image->timer_id, 1u);
+  EXPECT_EQ(image->pending_update, 1);
+  ASSERT_TRUE(wait_until([&] { return image->update_count >= 2; }));
+
+  const int32_t counted = image->update_count;
+  handle(IMAGE_MSG_UPDATE, image);
+  EXPECT_EQ(image->timer_id, 1u);
+  EXPECT_GE(image->update_count, counted);
+}
+
+TEST_F(GuiThread, TheTimerRepaintsAtTheIntervalAndRestartsItsCount) {
+  DisplayImage* image = open(nullptr, 100, 100);
+  image->update_interval = 3;
+  handle(IMAGE_MSG_UPDATE, image);
+  int32_t highest = 0;
+  bool restarted = false;
+  ASSERT_TRUE(wait_until([&] {
+    const int32_t count = image->update_count;
+    if (count < highest) restarted = true;
+    highest = std::max(highest, count);
+    return restarted;
+  }));
+  // The count reaches the interval only while that tick's repaint runs.
+  EXPECT_LE(highest, 3);
+  EXPECT_GE(image->update_interval, 3);
+}
+
+TEST_F(GuiThread, ASyncStopsTheTimerAndClearsBothFlags) {
+  DisplayImage* image = open(nullptr, 100, 100);
+  image->update_interval = UNREACHED_INTERVAL;
+  handle(IMAGE_MSG_UPDATE, image);
+  ASSERT_TRUE(wait_until([&] { return image->update_count >= 1; }));
+  image->pending_sync = 1;
+  handle(IMAGE_MSG_SYNC, image);
+  EXPECT_EQ(image->timer_id, 0u);
+  EXPECT_EQ(image->pending_sync, 0);
+  EXPECT_EQ(image->pending_update, 0);
+  EXPECT_EQ(image->update_count, 0);
+  // No tick arrives once the timer is stopped: the count stays at 0 for
+  // more than two periods.
+  EXPECT_FALSE(wait_until([&] { return image->update_count != 0; }, 3 * IMAGE_UPDATE_TICK_MS));
+
+  handle(IMAGE_MSG_UPDATE, image);
+  EXPECT_EQ(image->timer_id, 1u);
+}
+
+TEST_F(GuiThread, ASyncForAMinimisedWindowPaintsNothing) {
+  DisplayImage* image = open(&g_device, 100, 100);
+  ASSERT_TRUE(IsIconic(image->hwnd));
+  image->update_interval = 7;
+  image->update_count = 3;
+  image->pending_sync = 1;
+  handle(IMAGE_MSG_SYNC, image);
+  EXPECT_TRUE(IsIconic(image->hwnd));
+  EXPECT_EQ(image->update_count, 0);
+  EXPECT_EQ(image->update_interval, 7);
+  EXPECT_EQ(image->pending_sync, 0);
+}
+
+TEST_F(GuiThread, APageRestoresAMinimisedWindowAndStopsTheTimer) {
+  DisplayImage* image = open(&g_device, 100, 100);
+  image->update_interval = UNREACHED_INTERVAL;
+  handle(IMAGE_MSG_UPDATE, image);
+  ASSERT_EQ(image->timer_id, 1u);
+  handle(IMAGE_MSG_PAGE, image);
+  EXPECT_FALSE(IsIconic(image->hwnd));
+  EXPECT_TRUE(IsWindowVisible(image->hwnd));
+  EXPECT_EQ(image->timer_id, 0u);
+  EXPECT_EQ(image->pending_update, 0);
+}
+
+// Records the WM_SIZE messages that reach a window, then hands every message
+// to the window's own procedure.
+std::vector<WPARAM> g_size_kinds;
+std::vector<LPARAM> g_size_params;
+WNDPROC g_original_wndproc;
+
+LRESULT CALLBACK record_messages(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SIZE) {
+    g_size_kinds.push_back(wparam);
+    g_size_params.push_back(lparam);
+  }
+  if (message == SHOW_MESSAGE_BOX) {
+    MessageBoxA(hwnd, "Thread messages go on", MESSAGE_BOX_CAPTION, MB_OK);
+    return 0;
+  }
+  return CallWindowProcA(g_original_wndproc, hwnd, message, wparam, lparam);
+}
+
+void record_messages_of(HWND hwnd) {
+  g_original_wndproc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_messages)));
+}
+
+TEST_F(GuiThread, ASizeMessageSendsWmSizeUnlessTheWindowIsMinimised) {
+  DisplayImage* image = open(nullptr, 100, 100);
+  record_messages_of(image->hwnd);
+  g_size_kinds.clear();
+  g_size_params.clear();
+  handle(IMAGE_MSG_SIZE, image);
+  RECT client;
+  GetClientRect(image->hwnd, &client);
+  ASSERT_EQ(g_size_kinds.size(), 1u);
+  EXPECT_EQ(g_size_kinds[0], static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(g_size_params[0], MAKELPARAM(client.right, client.bottom));
+
+  ShowWindow(image->hwnd, SW_MAXIMIZE);
+  ASSERT_TRUE(wait_until([&] { return IsZoomed(image->hwnd) != FALSE; }));
+  g_size_kinds.clear();
+  handle(IMAGE_MSG_SIZE, image);
+  ASSERT_EQ(g_size_kinds.size(), 1u);
+  EXPECT_EQ(g_size_kinds[0], static_cast<WPARAM>(SIZE_MAXIMIZED));
+
+  ShowWindow(image->hwnd, SW_MINIMIZE);
+  ASSERT_TRUE(wait_until([&] { return IsIconic(image->hwnd) != FALSE; }));
+  g_size_kinds.clear();
+  handle(IMAGE_MSG_SIZE, image);
+  EXPECT_TRUE(g_size_kinds.empty());
+}
+
+HPALETTE two_colour_palette() {
+  struct {
+    LOGPALETTE header;
+    PALETTEENTRY more[1];
+  } colors = {{0x300, 2, {{0, 0, 0, 0}}}, {{255, 255, 255, 0}}};
+  return CreatePalette(&colors.header);
+}
+
+TEST_F(GuiThread, CloseLeavesNoWindowGdiObjectOrHandleBehind) {
+  // One record first, so that what the system creates on first use is there
+  // before the counts are taken.
+  close(open(&g_device, 100, 100));
+  ASSERT_TRUE(gui_fence());
+  // Windows counts the process's objects; Wine answers these with fixed
+  // values, so under Wine the checks of each record's own objects below are
+  // what tells.
+  const DWORD gdi_before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD user_before = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  DWORD handles_before = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles_before);
+
+  for (int page = 0; page < 40; ++page) {
+    DisplayImage* image = open(page % 2 ? &g_device : nullptr, 100, 100);
+    image->palette = two_colour_palette();
+    image->format = FMT_CMYK | FMT_DEPTH_8;
+    handle(IMAGE_MSG_SIZE, image);
+    handle(IMAGE_MSG_UPDATE, image);
+    handle(IMAGE_MSG_PAGE, image);
+    const HWND hwnd = image->hwnd;
+    const HGDIOBJ brush = image->background_brush;
+    const HGDIOBJ palette = image->palette;
+    const HANDLE mutex = image->mutex;
+    ASSERT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+    ASSERT_EQ(GetObjectType(palette), static_cast<DWORD>(OBJ_PAL));
+    close(image);
+    ASSERT_TRUE(gui_fence());
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(GetObjectType(brush), 0u);
+    EXPECT_EQ(GetObjectType(palette), 0u);
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(mutex, &flags));
+  }
+  DWORD handles_after = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles_after);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi_before);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user_before);
+  EXPECT_EQ(handles_after, handles_before);
+}
+
+HWND find_message_box() { return FindWindowA("#32770", MESSAGE_BOX_CAPTION); }
+
+DWORD gui_state_flags() {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(gui_harness_start(), &info);
+  return info.flags;
+}
+
+// Posts the whole life of three records while the GUI thread sits in a modal
+// loop; each message must be handled once: one window per opened record, and
+// none left after the close messages.
+void run_records_through_modal_loop() {
+  const size_t windows_before = gui_image_windows().size();
+  DisplayImage* images[3];
+  for (DisplayImage*& image : images) {
+    image = gui_new_record(&g_device);
+    image->header.biWidth = 50;
+    image->header.biHeight = 50;
+    image->update_interval = UNREACHED_INTERVAL;
+    gui_post(IMAGE_MSG_OPEN, image);
+  }
+  ASSERT_TRUE(gui_fence());
+  EXPECT_EQ(gui_image_windows().size(), windows_before + 3);
+  for (DisplayImage* image : images) {
+    EXPECT_TRUE(IsWindow(image->hwnd));
+    image->pending_sync = 1;
+    gui_post(IMAGE_MSG_SIZE, image);
+    gui_post(IMAGE_MSG_UPDATE, image);
+    gui_post(IMAGE_MSG_SYNC, image);
+  }
+  ASSERT_TRUE(gui_fence());
+  for (DisplayImage* image : images) {
+    EXPECT_EQ(image->pending_sync, 0);
+    EXPECT_EQ(image->pending_update, 0);
+    EXPECT_EQ(image->timer_id, 0u);
+    gui_post(IMAGE_MSG_CLOSE, image);
+  }
+  ASSERT_TRUE(gui_fence());
+  EXPECT_EQ(gui_image_windows().size(), windows_before);
+}
+
+TEST_F(GuiThread, NoImageMessageIsLostWhileAMessageBoxIsOpen) {
+  DisplayImage* owner = open(nullptr);
+  record_messages_of(owner->hwnd);
+  PostMessageA(owner->hwnd, SHOW_MESSAGE_BOX, 0, 0);
+  ASSERT_TRUE(wait_until([] { return find_message_box() != nullptr; }));
+  run_records_through_modal_loop();
+  EXPECT_NE(find_message_box(), nullptr);
+  PostMessageA(find_message_box(), WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_until([] { return find_message_box() == nullptr; }));
+}
+
+// Moving or sizing a window is a modal loop of the same kind on Windows. Wine
+// with a window manager hands a move to the window manager and runs no loop
+// on the GUI thread, so under Wine the menu and the message box stand for it.
+TEST_F(GuiThread, NoImageMessageIsLostWhileTheSystemMenuIsOpen) {
+  DisplayImage* owner = open(nullptr);
+  PostMessageA(owner->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  ASSERT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) != 0; }));
+  run_records_through_modal_loop();
+  EXPECT_NE(gui_state_flags() & GUI_INMENUMODE, 0u);
+  PostMessageA(owner->hwnd, WM_CANCELMODE, 0, 0);
+  ASSERT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) == 0; }));
+}
+
+TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
+  const DWORD running = gui_harness_start();
+  g_gui_quit = 1;
+  unsigned thread_id = 0;
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0, [](void*) -> unsigned { gui_thread_main(nullptr); return 0; }, nullptr, 0,
+      &thread_id));
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(g_gui_thread_id, thread_id);
+  EXPECT_FALSE(PostThreadMessageA(thread_id, WM_USER, 0, 0));
+  g_gui_quit = 0;
+  g_gui_thread_id = running;
+}
+
+}  // namespace
