@@ -17,8 +17,8 @@
 #include "render/clipboard_dib.h"
 #include "render/convert_row.h"
 #include "render/draw_plan.h"
-#include "support/format_cases.h"
 #include "support/guarded_buffer.h"
+#include "support/size_call_picker.h"
 
 namespace {
 
@@ -41,58 +41,8 @@ void read_bytes(const uint8_t* bytes, int64_t count) {
   g_read_sum = static_cast<uint8_t>(g_read_sum + sum);
 }
 
-// Supported words and their neighbours one bit away, refused words, or any.
-uint32_t pick_format(FuzzedDataProvider* data) {
-  const std::vector<FormatCase>& supported = supported_format_cases();
-  const std::vector<uint32_t>& refused = refused_format_words();
-  switch (data->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return supported[data->ConsumeIntegralInRange<size_t>(0, supported.size() - 1)].word;
-    case 1: {
-      const uint32_t word =
-          supported[data->ConsumeIntegralInRange<size_t>(0, supported.size() - 1)].word;
-      return word ^ (1u << data->ConsumeIntegralInRange<int>(0, 31));
-    }
-    case 2:
-      return refused[data->ConsumeIntegralInRange<size_t>(0, refused.size() - 1)];
-    default:
-      return data->ConsumeIntegral<uint32_t>();
-  }
-}
-
-int32_t pick_dimension(FuzzedDataProvider* data) {
-  switch (data->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return data->ConsumeIntegralInRange<int32_t>(0, 40);
-    case 1:
-      return data->ConsumeIntegralInRange<int32_t>(0, 3000);
-    case 2:
-      return data->ConsumeIntegralInRange<int32_t>(-3, 3);
-    default:
-      return data->ConsumeIntegral<int32_t>();
-  }
-}
-
-// A raster around the shortest row the format allows or the row of its DIB,
-// or any number.
-int32_t pick_raster(FuzzedDataProvider* data, int32_t width, uint32_t format) {
-  FormatInfo info = {8, 8, 0, true, true};
-  format_describe(format, &info);
-  const int64_t shortest = format_row_bytes(width, info.source_bits);
-  const int64_t dib_row = (static_cast<int64_t>(info.bit_count) * width + 31) / 32 * 4;
-  const int64_t delta = data->ConsumeIntegralInRange<int64_t>(-3, 8);
-  int64_t raster;
-  switch (data->ConsumeIntegralInRange<int>(0, 2)) {
-    case 0:
-      raster = shortest + delta;
-      break;
-    case 1:
-      raster = dib_row + delta;
-      break;
-    default:
-      return data->ConsumeIntegral<int32_t>();
-  }
-  return raster < INT32_MIN || raster > INT32_MAX ? INT32_MAX : static_cast<int32_t>(raster);
+uint32_t pick_from_input(void* source, uint32_t limit) {
+  return static_cast<FuzzedDataProvider*>(source)->ConsumeIntegralInRange<uint32_t>(0, limit);
 }
 
 // The separation callback's names and inks, and the user's choice of shown
@@ -185,10 +135,11 @@ void copy_page(const DisplayImage* image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const uint32_t format = pick_format(&data);
-  const int32_t width = pick_dimension(&data);
-  const int32_t height = pick_dimension(&data);
-  const int32_t raster = pick_raster(&data, width, format);
+  const SizeCall call = pick_size_call(pick_from_input, &data);
+  const int32_t width = call.width;
+  const int32_t height = call.height;
+  const int32_t raster = call.raster;
+  const uint32_t format = call.format;
   const int64_t bitmap_bytes = raster > 0 && height > 0 ? static_cast<int64_t>(raster) * height : 0;
   if (bitmap_bytes > MAX_BITMAP_BYTES) return 0;
 

@@ -16,7 +16,7 @@ PaintTarget paint_target_new(int32_t width, int32_t height, uint32_t background)
   target.pixels = static_cast<uint32_t*>(bits);
   target.width = width;
   target.height = height;
-  for (int32_t i = 0; i < width * height; ++i) target.pixels[i] = background;
+  paint_target_fill(&target, background);
   return target;
 }
 
@@ -25,6 +25,12 @@ void paint_target_free(PaintTarget* target) {
   DeleteObject(target->bitmap);
   DeleteDC(target->dc);
   *target = {};
+}
+
+void paint_target_fill(PaintTarget* target, uint32_t colour) {
+  if (!target->pixels) return;
+  GdiFlush();
+  for (int32_t i = 0; i < target->width * target->height; ++i) target->pixels[i] = colour;
 }
 
 uint32_t paint_target_pixel(const PaintTarget& target, int32_t x, int32_t y) {

@@ -19,5 +19,8 @@ struct PaintTarget {
 PaintTarget paint_target_new(int32_t width, int32_t height, uint32_t background);
 void paint_target_free(PaintTarget* target);
 
+// Sets every pixel to `colour` (0x00RRGGBB), once GDI has finished drawing.
+void paint_target_fill(PaintTarget* target, uint32_t colour);
+
 // The colour (0xRRGGBB) of one pixel, after GDI has finished drawing.
 uint32_t paint_target_pixel(const PaintTarget& target, int32_t x, int32_t y);
