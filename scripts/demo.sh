@@ -34,7 +34,7 @@ sleep 1
 set -a
 . build/windows/wine/env
 set +a
-xwd -root -silent | convert xwd:- "$screenshot"
+xwd -root -silent | /usr/bin/convert xwd:- "$screenshot"
 echo quit >&7
 exec 7>&-
 wait "$program" || true
