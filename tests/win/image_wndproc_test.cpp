@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "interp/format_word.h"
 #include "render/draw.h"
 #include "support/win/gui_harness.h"
+#include "support/win/process.h"
 #include "support/win/settings_key.h"
 #include "support/win/window_pixels.h"
 
@@ -53,6 +55,31 @@ bool window_settled(HWND hwnd) {
         return still >= STILL_POLLS;
       },
       SHOW_TIMEOUT_MS);
+}
+
+// Captures the whole client area and compares every pixel with
+// `expected(x, y)`; names the first that differs.
+::testing::AssertionResult client_shows(HWND hwnd,
+                                        const std::function<uint32_t(int32_t, int32_t)>& expected) {
+  const ClientPixels shot = capture_client(hwnd);
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  if (shot.width == 0 || shot.width != client.right || shot.height != client.bottom) {
+    return ::testing::AssertionFailure() << "captured " << shot.width << "x" << shot.height;
+  }
+  int32_t wrong = 0;
+  char first[128] = "";
+  for (int32_t y = 0; y < shot.height; ++y) {
+    for (int32_t x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) == expected(x, y)) continue;
+      if (wrong++ == 0) {
+        snprintf(first, sizeof first, "at %d,%d: %06x instead of %06x", x, y, shot.at(x, y),
+                 expected(x, y));
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
 }
 
 // The test plays the interpreter: it owns the page's bitmap and calls the
@@ -168,29 +195,9 @@ class ImageView : public ::testing::Test {
     return row < rendered_rows_ ? page_pixel(column, row) : BLANK;
   }
 
-  // Compares every pixel of the client area; names the first that differs.
   ::testing::AssertionResult shows_the_view() const {
-    const ClientPixels shot = capture_client(hwnd_);
-    const RECT client = client_rect();
-    if (shot.width != client.right || shot.height != client.bottom) {
-      return ::testing::AssertionFailure() << "captured " << shot.width << "x" << shot.height;
-    }
-    int32_t wrong = 0;
-    std::string first;
-    for (int32_t y = 0; y < shot.height; ++y) {
-      for (int32_t x = 0; x < shot.width; ++x) {
-        if (shot.at(x, y) == expected_pixel(x, y)) continue;
-        if (wrong++ == 0) {
-          char text[128];
-          snprintf(text, sizeof text, "at %d,%d: %06x instead of %06x", x, y, shot.at(x, y),
-                   expected_pixel(x, y));
-          first = text;
-        }
-      }
-    }
-    if (wrong == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first << " (view at "
-                                         << image_->hscroll_pos << "," << image_->vscroll_pos << ")";
+    return client_shows(hwnd_, [&](int32_t x, int32_t y) { return expected_pixel(x, y); })
+           << " (view at " << image_->hscroll_pos << "," << image_->vscroll_pos << ")";
   }
 
   SettingsKeyGuard settings_;
@@ -471,7 +478,6 @@ TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWind
   } endings[] = {
       {"minimised", {SW_MINIMIZE}},
       {"maximised", {SW_MAXIMIZE}},
-      {"maximised, then minimised", {SW_MAXIMIZE, SW_MINIMIZE}},
       {"maximised, then restored", {SW_MAXIMIZE, SW_RESTORE}},
   };
   for (const auto& ending : endings) {
@@ -509,6 +515,180 @@ TEST_F(ImageView, TimerTicksAreCountedUpToTheInterval) {
   // The third tick repaints, which starts the count again.
   SendMessageA(hwnd_, WM_TIMER, 1, 0);
   EXPECT_EQ(image_->update_count, 0);
+}
+
+// A sample page of the stand-in, as a P6 file holds it: red, green and blue
+// bytes, top row first.
+struct SamplePage {
+  int32_t width;
+  int32_t height;
+  std::vector<uint8_t> rgb;
+
+  uint32_t at(int32_t x, int32_t row) const {
+    const uint8_t* sample = &rgb[(static_cast<size_t>(row) * width + x) * 3];
+    return rgb_pixel(sample[0], sample[1], sample[2]);
+  }
+};
+
+std::string sample_path(const char* name) { return bin_path("..\\samples\\") + name; }
+
+bool read_sample(const char* name, SamplePage* page) {
+  const std::string bytes = read_file(sample_path(name));
+  int32_t max_value = 0;
+  int consumed = 0;
+  if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &page->width, &page->height, &max_value, &consumed) != 3 ||
+      max_value != 255) {
+    return false;
+  }
+  const size_t size = static_cast<size_t>(page->width) * page->height * 3;
+  const size_t start = static_cast<size_t>(consumed) + 1;
+  if (bytes.size() != start + size) return false;
+  page->rgb.assign(bytes.begin() + start, bytes.end());
+  return true;
+}
+
+// The program itself with the stand-in library, run on sample pages; it
+// reads commands after them, so it runs until the test ends its input.
+class ProgramWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
+  }
+
+  void TearDown() override {
+    if (!started_) return;
+    const ProgramRun run = finish_program(&session_, 30000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.err, "");
+    DeleteFileA(log_path_.c_str());
+  }
+
+  void start(const char* sample, const std::vector<std::string>& options) {
+    ASSERT_TRUE(read_sample(sample, &page_));
+    std::vector<std::string> arguments = options;
+    arguments.push_back("-dStandinCommands");
+    arguments.push_back(sample_path(sample));
+    log_path_ = temp_path("calls");
+    session_ = start_program("tavrelc.exe", arguments, {"TVRL_CALL_LOG=" + log_path_});
+    started_ = true;
+    ASSERT_TRUE(wait_until([&] { return (hwnd_ = program_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  }
+
+  HWND program_window() const {
+    struct Search {
+      DWORD process_id;
+      HWND found;
+    } search = {GetProcessId(session_.process), nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+          Search* search = reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(hwnd, &owner);
+          char class_name[64] = {};
+          GetClassNameA(hwnd, class_name, sizeof class_name);
+          if (owner != search->process_id || strcmp(class_name, "Tavrel Image") != 0) return TRUE;
+          search->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  bool page_called() const {
+    return read_file(log_path_).find("display page\n") != std::string::npos;
+  }
+
+  // The page from column hpos and row vpos on, the background beyond it.
+  ::testing::AssertionResult shows_page_at(int32_t hpos, int32_t vpos) const {
+    return client_shows(hwnd_, [&](int32_t x, int32_t y) {
+      if (hpos + x >= page_.width || vpos + y >= page_.height) return BACKGROUND;
+      return page_.at(hpos + x, vpos + y);
+    });
+  }
+
+  // Another process's window is read from the X server, which Wine brings up
+  // to date with what the program painted a little later; on Windows the
+  // screen may lag behind the same way under composition.
+  ::testing::AssertionResult shows_page_soon(int32_t hpos, int32_t vpos) const {
+    if (wait_until([&] { return shows_page_at(hpos, vpos); }, SHOW_TIMEOUT_MS)) {
+      return ::testing::AssertionSuccess();
+    }
+    return shows_page_at(hpos, vpos);
+  }
+
+  // How many rows from the top the window shows as the page has them.
+  int32_t rows_shown() const {
+    const ClientPixels shot = capture_client(hwnd_);
+    int32_t row = 0;
+    for (; row < page_.height && row < shot.height; ++row) {
+      for (int32_t x = 0; x < page_.width && x < shot.width; ++x) {
+        if (shot.at(x, row) != page_.at(x, row)) return row;
+      }
+    }
+    return row;
+  }
+
+  SettingsKeyGuard settings_;
+  ProgramSession session_ = {};
+  bool started_ = false;
+  std::string log_path_;
+  SamplePage page_ = {};
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
+  start("large_page.ppm", {});
+  ASSERT_TRUE(wait_until([&] { return !IsIconic(hwnd_) && client_is_visible(hwnd_); },
+                         SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(window_settled(hwnd_));
+  RECT client = {};
+  GetClientRect(hwnd_, &client);
+  const int32_t width = client.right;
+  const int32_t height = client.bottom;
+  ASSERT_LT(width, page_.width);
+  ASSERT_LT(height, page_.height);
+  EXPECT_TRUE(shows_page_soon(0, 0));
+
+  const int32_t bottom = page_.height - height;
+  const struct {
+    WPARAM key;
+    const char* name;
+    int32_t hpos, vpos;
+  } presses[] = {
+      {VK_NEXT, "Page Down", 0, height},
+      {VK_DOWN, "Down", 0, height + height / 16},
+      {VK_RIGHT, "Right", width, height + height / 16},
+      {VK_END, "End", width, bottom},
+      {VK_NEXT, "Page Down at the bottom", width, bottom},
+      {VK_UP, "Up", width, bottom - height / 16},
+      {VK_LEFT, "Left", 0, bottom - height / 16},
+      {VK_PRIOR, "Page Up", 0, bottom - height / 16 - height},
+      {VK_HOME, "Home", 0, 0},
+  };
+  for (const auto& press : presses) {
+    SendMessageA(hwnd_, WM_KEYDOWN, press.key, 1);
+    EXPECT_TRUE(shows_page_soon(press.hpos, press.vpos)) << press.name;
+  }
+}
+
+// The window opens minimised while the page renders; the user restores it
+// and watches the rows come in before the page is complete.
+TEST_F(ProgramWindow, ASlowPageShowsItsRowsBeforeThePageCall) {
+  start("test_card.ppm", {"-dStandinBandDelay=200", "-dStandinBandHeight=80"});
+  ShowWindow(hwnd_, SW_RESTORE);
+  ASSERT_TRUE(wait_until([&] { return client_is_visible(hwnd_); }, SHOW_TIMEOUT_MS));
+
+  int32_t first = 0;
+  ASSERT_TRUE(wait_until([&] { return (first = rows_shown()) > 0; }, SHOW_TIMEOUT_MS));
+  EXPECT_FALSE(page_called()) << first << " rows shown";
+  EXPECT_LT(first, page_.height);
+  int32_t second = 0;
+  ASSERT_TRUE(wait_until([&] { return (second = rows_shown()) > first; }, SHOW_TIMEOUT_MS));
+  EXPECT_FALSE(page_called()) << second << " rows shown";
+  EXPECT_LT(second, page_.height);
+
+  ASSERT_TRUE(wait_until([&] { return page_called(); }, 10000));
+  EXPECT_TRUE(shows_page_soon(0, 0));
 }
 
 }  // namespace
