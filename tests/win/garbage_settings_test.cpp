@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gui/settings.h"
 #include "support/win/gui_harness.h"
+#include "support/win/ini_file.h"
 #include "support/win/settings_key.h"
 
 namespace {
@@ -99,22 +99,8 @@ bool at_remembered_place(const OpenedWindow& window) {
 
 class GarbageSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gui_harness_start();
-    char module_path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, module_path, MAX_PATH);
-    ASSERT_GT(length, 4u);
-    ini_path_ = std::string(module_path, length - 4) + ".ini";
-    DeleteFileA(ini_path_.c_str());
-  }
-  void TearDown() override { DeleteFileA(ini_path_.c_str()); }
-
-  void write_ini(const std::string& content) {
-    FILE* file = fopen(ini_path_.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(content.data(), 1, content.size(), file);
-    fclose(file);
-  }
+  void SetUp() override { gui_harness_start(); }
+  void write_ini(const std::string& content) { ASSERT_TRUE(ini_.write(content)); }
 
   // Opens a window as the open message does, notes what it became and
   // closes it again.
@@ -139,7 +125,7 @@ class GarbageSettings : public ::testing::Test {
   }
 
   SettingsKeyGuard settings_;
-  std::string ini_path_;
+  IniFileGuard ini_;
 };
 
 struct WindowKindCase {

@@ -11,6 +11,7 @@
 #include "gui/settings.h"
 #include "interp/format_word.h"
 #include "support/win/gui_harness.h"
+#include "support/win/ini_file.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
 
@@ -90,16 +91,10 @@ TEST_F(ImageWindow, ATraceWindowIsShownNormally) {
 }
 
 TEST_F(ImageWindow, TheTitleComesFromTheIniFileBesideTheProgram) {
-  char module_path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, module_path, MAX_PATH);
-  const std::string ini_path = std::string(module_path, length - 4) + ".ini";
-  FILE* file = fopen(ini_path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  fputs("[Window]\r\nTitle=Galley proofs\r\n", file);
-  fclose(file);
+  IniFileGuard ini;
+  ASSERT_TRUE(ini.write("[Window]\r\nTitle=Galley proofs\r\n"));
   DisplayImage* ordinary = open(&g_device);
   DisplayImage* trace = open(nullptr);
-  DeleteFileA(ini_path.c_str());
   EXPECT_EQ(window_title(ordinary->hwnd), "Galley proofs");
   EXPECT_EQ(window_title(trace->hwnd), "Galley proofs");
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/win/ini_file.h"
 #include "support/win/settings_key.h"
 
 namespace {
@@ -131,27 +131,14 @@ TEST(WindowKind, NamesTheValueOfEachKind) {
 // The ini file beside this test program, created and removed by each test.
 class SettingsTitle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char module_path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, module_path, MAX_PATH);
-    ASSERT_GT(length, 4u);
-    ini_path_ = std::string(module_path, length - 4) + ".ini";
-    DeleteFileA(ini_path_.c_str());
-  }
-  void TearDown() override { DeleteFileA(ini_path_.c_str()); }
-  void write_ini(const std::string& content) {
-    FILE* file = fopen(ini_path_.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(content.data(), 1, content.size(), file);
-    fclose(file);
-  }
+  void write_ini(const std::string& content) { ASSERT_TRUE(ini_.write(content)); }
   std::string title_of(WindowKind kind) {
     char title[SETTINGS_TITLE_SIZE];
     memset(title, '#', sizeof title);
     settings_get_title(title, kind);
     return title;
   }
-  std::string ini_path_;
+  IniFileGuard ini_;
 };
 
 TEST_F(SettingsTitle, WithoutIniFileEachKindHasItsBuiltInTitle) {
