@@ -1,5 +1,7 @@
 #include "render/convert_row.h"
 
+#include <atomic>
+
 #include "interp/format_word.h"
 #include "render/convert_kernels.h"
 
@@ -95,9 +97,9 @@ CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
   return view;
 }
 
-// Only entries that are used take part, and an unused entry lies at or above
-// one more than the highest used index, so the active list is the used and
-// visible entries in index order.
+// Only used and visible entries below one more than the highest used index
+// take part; every used entry lies below it, so those are simply the used
+// and visible entries, in index order.
 SeparationView separation_view(const Separation* separations, int32_t show_as_gray) {
   SeparationView view = {};
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
@@ -125,12 +127,17 @@ const ConvertKernels* const LEVEL_KERNELS[CONVERT_LEVEL_COUNT] = {
     &g_plain_kernels, &g_ssse3_kernels, &g_avx2_kernels};
 
 // Chosen on first use, so that code running before this file's
-// initialisation (another file's start-up) sees the right level.
-int32_t g_convert_level = -1;
+// initialisation (another file's start-up) sees the right level; atomic, as
+// either thread may be the first.
+std::atomic<int32_t> g_convert_level{-1};
 
 int32_t current_level() {
-  if (g_convert_level < 0) g_convert_level = convert_best_level();
-  return g_convert_level;
+  int32_t level = g_convert_level.load(std::memory_order_relaxed);
+  if (level < 0) {
+    level = convert_best_level();
+    g_convert_level.store(level, std::memory_order_relaxed);
+  }
+  return level;
 }
 
 // The function of the current level, or of the nearest level below it that
@@ -244,6 +251,7 @@ int32_t convert_best_level() {
 
 int32_t convert_set_level(int32_t level) {
   if (level < CONVERT_PLAIN) level = CONVERT_PLAIN;
-  g_convert_level = level > convert_best_level() ? convert_best_level() : level;
-  return g_convert_level;
+  const int32_t chosen = level > convert_best_level() ? convert_best_level() : level;
+  g_convert_level.store(chosen, std::memory_order_relaxed);
+  return chosen;
 }
