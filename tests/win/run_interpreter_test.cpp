@@ -2,43 +2,14 @@
 // library receives and what the program reports.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/win/call_log.h"
 #include "support/win/process.h"
 
 namespace {
-
-struct CallLogRun {
-  ProgramRun run;
-  std::vector<std::string> lines;
-};
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) lines.push_back(line);
-  return lines;
-}
-
-CallLogRun run_logged(const std::vector<std::string>& arguments,
-                      std::vector<std::string> environment = {}) {
-  const std::string log = temp_path("calls");
-  environment.push_back("TVRL_CALL_LOG=" + log);
-  CallLogRun logged;
-  logged.run = run_program("tavrelc.exe", arguments, environment);
-  logged.lines = split_lines(read_file(log));
-  DeleteFileA(log.c_str());
-  return logged;
-}
-
-bool logged_line(const CallLogRun& logged, const std::string& line) {
-  return std::find(logged.lines.begin(), logged.lines.end(), line) != logged.lines.end();
-}
 
 // The library functions called, in order, leaving out the lines that log
 // their arguments or the display device.
@@ -52,15 +23,6 @@ std::vector<std::string> calls_of(const CallLogRun& logged) {
     if (functions.count(first)) calls.push_back(first);
   }
   return calls;
-}
-
-std::vector<std::string> arguments_received(const CallLogRun& logged) {
-  std::vector<std::string> received;
-  for (const std::string& line : logged.lines) {
-    if (line.compare(0, 4, "arg ") != 0) continue;
-    received.push_back(line.substr(line.find(' ', 4) + 1));
-  }
-  return received;
 }
 
 const std::vector<std::string> FULL_RUN = {

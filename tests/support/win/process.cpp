@@ -58,7 +58,8 @@ std::vector<SavedVariable> set_environment(const std::vector<std::string>& envir
 
 void restore_environment(const std::vector<SavedVariable>& saved) {
   for (const SavedVariable& variable : saved) {
-    SetEnvironmentVariableA(variable.name.c_str(), variable.present ? variable.value.c_str() : nullptr);
+    SetEnvironmentVariableA(variable.name.c_str(),
+                            variable.present ? variable.value.c_str() : nullptr);
   }
 }
 
@@ -91,14 +92,14 @@ std::string read_file(const std::string& path) {
   return text;
 }
 
-ProgramSession start_program(const char* program, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment) {
+namespace {
+
+// Starts the program with a whole command line, its path quoted first.
+ProgramSession start_command_line(std::wstring command_line,
+                                  const std::vector<std::string>& environment) {
   ProgramSession session = {};
   session.out_path = temp_path("out");
   session.err_path = temp_path("err");
-  std::string command_line = quote_argument(bin_path(program));
-  for (const std::string& argument : arguments) command_line += " " + quote_argument(argument);
-
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
   HANDLE input_read = nullptr;
   CreatePipe(&input_read, &session.input, &attributes, 0);
@@ -111,9 +112,8 @@ ProgramSession start_program(const char* program, const std::vector<std::string>
   startup.hStdError = open_inheritable_file(session.err_path);
 
   const std::vector<SavedVariable> saved = set_environment(environment);
-  std::wstring wide_command_line = widen(command_line);
   PROCESS_INFORMATION info = {};
-  if (CreateProcessW(nullptr, &wide_command_line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+  if (CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &info)) {
     CloseHandle(info.hThread);
     session.process = info.hProcess;
@@ -125,9 +125,25 @@ ProgramSession start_program(const char* program, const std::vector<std::string>
   return session;
 }
 
+}  // namespace
+
+ProgramSession start_program(const char* program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment) {
+  std::string command_line = quote_argument(bin_path(program));
+  for (const std::string& argument : arguments) command_line += " " + quote_argument(argument);
+  return start_command_line(widen(command_line), environment);
+}
+
+ProgramSession start_program(const char* program, const std::wstring& arguments,
+                             const std::vector<std::string>& environment) {
+  return start_command_line(widen(quote_argument(bin_path(program)) + " ") + arguments,
+                            environment);
+}
+
 void write_input(ProgramSession* session, const std::string& text) {
   DWORD written;
-  if (session->input) WriteFile(session->input, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  if (session->input)
+    WriteFile(session->input, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void close_input(ProgramSession* session) {
@@ -157,10 +173,23 @@ ProgramRun finish_program(ProgramSession* session, uint32_t timeout_ms) {
   return run;
 }
 
+namespace {
+
+ProgramRun feed_and_finish(ProgramSession session, const std::string& input, uint32_t timeout_ms) {
+  write_input(&session, input);
+  return finish_program(&session, timeout_ms);
+}
+
+}  // namespace
+
 ProgramRun run_program(const char* program, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment, const std::string& input,
                        uint32_t timeout_ms) {
-  ProgramSession session = start_program(program, arguments, environment);
-  write_input(&session, input);
-  return finish_program(&session, timeout_ms);
+  return feed_and_finish(start_program(program, arguments, environment), input, timeout_ms);
+}
+
+ProgramRun run_program(const char* program, const std::wstring& arguments,
+                       const std::vector<std::string>& environment, const std::string& input,
+                       uint32_t timeout_ms) {
+  return feed_and_finish(start_program(program, arguments, environment), input, timeout_ms);
 }

@@ -37,6 +37,12 @@ std::string read_file(const std::string& path);
 ProgramSession start_program(const char* program, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment = {});
 
+// The same with the arguments as a UTF-16 command line, unit for unit as it
+// follows the program's quoted path: text that UTF-8 cannot carry, such as
+// unpaired surrogates, reaches the program unchanged.
+ProgramSession start_program(const char* program, const std::wstring& arguments,
+                             const std::vector<std::string>& environment = {});
+
 void write_input(ProgramSession* session, const std::string& text);
 void close_input(ProgramSession* session);
 
@@ -46,5 +52,8 @@ ProgramRun finish_program(ProgramSession* session, uint32_t timeout_ms);
 
 // start_program, write all of `input`, finish_program.
 ProgramRun run_program(const char* program, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {},
+                       const std::string& input = "", uint32_t timeout_ms = 30000);
+ProgramRun run_program(const char* program, const std::wstring& arguments,
                        const std::vector<std::string>& environment = {},
                        const std::string& input = "", uint32_t timeout_ms = 30000);
