@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <atomic>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/win/gui_harness.h"
+#include "support/win/drop_files.h"
 #include "support/win/process.h"
 #include "support/win/settings_key.h"
 
@@ -190,24 +190,6 @@ TEST_F(ConsoleInput, CtrlCRaisesTheConsoleControlEventInsteadOfAKey) {
   SetConsoleCtrlHandler(count_ctrl_c, FALSE);
 }
 
-// A drop as the shell makes it: a DROPFILES header, then the NUL-separated
-// ANSI paths and a final NUL.
-HDROP new_drop(const std::vector<std::string>& paths) {
-  size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& path : paths) size += path.size() + 1;
-  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(drop));
-  files->pFiles = sizeof(DROPFILES);
-  files->fWide = FALSE;
-  char* text = reinterpret_cast<char*>(files + 1);
-  for (const std::string& path : paths) {
-    memcpy(text, path.c_str(), path.size() + 1);
-    text += path.size() + 1;
-  }
-  GlobalUnlock(drop);
-  return static_cast<HDROP>(drop);
-}
-
 std::string typed_text(const std::vector<SentMessage>& chars) {
   std::string text;
   for (const SentMessage& m : chars) text += static_cast<char>(m.wparam);
@@ -216,7 +198,7 @@ std::string typed_text(const std::vector<SentMessage>& chars) {
 
 TEST_F(ConsoleInput, EachDroppedFileIsTypedAsACommandLineThatRunsIt) {
   const std::vector<std::string> paths = {"C:\\Docs\\job one.dat", "Z:\\tmp\\x) quit (y \xE9.pnm"};
-  EXPECT_EQ(SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(new_drop(paths)), 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new(paths)), 0), 0);
   const std::vector<SentMessage> chars = sent(WM_CHAR);
   EXPECT_EQ(typed_text(chars),
             "\r(C:/Docs/job one.dat) run\r"
@@ -238,7 +220,7 @@ TEST_F(ConsoleInput, EachDroppedFileIsTypedAsACommandLineThatRunsIt) {
 }
 
 TEST_F(ConsoleInput, AnEmptyDropTypesNothing) {
-  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(new_drop({})), 0);
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({})), 0);
   EXPECT_TRUE(sent(WM_CHAR).empty());
 }
 
@@ -264,7 +246,7 @@ TEST_F(ConsoleInput, StandardInputFromAFileGetsNothingWrittenAndNothingFails) {
   {
     StandardInputGuard guard(file);
     for (char c : std::string("abc\r")) EXPECT_EQ(SendMessageA(hwnd_, WM_CHAR, c, 0x001E0001), 0);
-    SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(new_drop({"C:\\a.pnm"})), 0);
+    SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({"C:\\a.pnm"})), 0);
   }
   CloseHandle(file);
   EXPECT_EQ(read_file(path), "quit\n");
@@ -278,7 +260,7 @@ TEST_F(ConsoleInput, StandardInputFromAFileGetsNothingWrittenAndNothingFails) {
 TEST_F(ConsoleInput, NoStandardInputDropsTheCharactersSilently) {
   StandardInputGuard guard(INVALID_HANDLE_VALUE);
   for (char c : std::string("ok\r")) EXPECT_EQ(SendMessageA(hwnd_, WM_CHAR, c, 0x001E0001), 0);
-  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(new_drop({"C:\\a.pnm"})), 0);
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({"C:\\a.pnm"})), 0);
   EXPECT_TRUE(IsWindow(hwnd_));
 }
 

@@ -1,0 +1,138 @@
+// A whole run in-process, with the stand-in library reading its commands
+// from the console while a second thread types into the page's window and
+// drops files on it. Wine has a console only inside a terminal:
+// tests/scripts/console_input.sh runs this program inside tmux; elsewhere the
+// test is skipped.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/run.h"
+#include "gui/gui_thread.h"
+#include "support/win/drop_files.h"
+#include "support/win/gui_harness.h"
+#include "support/win/process.h"
+
+namespace {
+
+constexpr DWORD WAIT_LIMIT_MS = 10000;
+
+bool has_console() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+BOOL CALLBACK find_image_window(HWND hwnd, LPARAM found) {
+  char class_name[64] = {};
+  GetClassNameA(hwnd, class_name, sizeof class_name);
+  if (strcmp(class_name, "Tavrel Image") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+HWND image_window() {
+  HWND found = nullptr;
+  if (g_gui_thread_id != 0) EnumThreadWindows(g_gui_thread_id, find_image_window, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A grey page whose size names it in the call log.
+void write_page(const std::string& path, int32_t width, int32_t height) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  std::string bytes = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  bytes.append(static_cast<size_t>(width) * height, '\x80');
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string size_line(int32_t width, int32_t height) {
+  return "display size " + std::to_string(width) + " " + std::to_string(height) + " ";
+}
+
+bool log_holds(const std::string& log_path, const std::vector<std::string>& lines) {
+  const std::string log = read_file(log_path);
+  for (const std::string& line : lines) {
+    if (log.find(line) == std::string::npos) return false;
+  }
+  return true;
+}
+
+// Types as the keyboard does: each character with the scan code of its key.
+void type_into(HWND hwnd, const std::string& text) {
+  for (char c : text) {
+    const UINT scan_code = MapVirtualKeyA(LOBYTE(VkKeyScanA(c)), MAPVK_VK_TO_VSC);
+    SendMessageA(hwnd, WM_CHAR, static_cast<unsigned char>(c), static_cast<LPARAM>(1 | scan_code << 16));
+  }
+}
+
+std::string forward_slashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+struct Page {
+  std::string path;
+  int32_t width, height;
+};
+
+TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
+  if (!has_console()) GTEST_SKIP() << "no console outside a terminal under Wine";
+  const std::string folder = temp_path("session") + "\\";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const Page first = {folder + "first.pgm", 3, 2};
+  const Page typed = {folder + "typed page.pgm", 5, 3};
+  // Parentheses, unbalanced ones among them, blanks and a Latin-1 letter.
+  const Page dropped[] = {{folder + "drop (1) caf\xE9.pgm", 7, 4}, {folder + "x) quit (y.pgm", 9, 5}};
+  for (const Page& page : {first, typed, dropped[0], dropped[1]}) write_page(page.path, page.width, page.height);
+  const std::string log_path = temp_path("calls");
+  SetEnvironmentVariableA("TVRL_CALL_LOG", log_path.c_str());
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+
+  bool typed_ran = false, dropped_ran = false;
+  std::thread user([&] {
+    HWND hwnd = wait_until([] { return image_window() != nullptr; }, WAIT_LIMIT_MS) ? image_window() : nullptr;
+    if (!hwnd) return;
+    type_into(hwnd, "(" + forward_slashes(typed.path) + ") run\r");
+    const std::vector<std::string> typed_line = {size_line(typed.width, typed.height)};
+    typed_ran = wait_until([&] { return log_holds(log_path, typed_line); }, WAIT_LIMIT_MS);
+    PostMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({dropped[0].path, dropped[1].path})),
+                 0);
+    const std::vector<std::string> dropped_lines = {size_line(dropped[0].width, dropped[0].height),
+                                                    size_line(dropped[1].width, dropped[1].height)};
+    dropped_ran = wait_until([&] { return log_holds(log_path, dropped_lines); }, WAIT_LIMIT_MS);
+    type_into(hwnd, "quit\r");
+  });
+  const std::string first_path = first.path;
+  char* argv[] = {const_cast<char*>("tavrelc"), const_cast<char*>("-dStandinCommands"),
+                  const_cast<char*>(first_path.c_str())};
+  const int32_t status = run_interpreter(3, argv);
+  user.join();
+  SetEnvironmentVariableA("TVRL_CALL_LOG", nullptr);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(typed_ran);
+  EXPECT_TRUE(dropped_ran);
+  const std::string log = read_file(log_path);
+  const size_t at[] = {log.find(size_line(first.width, first.height)), log.find(size_line(typed.width, typed.height)),
+                       log.find(size_line(dropped[0].width, dropped[0].height)),
+                       log.find(size_line(dropped[1].width, dropped[1].height))};
+  for (size_t i = 0; i < 4; i++) {
+    ASSERT_NE(at[i], std::string::npos) << i << "\n" << log;
+    if (i > 0) {
+      EXPECT_LT(at[i - 1], at[i]) << log;
+    }
+  }
+  DeleteFileA(log_path.c_str());
+  for (const Page& page : {first, typed, dropped[0], dropped[1]}) DeleteFileA(page.path.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
