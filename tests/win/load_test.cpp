@@ -1,0 +1,130 @@
+// The program under load: hundreds of devices through the real callbacks and
+// GUI thread, and a flood of update calls from the stand-in library.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "interp/display_callbacks.h"
+#include "interp/format_word.h"
+#include "support/format_cases.h"
+#include "support/guarded_buffer.h"
+#include "support/win/gdi_objects.h"
+#include "support/win/gui_harness.h"
+#include "support/win/process.h"
+namespace {
+
+constexpr int32_t PAGE_WIDTH = 61;
+constexpr int32_t PAGE_HEIGHT = 47;
+constexpr int32_t UPDATES_PER_PAGE = 40;
+
+// Drives one device through its whole life as the interpreter does. The
+// bitmap is released the moment the close call returns, with a guard page
+// behind it, so a read of it by the GUI thread afterwards faults.
+void show_one_page(void* device, uint32_t format) {
+  FormatInfo info;
+  ASSERT_EQ(format_describe(format, &info), 0);
+  const int32_t raster = static_cast<int32_t>((PAGE_WIDTH * info.source_bits + 31) / 32 * 4);
+  GuardedBuffer bitmap = guarded_buffer_new(static_cast<size_t>(raster) * PAGE_HEIGHT);
+  for (size_t i = 0; i < bitmap.size; ++i) bitmap.data[i] = static_cast<uint8_t>(i * 7);
+  static int handle;
+  const DisplayCallbackTable& table = g_display_callbacks;
+  table.open(&handle, device);
+  table.presize(&handle, device);
+  table.size_call(&handle, device, PAGE_WIDTH, PAGE_HEIGHT, raster, format, bitmap.data);
+  for (int32_t i = 0; i < UPDATES_PER_PAGE; ++i) table.update(&handle, device);
+  table.sync(&handle, device);
+  table.page(&handle, device);
+  table.preclose(&handle, device);
+  table.close(&handle, device);
+  guarded_buffer_free(&bitmap);
+}
+
+TEST(Load, HundredsOfDevicesLeaveNoWindowsAndNoGdiObjectsBehind) {
+  gui_harness_start();
+  const std::vector<FormatCase>& formats = supported_format_cases();
+  static int device;
+  // One device first, so that what is made once per process (the window
+  // class, cached device contexts) is in the baseline.
+  show_one_page(&device, formats[0].word);
+  ASSERT_TRUE(gui_fence());
+  ASSERT_TRUE(wait_until([] { return gui_image_windows().empty(); }));
+  const DWORD baseline = gdi_object_count();
+
+  const int32_t pages = 300;
+  for (int32_t i = 0; i < pages; ++i) {
+    show_one_page(i % 7 == 0 ? nullptr : &device, formats[static_cast<size_t>(i) % formats.size()].word);
+  }
+  // Each window is shown, painted and destroyed in turn, which takes longer
+  // than one fence waits.
+  const DWORD start = GetTickCount();
+  ASSERT_TRUE(wait_until(gui_fence, 120000));
+  EXPECT_TRUE(gui_image_windows().empty()) << "windows left behind";
+  printf("%d pages shown and closed in %lu ms\n", pages, GetTickCount() - start);
+  DWORD now = 0;
+  EXPECT_TRUE(wait_until([&] { return (now = gdi_object_count()) <= baseline; }))
+      << "GDI objects: " << baseline << " before " << pages << " pages, " << now << " after";
+  printf("GDI objects: %lu before %d pages, %lu after\n", baseline, pages, now);
+}
+
+// A tall grey page of the given size, as a binary PGM file.
+std::string write_grey_page(int32_t width, int32_t height) {
+  const std::string path = temp_path("flood") + ".pgm";
+  FILE* file = fopen(path.c_str(), "wb");
+  fprintf(file, "P5 %d %d 255\n", width, height);
+  std::vector<uint8_t> row(static_cast<size_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(x + y);
+    fwrite(row.data(), 1, row.size(), file);
+  }
+  fclose(file);
+  return path;
+}
+
+bool log_has(const std::string& log, const char* text) {
+  return read_file(log).find(text) != std::string::npos;
+}
+
+TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
+  const int32_t rows = 20000;
+  const std::string page = write_grey_page(900, rows);
+  const std::string log = temp_path("calls");
+  // One row per band: one update call per row.
+  ProgramSession session = start_program(
+      "tavrelc.exe", {"-dStandinBandHeight=1", "-dStandinCommands", page}, {"TVRL_CALL_LOG=" + log});
+  HWND window = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (window = FindWindowA("Tavrel Image", nullptr)) != nullptr; }, 20000));
+  // Shown normally, so that the repaint timer paints while the rows arrive.
+  ShowWindowAsync(window, SW_RESTORE);
+  int32_t answered = 0;
+  int32_t unanswered = 0;
+  while (!log_has(log, "display page") && IsWindow(window)) {
+    DWORD_PTR result;
+    if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result)) {
+      ++answered;
+    } else {
+      ++unanswered;
+    }
+    if (answered + unanswered > 100000) break;
+  }
+  write_input(&session, "quit\n");
+  const ProgramRun run = finish_program(&session, 30000);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 0u) << run.err;
+  EXPECT_EQ(unanswered, 0) << "of " << answered + unanswered << " probes";
+  EXPECT_GT(answered, 0);
+  std::string calls = read_file(log);
+  size_t updates = 0;
+  for (size_t at = calls.find("display update"); at != std::string::npos;
+       at = calls.find("display update", at + 1)) {
+    ++updates;
+  }
+  EXPECT_GE(updates, static_cast<size_t>(rows));
+  printf("%zu update calls, %d probes answered within a second\n", updates, answered);
+  DeleteFileA(log.c_str());
+  DeleteFileA(page.c_str());
+}
+
+}  // namespace
