@@ -44,8 +44,10 @@ bool window_is_foreground(const DisplayImage* image) {
 int on_close(void* handle, void* device) {
   DisplayImage* image = image_find(handle, device);
   if (image == nullptr) return 0;
-  if (window_is_foreground(image)) SetForegroundWindow(g_console_window);
+  // First of all: a GUI thread waiting for the lock, which this thread now
+  // holds for good, gives up at once and goes on serving its messages.
   image->closing = 1;
+  if (window_is_foreground(image)) SetForegroundWindow(g_console_window);
   image_unlink(image);
   post_image_message(IMAGE_MSG_CLOSE, image);
   return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,13 +27,25 @@ int32_t run_entry_logged(int32_t argc, const char16_t* const* argv, const Argume
   return status;
 }
 
+// A one-pixel page, so that the stand-in has a file to show and does not
+// wait for commands on the console.
+std::u16string write_tiny_page() {
+  const std::string path = temp_path("page") + ".pgm";
+  FILE* file = fopen(path.c_str(), "wb");
+  fputs("P2 1 1 255 128\n", file);
+  fclose(file);
+  return std::u16string(path.begin(), path.end());
+}
+
 TEST(ConsoleEntry, OutputCodePageIsUtf8DuringTheRunAndRestoredAfter) {
   const UINT before = GetConsoleOutputCP();
   if (before == 0) GTEST_SKIP() << "no console outside a terminal under Wine";
   ASSERT_NE(before, static_cast<UINT>(CP_UTF8));
-  const char16_t* const argv[] = {u"tavrelc"};
+  const std::u16string page = write_tiny_page();
+  const char16_t* const argv[] = {u"tavrelc", page.c_str()};
   std::string log;
-  EXPECT_EQ(run_entry_logged(1, argv, &g_standard_allocator, &log), 0);
+  EXPECT_EQ(run_entry_logged(2, argv, &g_standard_allocator, &log), 0);
+  DeleteFileA(std::string(page.begin(), page.end()).c_str());
   EXPECT_NE(log.find("console_output_cp 65001\n"), std::string::npos) << log;
   EXPECT_EQ(GetConsoleOutputCP(), before);
 }
