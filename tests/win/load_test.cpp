@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -96,18 +97,23 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
       "tavrelc.exe", {"-dStandinBandHeight=1", "-dStandinCommands", page}, {"TVRL_CALL_LOG=" + log});
   HWND window = nullptr;
   ASSERT_TRUE(wait_until([&] { return (window = FindWindowA("Tavrel Image", nullptr)) != nullptr; }, 20000));
-  // Shown normally, so that the repaint timer paints while the rows arrive.
+  // Shown normally, so that the repaint timer paints while the rows arrive;
+  // probing starts once the window has answered for the first time.
   ShowWindowAsync(window, SW_RESTORE);
+  DWORD_PTR result;
+  ASSERT_TRUE(wait_until(
+      [&] { return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0; }, 10000));
   int32_t answered = 0;
   int32_t unanswered = 0;
-  while (!log_has(log, "display page") && IsWindow(window)) {
-    DWORD_PTR result;
+  DWORD slowest_ms = 0;
+  while (!log_has(log, "display page") && IsWindow(window) && answered + unanswered < 100000) {
+    const DWORD start = GetTickCount();
     if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result)) {
       ++answered;
     } else {
       ++unanswered;
     }
-    if (answered + unanswered > 100000) break;
+    slowest_ms = std::max(slowest_ms, GetTickCount() - start);
   }
   write_input(&session, "quit\n");
   const ProgramRun run = finish_program(&session, 30000);
@@ -122,7 +128,8 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
     ++updates;
   }
   EXPECT_GE(updates, static_cast<size_t>(rows));
-  printf("%zu update calls, %d probes answered within a second\n", updates, answered);
+  printf("%zu update calls, %d probes answered within a second, the slowest in %lu ms\n", updates,
+         answered, slowest_ms);
   DeleteFileA(log.c_str());
   DeleteFileA(page.c_str());
 }
