@@ -16,6 +16,7 @@
 #include "render/draw.h"
 #include "render/palette.h"
 #include "support/format_cases.h"
+#include "support/win/gdi_objects.h"
 #include "support/guarded_buffer.h"
 #include "picture.h"
 #include "pixel_encoder.h"
@@ -443,6 +444,18 @@ size_t committed_bytes() {
   return counters.PagefileUsage;
 }
 
+TEST_F(Clipboard, EachCopyReplacesTheClipboardsPaletteAndEmptyingItDeletesTheLast) {
+  Page page = new_page(FMT_NATIVE | FMT_DEPTH_8, 9, 3, 0);
+  const DWORD before = gdi_object_count();
+  for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.image);
+  EXPECT_EQ(gdi_object_count(), before + 1);
+  ASSERT_TRUE(OpenClipboard(owner_));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(gdi_object_count(), before);
+  free_page(&page);
+}
+
 TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
   // 48 MB a copy: four lost blocks would show plainly in the committed memory.
   Page page = new_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 4000, 4000, 0);
@@ -459,6 +472,12 @@ TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
   const size_t before = committed_bytes();
   for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.image);
   const size_t after = committed_bytes();
+  Page palette_page = new_page(FMT_GRAY | FMT_DEPTH_8, 9, 3, 0);
+  const DWORD objects_before = gdi_object_count();
+  copy_to_clipboard(owner_, palette_page.image);
+  EXPECT_EQ(gdi_object_count(), objects_before);
+  EXPECT_TRUE(lock_is_free(palette_page.image));
+  free_page(&palette_page);
   SetEvent(release);
   holder.join();
   EXPECT_LT(after, before + 48u * 1000 * 1000);
