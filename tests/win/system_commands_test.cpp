@@ -13,6 +13,7 @@
 #include "support/win/gui_harness.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
+#include "support/win/window_pixels.h"
 
 namespace {
 
@@ -112,6 +113,30 @@ TEST_F(SystemCommands, SeparationsThatAreNotUsedDoNotCountForTheGreyView) {
   command(hwnd, MENU_SEPARATION_FIRST + 2);
   EXPECT_TRUE(checked(hwnd, MENU_SEPARATION_FIRST + 2));
   EXPECT_TRUE(gray_item_grayed(hwnd));
+}
+
+uint32_t corner_pixel(HWND hwnd) {
+  const ClientPixels shot = capture_client(hwnd);
+  return shot.width > 0 ? shot.at(0, 0) : 0xFFFFFFFF;
+}
+
+TEST_F(SystemCommands, TogglesPaintThePageAgainBeforeTheyReturn) {
+  DisplayImage* image = open_page(FMT_CMYK | FMT_DEPTH_8);
+  HWND hwnd = image->hwnd;
+  for (int32_t i = 0; i < HEIGHT * 64; i += 4) image->image[i] = 255;
+  command(hwnd, SC_RESTORE);
+  ASSERT_TRUE(wait_until([&] { return !IsIconic(hwnd) && client_is_visible(hwnd); }));
+  ASSERT_TRUE(wait_until([&] { return corner_pixel(hwnd) == rgb_pixel(0, 255, 255); }));
+  // Each capture follows its command at once: the command itself repainted.
+  command(hwnd, MENU_SEPARATION_FIRST);
+  EXPECT_EQ(corner_pixel(hwnd), rgb_pixel(255, 255, 255));
+  command(hwnd, MENU_SEPARATION_FIRST);
+  EXPECT_EQ(corner_pixel(hwnd), rgb_pixel(0, 255, 255));
+  for (int32_t index : {1, 2, 3}) command(hwnd, MENU_SEPARATION_FIRST + index);
+  command(hwnd, MENU_SHOW_AS_GRAY);
+  EXPECT_EQ(corner_pixel(hwnd), rgb_pixel(0, 0, 0));
+  command(hwnd, MENU_SHOW_AS_GRAY);
+  EXPECT_EQ(corner_pixel(hwnd), rgb_pixel(0, 255, 255));
 }
 
 TEST_F(SystemCommands, CopyCommandPutsTheViewOnTheClipboardAndAnswersZero) {
