@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   googletest libbenchmark-dev libpixman-1-dev
-  wine wine64 xvfb openbox x11-apps x11-utils imagemagick xdotool xclip tmux
+  wine wine64 xvfb openbox x11-apps x11-utils imagemagick xdotool xclip tmux unzip
 )
 
 missing=()
