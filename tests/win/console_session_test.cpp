@@ -71,6 +71,30 @@ void type_into(HWND hwnd, const std::string& text) {
   }
 }
 
+// Presses Enter on the keyboard of the foreground window: the key goes
+// through the GUI thread's message loop, whose translation makes the
+// carriage return.
+void press_enter() {
+  INPUT inputs[2] = {};
+  for (int32_t i = 0; i < 2; i++) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = VK_RETURN;
+    inputs[i].ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_RETURN, MAPVK_VK_TO_VSC));
+    inputs[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+  }
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+bool bring_to_front(HWND hwnd) {
+  ShowWindow(hwnd, SW_RESTORE);
+  return wait_until(
+      [&] {
+        SetForegroundWindow(hwnd);
+        return GetForegroundWindow() == hwnd;
+      },
+      WAIT_LIMIT_MS);
+}
+
 std::string forward_slashes(std::string path) {
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -83,24 +107,47 @@ struct Page {
   int32_t width, height;
 };
 
+// The pages and the call log of one session, removed however the test ends.
+// Wine reuses process ids, so names left by an earlier run are taken over.
+struct SessionFiles {
+  std::string folder;
+  std::string log_path;
+  std::vector<Page> pages;
+
+  SessionFiles() : folder(temp_path("session") + "\\"), log_path(temp_path("calls")) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA(log_path.c_str());
+  }
+  ~SessionFiles() {
+    DeleteFileA(log_path.c_str());
+    for (const Page& page : pages) DeleteFileA(page.path.c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+  Page add(const char* name, int32_t width, int32_t height) {
+    pages.push_back({folder + name, width, height});
+    write_page(pages.back().path, width, height);
+    return pages.back();
+  }
+};
+
 TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
   if (!has_console()) GTEST_SKIP() << "no console outside a terminal under Wine";
-  const std::string folder = temp_path("session") + "\\";
-  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-  const Page first = {folder + "first.pgm", 3, 2};
-  const Page typed = {folder + "typed page.pgm", 5, 3};
+  SessionFiles files;
+  const Page first = files.add("first.pgm", 3, 2);
+  const Page typed = files.add("typed page.pgm", 5, 3);
   // Parentheses, unbalanced ones among them, blanks and a Latin-1 letter.
-  const Page dropped[] = {{folder + "drop (1) caf\xE9.pgm", 7, 4}, {folder + "x) quit (y.pgm", 9, 5}};
-  for (const Page& page : {first, typed, dropped[0], dropped[1]}) write_page(page.path, page.width, page.height);
-  const std::string log_path = temp_path("calls");
+  const Page dropped[] = {files.add("drop (1) caf\xE9.pgm", 7, 4), files.add("x) quit (y.pgm", 9, 5)};
+  const std::string& log_path = files.log_path;
   SetEnvironmentVariableA("TVRL_CALL_LOG", log_path.c_str());
   FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 
-  bool typed_ran = false, dropped_ran = false;
+  bool in_front = false, typed_ran = false, dropped_ran = false;
   std::thread user([&] {
     HWND hwnd = wait_until([] { return image_window() != nullptr; }, WAIT_LIMIT_MS) ? image_window() : nullptr;
     if (!hwnd) return;
-    type_into(hwnd, "(" + forward_slashes(typed.path) + ") run\r");
+    in_front = bring_to_front(hwnd);
+    type_into(hwnd, "(" + forward_slashes(typed.path) + ") run");
+    press_enter();
     const std::vector<std::string> typed_line = {size_line(typed.width, typed.height)};
     typed_ran = wait_until([&] { return log_holds(log_path, typed_line); }, WAIT_LIMIT_MS);
     PostMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({dropped[0].path, dropped[1].path})),
@@ -118,6 +165,7 @@ TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
   SetEnvironmentVariableA("TVRL_CALL_LOG", nullptr);
 
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(in_front);
   EXPECT_TRUE(typed_ran);
   EXPECT_TRUE(dropped_ran);
   const std::string log = read_file(log_path);
@@ -130,9 +178,6 @@ TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
       EXPECT_LT(at[i - 1], at[i]) << log;
     }
   }
-  DeleteFileA(log_path.c_str());
-  for (const Page& page : {first, typed, dropped[0], dropped[1]}) DeleteFileA(page.path.c_str());
-  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
