@@ -63,9 +63,13 @@ void set_scroll_bar(HWND hwnd, const DisplayImage* image, int bar) {
   SetScrollInfo(hwnd, bar, &info, TRUE);
 }
 
-void image_set_hscroll(HWND hwnd, const DisplayImage* image) { set_scroll_bar(hwnd, image, SB_HORZ); }
+void image_set_hscroll(HWND hwnd, const DisplayImage* image) {
+  set_scroll_bar(hwnd, image, SB_HORZ);
+}
 
-void image_set_vscroll(HWND hwnd, const DisplayImage* image) { set_scroll_bar(hwnd, image, SB_VERT); }
+void image_set_vscroll(HWND hwnd, const DisplayImage* image) {
+  set_scroll_bar(hwnd, image, SB_VERT);
+}
 
 // Setting a bar can show or hide it, which changes the client area: Windows
 // then sends a nested WM_SIZE before SetScrollInfo returns, and that pass
@@ -97,8 +101,8 @@ void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
 void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
-  const ViewPaint plan =
-      view_plan_paint(image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
+  const ViewPaint plan = view_plan_paint(
+      image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
   if (plan.has_block) {
     const ViewBlock& block = plan.block;
     image_draw(image, dc, block.dest_x, block.dest_y, block.width, block.height, block.src_x,

@@ -66,15 +66,23 @@ int32_t view_extent(const DisplayImage* image, int32_t bar) {
 int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb) {
   const Axis axis = read_axis(image, bar);
   switch (request) {
-    case SB_LINEUP: return -line_step(axis.visible);
-    case SB_LINEDOWN: return line_step(axis.visible);
-    case SB_PAGEUP: return -page_step(axis.visible);
-    case SB_PAGEDOWN: return page_step(axis.visible);
+    case SB_LINEUP:
+      return -line_step(axis.visible);
+    case SB_LINEDOWN:
+      return line_step(axis.visible);
+    case SB_PAGEUP:
+      return -page_step(axis.visible);
+    case SB_PAGEDOWN:
+      return page_step(axis.visible);
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return int64_t{thumb} - axis.pos;
-    case SB_TOP: return -int64_t{axis.pos};
-    case SB_BOTTOM: return int64_t{axis.max} - axis.pos;
-    default: return 0;
+    case SB_THUMBTRACK:
+      return int64_t{thumb} - axis.pos;
+    case SB_TOP:
+      return -int64_t{axis.pos};
+    case SB_BOTTOM:
+      return int64_t{axis.max} - axis.pos;
+    default:
+      return 0;
   }
 }
 
@@ -104,12 +112,17 @@ ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;
   plan.has_block = width > 0 && height > 0;
   if (plan.has_block) {
-    plan.block = {paint.left, paint.top, width, height, image->hscroll_pos + paint.left,
+    plan.block = {paint.left,
+                  paint.top,
+                  width,
+                  height,
+                  image->hscroll_pos + paint.left,
                   image->vscroll_pos + paint.top};
   }
   plan.has_right_fill = paint.right > bitmap_width;
   if (plan.has_right_fill) plan.right_fill = {bitmap_width, paint.top, paint.right, paint.bottom};
   plan.has_bottom_fill = paint.bottom > bitmap_height;
-  if (plan.has_bottom_fill) plan.bottom_fill = {paint.left, bitmap_height, paint.right, paint.bottom};
+  if (plan.has_bottom_fill)
+    plan.bottom_fill = {paint.left, bitmap_height, paint.right, paint.bottom};
   return plan;
 }

@@ -222,10 +222,12 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
       {"three notches at once", 0, {360}, {3 * THREE_LINES_OF_480}},
       {"a notch and a half, then a half", 0, {180, 60}, {THREE_LINES_OF_480, THREE_LINES_OF_480}},
       {"toward the start at the top moves nothing", 0, {-120, -120}, {0, 0}},
-      {"pushing at the top stores nothing for the way back", 0, {-120, 120}, {0, THREE_LINES_OF_480}},
+      {"pushing at the top stores nothing for the way back", 0, {-120, 120},
+       {0, THREE_LINES_OF_480}},
       {"toward the end at the bottom moves nothing", 1020, {120}, {0}},
       {"the last notch is clamped to the bottom", 1000, {120}, {20}},
-      {"a turn of direction drops what was gathered", 500, {90, -30, -90}, {0, 0, -THREE_LINES_OF_480}},
+      {"a turn of direction drops what was gathered", 500, {90, -30, -90},
+       {0, 0, -THREE_LINES_OF_480}},
       {"the remainder waits for the same direction", 500, {90, 30}, {0, THREE_LINES_OF_480}},
   };
   for (int32_t bar : BARS) {

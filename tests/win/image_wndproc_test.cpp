@@ -299,8 +299,10 @@ TEST_F(ImageView, TheWheelScrollsWholeNotchesAndGathersPartialOnes) {
     SendMessageA(hwnd_, turn.message, MAKEWPARAM(turn.keys, turn.delta),
                  MAKELPARAM(cursor.x, cursor.y));
     const char* wheel = turn.message == WM_MOUSEHWHEEL ? "tilt" : "wheel";
-    ASSERT_EQ(image_->hscroll_pos, turn.hpos) << wheel << " " << turn.delta << " keys " << turn.keys;
-    ASSERT_EQ(image_->vscroll_pos, turn.vpos) << wheel << " " << turn.delta << " keys " << turn.keys;
+    ASSERT_EQ(image_->hscroll_pos, turn.hpos)
+        << wheel << " " << turn.delta << " keys " << turn.keys;
+    ASSERT_EQ(image_->vscroll_pos, turn.vpos)
+        << wheel << " " << turn.delta << " keys " << turn.keys;
     EXPECT_TRUE(shows_the_view()) << wheel << " " << turn.delta << " keys " << turn.keys;
   }
 }
@@ -332,6 +334,46 @@ TEST_F(ImageView, OnlyTheVerticalBarAppearsForATallNarrowPage) {
   EXPECT_EQ(image_->vscroll_max, 900 - client_rect().bottom);
   SendMessageA(hwnd_, WM_VSCROLL, SB_PAGEDOWN, 0);
   EXPECT_TRUE(shows_the_view());
+}
+
+// A page exactly as wide as the client area but taller needs the vertical
+// bar, which narrows the client area, so the horizontal bar is needed too:
+// the view must end up fitted to the client area left after both bars.
+TEST_F(ImageView, ABarThatNarrowsTheClientAreaBringsTheOtherBar) {
+  show_page(50, 50);
+  resize_window(500, 400);
+  const int32_t width_without_bars = client_rect().right;
+  show_page(width_without_bars, 1500);
+  EXPECT_EQ(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL),
+            WS_HSCROLL | WS_VSCROLL);
+  const RECT client = client_rect();
+  EXPECT_LT(client.right, width_without_bars);
+  EXPECT_EQ(image_->client_width, client.right);
+  EXPECT_EQ(image_->client_height, client.bottom);
+  EXPECT_EQ(image_->hscroll_max, width_without_bars - client.right);
+  EXPECT_EQ(image_->vscroll_max, 1500 - client.bottom);
+  SendMessageA(hwnd_, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(image_->hscroll_pos, image_->hscroll_max);
+  EXPECT_TRUE(shows_the_view());
+}
+
+// Once the close callback has marked the device closing, the interpreter may
+// already have released the bitmap: nothing reads it any more.
+TEST_F(ImageView, AClosingDevicesWindowPaintsOnlyTheBackgroundAndKeepsItsView) {
+  show_page(900, 700);
+  resize_window(500, 400);
+  SendMessageA(hwnd_, WM_VSCROLL, SB_BOTTOM, 0);
+  const int32_t width = image_->client_width;
+  const int32_t pos = image_->vscroll_pos;
+  image_->closing = 1;
+  resize_window(450, 350);
+  EXPECT_EQ(image_->client_width, width);
+  EXPECT_EQ(image_->vscroll_pos, pos);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const bool background =
+      static_cast<bool>(client_shows(hwnd_, [](int32_t, int32_t) { return BACKGROUND; }));
+  image_->closing = 0;
+  EXPECT_TRUE(background);
 }
 
 TEST_F(ImageView, ResizingRefitsTheViewAndPullsThePositionBackToTheNewMaximum) {
@@ -536,10 +578,9 @@ bool read_sample(const char* name, SamplePage* page) {
   const std::string bytes = read_file(sample_path(name));
   int32_t max_value = 0;
   int consumed = 0;
-  if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &page->width, &page->height, &max_value, &consumed) != 3 ||
-      max_value != 255) {
-    return false;
-  }
+  const int fields =
+      sscanf(bytes.c_str(), "P6 %d %d %d%n", &page->width, &page->height, &max_value, &consumed);
+  if (fields != 3 || max_value != 255) return false;
   const size_t size = static_cast<size_t>(page->width) * page->height * 3;
   const size_t start = static_cast<size_t>(consumed) + 1;
   if (bytes.size() != start + size) return false;
@@ -638,8 +679,8 @@ class ProgramWindow : public ::testing::Test {
 
 TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
   start("large_page.ppm", {});
-  ASSERT_TRUE(wait_until([&] { return !IsIconic(hwnd_) && client_is_visible(hwnd_); },
-                         SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(
+      wait_until([&] { return !IsIconic(hwnd_) && client_is_visible(hwnd_); }, SHOW_TIMEOUT_MS));
   ASSERT_TRUE(window_settled(hwnd_));
   RECT client = {};
   GetClientRect(hwnd_, &client);

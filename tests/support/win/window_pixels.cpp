@@ -5,7 +5,8 @@ bool client_is_visible(HWND hwnd) {
   if (!dc) return false;
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   RECT box = {};
-  const bool visible = GetRandomRgn(dc, region, SYSRGN) == 1 && GetRgnBox(region, &box) != NULLREGION;
+  const bool visible =
+      GetRandomRgn(dc, region, SYSRGN) == 1 && GetRgnBox(region, &box) != NULLREGION;
   DeleteObject(region);
   ReleaseDC(hwnd, dc);
   return visible;
