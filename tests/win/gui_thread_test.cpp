@@ -300,6 +300,18 @@ TEST_F(GuiThread, NoImageMessageIsLostWhileTheSystemMenuIsOpen) {
   ASSERT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) == 0; }));
 }
 
+TEST_F(GuiThread, ClosingTheDeviceWhoseMenuIsOpenEndsTheMenuWithTheWindow) {
+  DisplayImage* image = open(nullptr);
+  const HWND hwnd = image->hwnd;
+  PostMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  ASSERT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) != 0; }));
+  close(image);
+  ASSERT_TRUE(gui_fence());
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) == 0; }));
+  EXPECT_NE(open(nullptr)->hwnd, nullptr);
+}
+
 TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
   const DWORD running = gui_harness_start();
   g_gui_quit = 1;
