@@ -20,33 +20,12 @@ constexpr int32_t UNREACHED_INTERVAL = 1000000;
 constexpr UINT SHOW_MESSAGE_BOX = WM_APP + 1;
 constexpr char MESSAGE_BOX_CAPTION[] = "Modal test";
 
-class GuiThread : public ::testing::Test {
+class GuiThread : public GuiRecordTest {
  protected:
-  void SetUp() override { gui_harness_start(); }
-  void TearDown() override {
-    for (DisplayImage* image : records_) gui_post(IMAGE_MSG_CLOSE, image);
-    ASSERT_TRUE(gui_fence());
-    EXPECT_TRUE(gui_image_windows().empty());
-  }
   DisplayImage* open(void* device, int32_t width = 0, int32_t height = 0) {
-    DisplayImage* image = gui_new_record(device);
-    image->header.biWidth = width;
-    image->header.biHeight = height;
-    records_.push_back(image);
-    gui_post(IMAGE_MSG_OPEN, image);
-    EXPECT_TRUE(gui_fence());
-    return image;
+    return open_record(device, width, height);
   }
-  void close(DisplayImage* image) {
-    records_.erase(std::find(records_.begin(), records_.end(), image));
-    gui_post(IMAGE_MSG_CLOSE, image);
-  }
-  void handle(UINT message, DisplayImage* image) {
-    gui_post(message, image);
-    ASSERT_TRUE(gui_fence());
-  }
-  SettingsKeyGuard settings_;
-  std::vector<DisplayImage*> records_;
+  void close(DisplayImage* image) { close_record(image); }
 };
 
 TEST_F(GuiThread, AnUpdateForAnEmptyBitmapStartsNoTimer) {

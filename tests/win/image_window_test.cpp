@@ -19,28 +19,13 @@ namespace {
 
 int g_device;
 
-class ImageWindow : public ::testing::Test {
+class ImageWindow : public GuiRecordTest {
  protected:
-  void SetUp() override { gui_harness_start(); }
-  void TearDown() override {
-    EXPECT_TRUE(gui_close_records(records_));
-  }
-  // Opens a record's window as the open message does; the record is closed
-  // at the end of the test.
-  DisplayImage* open(void* device) {
-    DisplayImage* image = gui_new_record(device);
-    records_.push_back(image);
-    gui_post(IMAGE_MSG_OPEN, image);
-    EXPECT_TRUE(gui_fence());
-    return image;
-  }
+  DisplayImage* open(void* device) { return open_record(device); }
   void close(DisplayImage* image) {
-    records_.erase(std::find(records_.begin(), records_.end(), image));
-    gui_post(IMAGE_MSG_CLOSE, image);
+    close_record(image);
     ASSERT_TRUE(gui_fence());
   }
-  SettingsKeyGuard settings_;
-  std::vector<DisplayImage*> records_;
 };
 
 RECT window_rect(HWND hwnd) {
@@ -202,6 +187,9 @@ void expect_separation_items(HWND hwnd, const std::vector<ExpectedItem>& expecte
   }
 }
 
+const std::vector<ExpectedItem> CMYK_ITEMS_CHECKED = {
+    {3, "Cyan", true}, {4, "Magenta", true}, {5, "Yellow", true}, {6, "Black", true}};
+
 bool show_as_gray_grayed(HWND hwnd) { return system_menu_item(hwnd, MENU_SHOW_AS_GRAY).grayed; }
 
 TEST_F(ImageWindow, TheSystemMenuEndsWithTheProgramsFixedItems) {
@@ -227,10 +215,7 @@ TEST_F(ImageWindow, ACmykBitmapGetsOneCheckedItemPerColorant) {
   set_separations(image, FMT_CMYK | FMT_DEPTH_8, {"Cyan", "Magenta", "Yellow", "Black"});
   gui_post(IMAGE_MSG_SIZE, image);
   ASSERT_TRUE(gui_fence());
-  expect_separation_items(image->hwnd, {{3, "Cyan", true},
-                                        {4, "Magenta", true},
-                                        {5, "Yellow", true},
-                                        {6, "Black", true}});
+  expect_separation_items(image->hwnd, CMYK_ITEMS_CHECKED);
   EXPECT_TRUE(show_as_gray_grayed(image->hwnd));
 
   // The user hides three colorants: one is shown, so the grey view may be
@@ -248,10 +233,7 @@ TEST_F(ImageWindow, ACmykBitmapGetsOneCheckedItemPerColorant) {
   set_separations(image, FMT_CMYK | FMT_DEPTH_8, {"Cyan", "Magenta", "Yellow", "Black"});
   gui_post(IMAGE_MSG_SIZE, image);
   ASSERT_TRUE(gui_fence());
-  expect_separation_items(image->hwnd, {{3, "Cyan", true},
-                                        {4, "Magenta", true},
-                                        {5, "Yellow", true},
-                                        {6, "Black", true}});
+  expect_separation_items(image->hwnd, CMYK_ITEMS_CHECKED);
 
   // Changing to RGB removes every separation item and greys the grey view.
   set_separations(image, FMT_RGB | FMT_DEPTH_8, {});
@@ -304,10 +286,7 @@ TEST_F(ImageWindow, AWindowClosedByTheUserComesBackWithItsItemsAtTheNextRepaint)
   EXPECT_EQ(rect.left, 40);
   EXPECT_EQ(rect.top, 50);
   EXPECT_EQ(system_menu_item(image->hwnd, MENU_COPY_CLIPBOARD).text, "Copy to Clip&board");
-  expect_separation_items(image->hwnd, {{3, "Cyan", true},
-                                        {4, "Magenta", true},
-                                        {5, "Yellow", true},
-                                        {6, "Black", true}});
+  expect_separation_items(image->hwnd, CMYK_ITEMS_CHECKED);
 }
 
 TEST_F(ImageWindow, AnOrdinaryWindowCreatedAgainIsMinimisedAgain) {

@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui/gui_thread.h"
@@ -93,4 +94,27 @@ std::string window_title(HWND hwnd) {
   char title[512] = {};
   GetWindowTextA(hwnd, title, sizeof title);
   return title;
+}
+
+void GuiRecordTest::SetUp() { gui_harness_start(); }
+
+void GuiRecordTest::TearDown() { EXPECT_TRUE(gui_close_records(records_)); }
+
+DisplayImage* GuiRecordTest::open_record(void* device, int32_t width, int32_t height) {
+  DisplayImage* image = gui_new_record(device);
+  image->header.biWidth = width;
+  image->header.biHeight = height;
+  records_.push_back(image);
+  handle(IMAGE_MSG_OPEN, image);
+  return image;
+}
+
+void GuiRecordTest::close_record(DisplayImage* image) {
+  records_.erase(std::find(records_.begin(), records_.end(), image));
+  gui_post(IMAGE_MSG_CLOSE, image);
+}
+
+void GuiRecordTest::handle(UINT message, DisplayImage* image) {
+  gui_post(message, image);
+  EXPECT_TRUE(gui_fence());
 }

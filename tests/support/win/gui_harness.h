@@ -2,6 +2,7 @@
 // image messages to it and wait until they have been handled.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "interp/display_image.h"
+#include "support/win/settings_key.h"
 
 // Starts the GUI thread once per test program and waits until it accepts
 // thread messages; returns its identifier.
@@ -36,3 +38,21 @@ bool gui_close_records(const std::vector<DisplayImage*>& records);
 std::vector<HWND> gui_image_windows();
 
 std::string window_title(HWND hwnd);
+
+// A test that opens records' windows on the GUI thread, owning the settings
+// key meanwhile; the records still open are closed at its end.
+class GuiRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Opens a record's window as the open message does, for a bitmap of
+  // width x height; null `device` makes a trace record.
+  DisplayImage* open_record(void* device, int32_t width = 0, int32_t height = 0);
+  // Posts the record's close message; the record is gone once it is handled.
+  void close_record(DisplayImage* image);
+  // Posts a message and waits until it has been handled.
+  void handle(UINT message, DisplayImage* image);
+
+  SettingsKeyGuard settings_;
+  std::vector<DisplayImage*> records_;
+};
