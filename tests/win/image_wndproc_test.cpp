@@ -444,6 +444,7 @@ struct Repaint {
 };
 
 constexpr int32_t REPAINTS_SEEN = 3;
+constexpr int32_t SLOW_REPAINT_MS = 30;
 
 std::atomic<HWND> g_counted_window;
 std::atomic<int32_t> g_ticks;
@@ -462,8 +463,8 @@ LRESULT CALLBACK count_timer_ticks(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-// Takes 40 ms once per repaint, so the measured repaint asks for at least
-// 40 * 10 / 100 + 1 = 5 ticks between repaints.
+// Takes SLOW_REPAINT_MS once per repaint, so the measured repaint asks for
+// at least SLOW_REPAINT_MS * 10 / 100 + 1 = 4 ticks between repaints.
 int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
                              UINT start_scan, UINT scan_lines, const void* bits,
                              const BITMAPINFO* info, UINT colour_use) {
@@ -471,7 +472,7 @@ int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, in
     g_ticks_at_last_repaint = g_ticks;
     g_repaints[g_repaint_count] = {g_ticks, g_slow_image->update_interval};
     ++g_repaint_count;
-    Sleep(40);
+    Sleep(SLOW_REPAINT_MS);
   }
   return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
                            info, colour_use);
@@ -500,7 +501,7 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   EXPECT_EQ(g_repaints[0].ticks, 1);
   EXPECT_EQ(g_repaints[0].interval, 1);
   for (int32_t i = 1; i < REPAINTS_SEEN; ++i) {
-    EXPECT_GE(g_repaints[i].interval, 5) << "repaint " << i;
+    EXPECT_GE(g_repaints[i].interval, SLOW_REPAINT_MS * 10 / 100 + 1) << "repaint " << i;
     EXPECT_EQ(g_repaints[i].ticks - g_repaints[i - 1].ticks, g_repaints[i].interval)
         << "repaint " << i;
   }
