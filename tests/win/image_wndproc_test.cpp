@@ -14,7 +14,9 @@
 #include "interp/format_word.h"
 #include "render/draw.h"
 #include "support/win/gui_harness.h"
+#include "support/win/netpbm_page.h"
 #include "support/win/process.h"
+#include "support/win/program_windows.h"
 #include "support/win/settings_key.h"
 #include "support/win/window_pixels.h"
 
@@ -33,53 +35,6 @@ int g_device;
 // A colour that tells every pixel of a page up to 4096 x 4096 from the others.
 uint32_t page_pixel(int32_t x, int32_t row) {
   return rgb_pixel(x & 0xFF, row & 0xFF, (x >> 8 & 0xF) << 4 | (row >> 8 & 0xF));
-}
-
-// Waits until the window manager has done with the window: its rectangle
-// has stayed the same for a while. On Windows the rectangle is final when
-// SetWindowPos or ShowWindow returns; under Wine with openbox the window
-// manager's answer to a restore, move or maximise may come later and move
-// the window once more.
-bool window_settled(HWND hwnd) {
-  constexpr int32_t STILL_POLLS = 10;
-  RECT last = {};
-  GetWindowRect(hwnd, &last);
-  int32_t still = 0;
-  return wait_until(
-      [&] {
-        RECT now = {};
-        GetWindowRect(hwnd, &now);
-        still = EqualRect(&now, &last) ? still + 1 : 0;
-        last = now;
-        Sleep(20);
-        return still >= STILL_POLLS;
-      },
-      SHOW_TIMEOUT_MS);
-}
-
-// Captures the whole client area and compares every pixel with
-// `expected(x, y)`; names the first that differs.
-::testing::AssertionResult client_shows(HWND hwnd,
-                                        const std::function<uint32_t(int32_t, int32_t)>& expected) {
-  const ClientPixels shot = capture_client(hwnd);
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  if (shot.width == 0 || shot.width != client.right || shot.height != client.bottom) {
-    return ::testing::AssertionFailure() << "captured " << shot.width << "x" << shot.height;
-  }
-  int32_t wrong = 0;
-  char first[128] = "";
-  for (int32_t y = 0; y < shot.height; ++y) {
-    for (int32_t x = 0; x < shot.width; ++x) {
-      if (shot.at(x, y) == expected(x, y)) continue;
-      if (wrong++ == 0) {
-        snprintf(first, sizeof first, "at %d,%d: %06x instead of %06x", x, y, shot.at(x, y),
-                 expected(x, y));
-      }
-    }
-  }
-  if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
 }
 
 // The test plays the interpreter: it owns the page's bitmap and calls the
@@ -161,20 +116,8 @@ class ImageView : public ::testing::Test {
 
   // Sets the outer size; the window manager places it, the client area is
   // what is left inside the frame and the scroll bars.
-  // Moves and sizes the window, again if the window manager moves it back.
   void place_window(int32_t x, int32_t y, int32_t width, int32_t height) {
-    constexpr int32_t ATTEMPTS = 3;
-    const RECT wanted = {x, y, x + width, y + height};
-    const auto placed = [&] {
-      RECT outer = {};
-      GetWindowRect(hwnd_, &outer);
-      return EqualRect(&outer, &wanted) && client_is_visible(hwnd_);
-    };
-    for (int32_t attempt = 0; attempt < ATTEMPTS; ++attempt) {
-      SetWindowPos(hwnd_, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
-      if (wait_until(placed, SHOW_TIMEOUT_MS) && window_settled(hwnd_) && placed()) break;
-    }
-    ASSERT_TRUE(placed());
+    ASSERT_TRUE(::place_window(hwnd_, x, y, width, height));
     ASSERT_TRUE(gui_fence());
   }
 
@@ -560,35 +503,6 @@ TEST_F(ImageView, TimerTicksAreCountedUpToTheInterval) {
   EXPECT_EQ(image_->update_count, 0);
 }
 
-// A sample page of the stand-in, as a P6 file holds it: red, green and blue
-// bytes, top row first.
-struct SamplePage {
-  int32_t width;
-  int32_t height;
-  std::vector<uint8_t> rgb;
-
-  uint32_t at(int32_t x, int32_t row) const {
-    const uint8_t* sample = &rgb[(static_cast<size_t>(row) * width + x) * 3];
-    return rgb_pixel(sample[0], sample[1], sample[2]);
-  }
-};
-
-std::string sample_path(const char* name) { return bin_path("..\\samples\\") + name; }
-
-bool read_sample(const char* name, SamplePage* page) {
-  const std::string bytes = read_file(sample_path(name));
-  int32_t max_value = 0;
-  int consumed = 0;
-  const int fields =
-      sscanf(bytes.c_str(), "P6 %d %d %d%n", &page->width, &page->height, &max_value, &consumed);
-  if (fields != 3 || max_value != 255) return false;
-  const size_t size = static_cast<size_t>(page->width) * page->height * 3;
-  const size_t start = static_cast<size_t>(consumed) + 1;
-  if (bytes.size() != start + size) return false;
-  page->rgb.assign(bytes.begin() + start, bytes.end());
-  return true;
-}
-
 // The program itself with the stand-in library, run on sample pages; it
 // reads commands after them, so it runs until the test ends its input.
 class ProgramWindow : public ::testing::Test {
@@ -606,10 +520,10 @@ class ProgramWindow : public ::testing::Test {
   }
 
   void start(const char* sample, const std::vector<std::string>& options) {
-    ASSERT_TRUE(read_sample(sample, &page_));
+    ASSERT_TRUE(read_netpbm_page(sample_page_path(sample), &page_));
     std::vector<std::string> arguments = options;
     arguments.push_back("-dStandinCommands");
-    arguments.push_back(sample_path(sample));
+    arguments.push_back(sample_page_path(sample));
     log_path_ = temp_path("calls");
     session_ = start_program("tavrelc.exe", arguments, {"TVRL_CALL_LOG=" + log_path_});
     started_ = true;
@@ -617,23 +531,8 @@ class ProgramWindow : public ::testing::Test {
   }
 
   HWND program_window() const {
-    struct Search {
-      DWORD process_id;
-      HWND found;
-    } search = {GetProcessId(session_.process), nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-          Search* search = reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(hwnd, &owner);
-          char class_name[64] = {};
-          GetClassNameA(hwnd, class_name, sizeof class_name);
-          if (owner != search->process_id || strcmp(class_name, "Tavrel Image") != 0) return TRUE;
-          search->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const std::vector<HWND> windows = program_windows(GetProcessId(session_.process));
+    return windows.empty() ? nullptr : windows[0];
   }
 
   bool page_called() const {
@@ -644,7 +543,7 @@ class ProgramWindow : public ::testing::Test {
   ::testing::AssertionResult shows_page_at(int32_t hpos, int32_t vpos) const {
     return client_shows(hwnd_, [&](int32_t x, int32_t y) {
       if (hpos + x >= page_.width || vpos + y >= page_.height) return BACKGROUND;
-      return page_.at(hpos + x, vpos + y);
+      return page_.rgb(hpos + x, vpos + y);
     });
   }
 
@@ -664,7 +563,7 @@ class ProgramWindow : public ::testing::Test {
     int32_t row = 0;
     for (; row < page_.height && row < shot.height; ++row) {
       for (int32_t x = 0; x < page_.width && x < shot.width; ++x) {
-        if (shot.at(x, row) != page_.at(x, row)) return row;
+        if (shot.at(x, row) != page_.rgb(x, row)) return row;
       }
     }
     return row;
@@ -674,7 +573,7 @@ class ProgramWindow : public ::testing::Test {
   ProgramSession session_ = {};
   bool started_ = false;
   std::string log_path_;
-  SamplePage page_ = {};
+  NetpbmPage page_ = {};
   HWND hwnd_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "support/win/window_pixels.h"
 
+#include <cstdio>
+
 bool client_is_visible(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   if (!dc) return false;
@@ -44,4 +46,27 @@ ClientPixels capture_client(HWND hwnd) {
   if (bitmap) DeleteObject(bitmap);
   ReleaseDC(hwnd, dc);
   return capture;
+}
+
+::testing::AssertionResult client_shows(HWND hwnd,
+                                        const std::function<uint32_t(int32_t, int32_t)>& expected) {
+  const ClientPixels shot = capture_client(hwnd);
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  if (shot.width == 0 || shot.width != client.right || shot.height != client.bottom) {
+    return ::testing::AssertionFailure() << "captured " << shot.width << "x" << shot.height;
+  }
+  int32_t wrong = 0;
+  char first[128] = "";
+  for (int32_t y = 0; y < shot.height; ++y) {
+    for (int32_t x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) == expected(x, y)) continue;
+      if (wrong++ == 0) {
+        snprintf(first, sizeof first, "at %d,%d: %06x instead of %06x", x, y, shot.at(x, y),
+                 expected(x, y));
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
 }

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Client-area pixels as 0x00RRGGBB, top row first.
@@ -29,3 +32,8 @@ ClientPixels capture_client(HWND hwnd);
 constexpr uint32_t rgb_pixel(uint32_t red, uint32_t green, uint32_t blue) {
   return red << 16 | green << 8 | blue;
 }
+
+// Captures the whole client area and compares every pixel with
+// `expected(x, y)`; names the first that differs.
+::testing::AssertionResult client_shows(HWND hwnd,
+                                        const std::function<uint32_t(int32_t, int32_t)>& expected);
