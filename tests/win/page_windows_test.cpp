@@ -1,0 +1,501 @@
+// The program as a user meets it: tavrelc.exe with the stand-in library shows
+// pages in its windows, and what each window shows is compared pixel for
+// pixel with what the page file and the format's own rules say it must show.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "interp/format_word.h"
+#include "support/win/gui_harness.h"
+#include "support/win/netpbm_page.h"
+#include "support/win/process.h"
+#include "support/win/program_windows.h"
+#include "support/win/settings_key.h"
+#include "support/win/window_pixels.h"
+
+namespace {
+
+constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
+constexpr DWORD SHOW_TIMEOUT_MS = 10000;
+constexpr DWORD RUN_TIMEOUT_MS = 30000;
+constexpr char START_PLACEMENT[] = "40 40 500 400";
+
+// --- What a format shows of a page pixel ------------------------------------
+
+// A page pixel before a format's rule: the colour of a grey or RGB page, or
+// the process-ink amounts of a CMYK page, spot inks added in.
+struct SourcePixel {
+  bool inks;
+  uint8_t rgb[3];
+  uint8_t cmyk[4];
+};
+
+SourcePixel source_pixel(const NetpbmPage& page, int32_t x, int32_t y) {
+  SourcePixel source = {page.channels >= 4, {0, 0, 0}, {0, 0, 0, 0}};
+  const uint8_t* samples = page.pixel(x, y);
+  if (page.channels < 4) {
+    for (int32_t i = 0; i < 3; ++i) source.rgb[i] = samples[page.channels == 1 ? 0 : i];
+    return source;
+  }
+  // A process ink counts fully; a spot ink adds tint x amount / 65535 of
+  // each process ink. No amount goes beyond full ink.
+  uint32_t amounts[4] = {samples[0], samples[1], samples[2], samples[3]};
+  for (size_t j = 0; j < page.spots.size(); ++j) {
+    const SpotAmounts& spot = page.spots[j];
+    const uint32_t tint = samples[4 + j];
+    amounts[0] += tint * spot.cyan / 65535;
+    amounts[1] += tint * spot.magenta / 65535;
+    amounts[2] += tint * spot.yellow / 65535;
+    amounts[3] += tint * spot.black / 65535;
+  }
+  for (int32_t i = 0; i < 4; ++i) source.cmyk[i] = static_cast<uint8_t>(std::min(amounts[i], 255u));
+  return source;
+}
+
+uint32_t red_of(uint32_t colour) { return colour >> 16 & 0xFF; }
+uint32_t green_of(uint32_t colour) { return colour >> 8 & 0xFF; }
+uint32_t blue_of(uint32_t colour) { return colour & 0xFF; }
+
+// Inks on white paper: each colour ink takes away its own component, black
+// takes away all three.
+uint32_t printed_colour(const uint8_t cmyk[4]) {
+  const uint32_t paper = 255 - cmyk[3];
+  return rgb_pixel((255 - cmyk[0]) * paper / 255, (255 - cmyk[1]) * paper / 255,
+                   (255 - cmyk[2]) * paper / 255);
+}
+
+uint32_t colour_of(const SourcePixel& source) {
+  return source.inks ? printed_colour(source.cmyk)
+                     : rgb_pixel(source.rgb[0], source.rgb[1], source.rgb[2]);
+}
+
+// A colour printed with black extraction: black prints what the three
+// components lack in common, each colour ink the rest of what its component
+// lacks, rounded to the nearest amount.
+void inks_of(const SourcePixel& source, uint8_t cmyk[4]) {
+  if (source.inks) {
+    std::copy(source.cmyk, source.cmyk + 4, cmyk);
+    return;
+  }
+  const uint32_t brightest = std::max({source.rgb[0], source.rgb[1], source.rgb[2]});
+  cmyk[3] = static_cast<uint8_t>(255 - brightest);
+  for (int32_t i = 0; i < 3; ++i) {
+    const uint32_t lifted =
+        brightest == 0 ? 255 : (source.rgb[i] * 255 + brightest / 2) / brightest;
+    cmyk[i] = static_cast<uint8_t>(255 - lifted);
+  }
+}
+
+uint32_t shown_as_is(const SourcePixel& source) { return colour_of(source); }
+
+// A component kept in `bits` bits: the nearest level, shown with its top
+// bits repeated below it. Wine's GDI expands a directly painted 16-bit pixel
+// the same way as the program's own conversion does.
+uint32_t kept_in_bits(uint32_t component, int32_t bits) {
+  const uint32_t top = (1u << bits) - 1;
+  const uint32_t level = (component * top + 127) / 255;
+  return level << (8 - bits) | level >> (2 * bits - 8);
+}
+
+uint32_t shown_in_555(const SourcePixel& source) {
+  const uint32_t colour = colour_of(source);
+  return rgb_pixel(kept_in_bits(red_of(colour), 5), kept_in_bits(green_of(colour), 5),
+                   kept_in_bits(blue_of(colour), 5));
+}
+
+uint32_t shown_in_565(const SourcePixel& source) {
+  const uint32_t colour = colour_of(source);
+  return rgb_pixel(kept_in_bits(red_of(colour), 5), kept_in_bits(green_of(colour), 6),
+                   kept_in_bits(blue_of(colour), 5));
+}
+
+// Grey by the weights 299, 587, 114 per thousand, to the nearest level of
+// `levels` + 1 levels from black to white.
+uint32_t shown_in_grey(const SourcePixel& source, uint32_t levels) {
+  const uint32_t colour = colour_of(source);
+  const uint32_t grey =
+      (299 * red_of(colour) + 587 * green_of(colour) + 114 * blue_of(colour) + 500) / 1000;
+  const uint32_t value = (grey * levels + 127) / 255 * 255 / levels;
+  return rgb_pixel(value, value, value);
+}
+
+uint32_t shown_in_grey1(const SourcePixel& source) { return shown_in_grey(source, 1); }
+uint32_t shown_in_grey4(const SourcePixel& source) { return shown_in_grey(source, 15); }
+uint32_t shown_in_grey8(const SourcePixel& source) { return shown_in_grey(source, 255); }
+
+// The fixed palettes of the native formats.
+std::vector<uint32_t> palette_of_depth(int32_t depth) {
+  std::vector<uint32_t> palette;
+  if (depth == 1) return {rgb_pixel(255, 255, 255), rgb_pixel(0, 0, 0)};
+  if (depth == 4) {
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t level = i & 8 ? 255 : 128;
+      palette.push_back(rgb_pixel(i & 4 ? level : 0, i & 2 ? level : 0, i & 1 ? level : 0));
+    }
+    palette[7] = rgb_pixel(170, 170, 170);
+    palette[8] = rgb_pixel(85, 85, 85);
+    return palette;
+  }
+  // Four levels of each primary, then 32 greys from black to white.
+  for (uint32_t i = 0; i < 64; ++i)
+    palette.push_back(rgb_pixel((i >> 4) * 85, (i >> 2 & 3) * 85, (i & 3) * 85));
+  for (uint32_t v = 0; v < 32; ++v)
+    palette.push_back(rgb_pixel(8 * v + v / 4, 8 * v + v / 4, 8 * v + v / 4));
+  return palette;
+}
+
+// The palette colour nearest to the pixel's colour by the sum of squared
+// differences; the first of them on a tie.
+uint32_t nearest_in(const std::vector<uint32_t>& palette, const SourcePixel& source) {
+  const uint32_t colour = colour_of(source);
+  uint32_t best = palette[0];
+  int32_t best_distance = INT32_MAX;
+  for (uint32_t entry : palette) {
+    const int32_t dr = static_cast<int32_t>(red_of(entry)) - static_cast<int32_t>(red_of(colour));
+    const int32_t dg =
+        static_cast<int32_t>(green_of(entry)) - static_cast<int32_t>(green_of(colour));
+    const int32_t db = static_cast<int32_t>(blue_of(entry)) - static_cast<int32_t>(blue_of(colour));
+    const int32_t distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best = entry;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+uint32_t shown_in_native1(const SourcePixel& source) {
+  static const std::vector<uint32_t> palette = palette_of_depth(1);
+  return nearest_in(palette, source);
+}
+uint32_t shown_in_native4(const SourcePixel& source) {
+  static const std::vector<uint32_t> palette = palette_of_depth(4);
+  return nearest_in(palette, source);
+}
+uint32_t shown_in_native8(const SourcePixel& source) {
+  static const std::vector<uint32_t> palette = palette_of_depth(8);
+  return nearest_in(palette, source);
+}
+
+uint32_t shown_as_inks(const SourcePixel& source) {
+  uint8_t cmyk[4];
+  inks_of(source, cmyk);
+  return printed_colour(cmyk);
+}
+
+// One bit per ink: an ink of half its full amount or more prints fully.
+uint32_t shown_as_whole_inks(const SourcePixel& source) {
+  uint8_t cmyk[4];
+  inks_of(source, cmyk);
+  for (uint8_t& amount : cmyk) amount = amount >= 128 ? 255 : 0;
+  return printed_colour(cmyk);
+}
+
+struct FormatRule {
+  uint32_t word;
+  const char* name;
+  uint32_t (*shown)(const SourcePixel& source);
+};
+
+constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
+constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
+
+// Every layout the stand-in renders: each pixel layout and byte order.
+const FormatRule RGB_FORMATS[] = {
+    {RGB8, "red, green, blue (the program's own word)", shown_as_is},
+    {RGB8 | FMT_EXTRA_FIRST, "extra byte, red, green, blue", shown_as_is},
+    {RGB8 | FMT_EXTRA_LAST, "red, green, blue, extra byte", shown_as_is},
+    {RGB8 | FMT_FILLER_FIRST, "filler, red, green, blue", shown_as_is},
+    {RGB8 | FMT_FILLER_LAST, "red, green, blue, filler", shown_as_is},
+    {RGB8 | LOW, "blue, green, red", shown_as_is},
+    {RGB8 | LOW | FMT_EXTRA_FIRST, "extra byte, blue, green, red", shown_as_is},
+    {RGB8 | LOW | FMT_EXTRA_LAST, "blue, green, red, extra byte", shown_as_is},
+    {RGB8 | LOW | FMT_FILLER_FIRST, "filler, blue, green, red", shown_as_is},
+    {RGB8 | LOW | FMT_FILLER_LAST, "blue, green, red, filler", shown_as_is},
+};
+
+const FormatRule OTHER_FORMATS[] = {
+    {NATIVE16, "16 bits 5-5-5, high byte first", shown_in_555},
+    {NATIVE16 | LOW, "16 bits 5-5-5, low byte first", shown_in_555},
+    {NATIVE16 | FMT_RGB565, "16 bits 5-6-5, high byte first", shown_in_565},
+    {NATIVE16 | FMT_RGB565 | LOW, "16 bits 5-6-5, low byte first", shown_in_565},
+    {FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, "8-bit palette", shown_in_native8},
+    {FMT_NATIVE | FMT_DEPTH_4 | FMT_BOTTOM_ROW_FIRST, "4-bit palette", shown_in_native4},
+    {FMT_NATIVE | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST, "1-bit palette", shown_in_native1},
+    {FMT_GRAY | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, "8-bit grey", shown_in_grey8},
+    {FMT_GRAY | FMT_DEPTH_4 | FMT_BOTTOM_ROW_FIRST, "4-bit grey", shown_in_grey4},
+    {FMT_GRAY | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST, "1-bit grey", shown_in_grey1},
+    {FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, "CMYK, a byte per ink", shown_as_inks},
+    {FMT_CMYK | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST, "CMYK, a bit per ink", shown_as_whole_inks},
+    {FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, "a tint per ink", shown_as_inks},
+};
+
+// --- Pages ---------------------------------------------------------------------
+
+// A page of the test's own: width 37 leaves a part byte or a part word at the
+// end of each row at every depth, and its colours differ from pixel to pixel.
+std::string write_odd_colour_page() {
+  const uint8_t colours[][3] = {
+      {0, 0, 0},       {255, 255, 255}, {255, 0, 0},    {0, 255, 0},  {0, 0, 255},
+      {255, 255, 0},   {0, 255, 255},   {255, 0, 255},  {85, 85, 85}, {170, 170, 170},
+      {128, 128, 128}, {200, 100, 50},  {132, 130, 66}, {30, 60, 90}, {250, 5, 128},
+      {127, 128, 129}, {64, 192, 16},
+  };
+  const int32_t width = 37, height = 23;
+  const std::string path = temp_path("odd") + ".ppm";
+  FILE* file = fopen(path.c_str(), "wb");
+  fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) fwrite(colours[(x + 3 * y) % 17], 1, 3, file);
+  }
+  fclose(file);
+  return path;
+}
+
+// A grey page three pixels wide and seven high.
+std::string write_narrow_grey_page() {
+  const int32_t width = 3, height = 7;
+  const std::string path = temp_path("narrow") + ".pgm";
+  FILE* file = fopen(path.c_str(), "wb");
+  fprintf(file, "P5 %d %d 255\n", width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) fputc((x * 97 + y * 53) % 256, file);
+  }
+  fclose(file);
+  return path;
+}
+
+struct PageFile {
+  std::string path;
+  NetpbmPage page;
+};
+
+// --- Runs of the program ---------------------------------------------------------
+
+std::string format_option(uint32_t word) {
+  char option[64];
+  snprintf(option, sizeof option, "-dStandinFormat=0x%x", word);
+  return option;
+}
+
+// What a window must show: the page from the scroll position on, the
+// background beyond it.
+::testing::AssertionResult shows_page(HWND hwnd, const NetpbmPage& page, const FormatRule& rule,
+                                      int32_t hpos, int32_t vpos) {
+  std::vector<uint32_t> expected(static_cast<size_t>(page.width) * page.height);
+  for (int32_t y = 0; y < page.height; ++y) {
+    for (int32_t x = 0; x < page.width; ++x)
+      expected[static_cast<size_t>(y) * page.width + x] = rule.shown(source_pixel(page, x, y));
+  }
+  const auto pixel = [&](int32_t x, int32_t y) {
+    const int32_t column = hpos + x, row = vpos + y;
+    if (column >= page.width || row >= page.height) return BACKGROUND;
+    return expected[static_cast<size_t>(row) * page.width + column];
+  };
+  // Another process's window is read from the X server, which Wine brings
+  // up to date with what the program painted a little later; on Windows the
+  // screen may lag behind the same way under composition.
+  if (wait_until([&] { return bool(client_shows(hwnd, pixel)); }, SHOW_TIMEOUT_MS))
+    return ::testing::AssertionSuccess();
+  return client_shows(hwnd, pixel);
+}
+
+// Outer rectangles for the windows, in rows from the top left of the
+// screen: each window's client area a few pixels larger than its page, and
+// no smaller than the system lets a window be. A window that grows keeps its
+// scroll bars until the page fits beside them, so the few pixels are counted
+// from the inner edge of the bars.
+std::vector<RECT> side_by_side(const std::vector<HWND>& windows,
+                               const std::vector<PageFile>& pages) {
+  const int32_t beyond_page =
+      6 + std::max(GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
+  const int32_t screen_width = GetSystemMetrics(SM_CXSCREEN);
+  const int32_t screen_height = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<RECT> places;
+  int32_t x = 0, y = 0, row_height = 0;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    RECT outer = {0, 0, pages[i].page.width + beyond_page, pages[i].page.height + beyond_page};
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(windows[i], GWL_STYLE)) &
+                        ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL);
+    AdjustWindowRectEx(&outer, style, FALSE,
+                       static_cast<DWORD>(GetWindowLongA(windows[i], GWL_EXSTYLE)));
+    const int32_t width =
+        std::max<int32_t>(outer.right - outer.left, GetSystemMetrics(SM_CXMINTRACK));
+    const int32_t height =
+        std::max<int32_t>(outer.bottom - outer.top, GetSystemMetrics(SM_CYMINTRACK));
+    if (x + width > screen_width) {
+      x = 0;
+      y += row_height;
+      row_height = 0;
+    }
+    EXPECT_LE(y + height, screen_height) << "the windows do not fit on the screen";
+    places.push_back({x, y, x + width, y + height});
+    x += width;
+    row_height = std::max(row_height, height);
+  }
+  return places;
+}
+
+// One run of the program that reads its pages as commands, so that the test
+// knows which window shows which page and decides when the run ends.
+class ProgramRunFixture : public ::testing::Test {
+ protected:
+  // Under openbox a window that opens minimised without a remembered
+  // placement is placed by the window manager some time after it is first
+  // restored; with a remembered placement it stays where the program puts
+  // it, so the test can move it without a race.
+  void SetUp() override {
+    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
+  }
+
+  void TearDown() override {
+    if (started_) end_run();
+    for (const std::string& path : written_) DeleteFileA(path.c_str());
+  }
+
+  void start_run(const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = options;
+    arguments.push_back("-dStandinCommands");
+    session_ = start_program("tavrelc.exe", arguments);
+    started_ = true;
+    known_.clear();
+  }
+
+  // Types quit: the run ends with status 0 and its windows are gone.
+  void end_run() {
+    started_ = false;
+    write_input(&session_, "quit\n");
+    const DWORD process_id = GetProcessId(session_.process);
+    EXPECT_TRUE(wait_until([&] { return program_windows(process_id).empty(); }, RUN_TIMEOUT_MS));
+    const ProgramRun run = finish_program(&session_, RUN_TIMEOUT_MS);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.err, "");
+  }
+
+  DWORD process_id() const { return GetProcessId(session_.process); }
+
+  // A window of the run that the test has not seen before.
+  HWND new_window() {
+    for (HWND hwnd : program_windows(process_id())) {
+      if (std::find(known_.begin(), known_.end(), hwnd) == known_.end()) {
+        known_.push_back(hwnd);
+        return hwnd;
+      }
+    }
+    return nullptr;
+  }
+
+  // Runs one page and waits for its window, restored by the page call.
+  HWND run_page(const std::string& path) {
+    write_input(&session_, "(" + path + ") run\n");
+    HWND hwnd = nullptr;
+    if (!wait_until([&] { return (hwnd = new_window()) != nullptr; }, SHOW_TIMEOUT_MS))
+      return nullptr;
+    if (!wait_until([&] { return !IsIconic(hwnd); }, SHOW_TIMEOUT_MS)) return nullptr;
+    return hwnd;
+  }
+
+  PageFile page_file(const std::string& path) {
+    PageFile file = {path, {}};
+    EXPECT_TRUE(read_netpbm_page(path, &file.page)) << path;
+    return file;
+  }
+
+  PageFile own_page(const std::string& path) {
+    written_.push_back(path);
+    return page_file(path);
+  }
+
+  // Shows each page in `format`, lays the windows out side by side, each
+  // with room for its whole page and a strip of background beyond, and
+  // compares every window's client area.
+  void check_pages_in(const FormatRule& rule, const std::vector<PageFile>& pages) {
+    start_run({format_option(rule.word)});
+    std::vector<HWND> windows;
+    for (const PageFile& file : pages) {
+      windows.push_back(run_page(file.path));
+      ASSERT_NE(windows.back(), nullptr) << rule.name << ": " << file.path;
+    }
+    ASSERT_TRUE(place_windows(windows, side_by_side(windows, pages))) << rule.name;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const NetpbmPage& page = pages[i].page;
+      RECT client = {};
+      GetClientRect(windows[i], &client);
+      ASSERT_GT(client.right, page.width) << pages[i].path;
+      ASSERT_GT(client.bottom, page.height) << pages[i].path;
+      EXPECT_TRUE(shows_page(windows[i], page, rule, 0, 0)) << rule.name << ": " << pages[i].path;
+      ++compared_;
+    }
+    end_run();
+  }
+
+  std::vector<PageFile> every_page() {
+    return {page_file(sample_page_path("test_card.ppm")),
+            page_file(sample_page_path("grey_ramp.pgm")),
+            page_file(sample_page_path("cmyk_page.pam")),
+            page_file(sample_page_path("spot_page.pam")),
+            own_page(write_odd_colour_page()),
+            own_page(write_narrow_grey_page())};
+  }
+
+  SettingsKeyGuard settings_;
+  ProgramSession session_ = {};
+  bool started_ = false;
+  std::vector<HWND> known_;
+  std::vector<std::string> written_;
+  int32_t compared_ = 0;
+};
+
+using PageWindows = ProgramRunFixture;
+
+TEST_F(PageWindows, EveryPageShowsItsOwnColoursInEveryRgbLayout) {
+  const std::vector<PageFile> pages = every_page();
+  for (const FormatRule& rule : RGB_FORMATS) check_pages_in(rule, pages);
+  printf("%d windows compared\n", compared_);
+}
+
+TEST_F(PageWindows, EveryPageShowsItsNearestColoursInThePaletteGreyCmykAndSeparationFormats) {
+  const std::vector<PageFile> pages = every_page();
+  for (const FormatRule& rule : OTHER_FORMATS) check_pages_in(rule, pages);
+  printf("%d windows compared\n", compared_);
+}
+
+// The large sample page in a window smaller than the page, scrolled to each
+// corner by the scroll bars.
+TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
+  const PageFile file = page_file(sample_page_path("large_page.ppm"));
+  const FormatRule& rule = RGB_FORMATS[0];
+  start_run({format_option(rule.word)});
+  const HWND hwnd = run_page(file.path);
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(place_window(hwnd, 0, 0, 700, 500));
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  const int32_t right = file.page.width - client.right;
+  const int32_t bottom = file.page.height - client.bottom;
+  ASSERT_GT(right, 0);
+  ASSERT_GT(bottom, 0);
+  const struct {
+    const char* name;
+    WPARAM horizontal, vertical;
+    int32_t hpos, vpos;
+  } corners[] = {
+      {"top left", SB_LEFT, SB_TOP, 0, 0},
+      {"top right", SB_RIGHT, SB_TOP, right, 0},
+      {"bottom right", SB_RIGHT, SB_BOTTOM, right, bottom},
+      {"bottom left", SB_LEFT, SB_BOTTOM, 0, bottom},
+  };
+  for (const auto& corner : corners) {
+    SendMessageA(hwnd, WM_HSCROLL, corner.horizontal, 0);
+    SendMessageA(hwnd, WM_VSCROLL, corner.vertical, 0);
+    EXPECT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos)) << corner.name;
+  }
+}
+
+}  // namespace
