@@ -76,8 +76,12 @@ std::string temp_path(const char* stem) {
   static int serial = 0;
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
+  // Wine hands out the same few process ids run after run, so the start time
+  // keeps a name from meeting a file that an interrupted run left behind.
+  static const unsigned long long started = GetTickCount64();
   char path[MAX_PATH];
-  snprintf(path, sizeof path, "%s%s-%lu-%d", folder, stem, GetCurrentProcessId(), ++serial);
+  snprintf(path, sizeof path, "%s%s-%lu-%llu-%d", folder, stem, GetCurrentProcessId(), started,
+           ++serial);
   return path;
 }
 

@@ -26,7 +26,7 @@ struct ProgramRun {
 // The path of `name` in the folder of the running test executable.
 std::string bin_path(const char* name);
 
-// A path for a new file in the temporary folder, unique to this process.
+// A path for a new file in the temporary folder, unique to this run.
 std::string temp_path(const char* stem);
 
 std::string read_file(const std::string& path);
