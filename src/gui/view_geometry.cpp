@@ -52,7 +52,8 @@ int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
 
 void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
-  axis.visible = std::min(axis.bitmap, client_size);
+  // A refused size call can leave a negative size in the header.
+  axis.visible = std::max(std::min(axis.bitmap, client_size), 0);
   axis.max = std::max(axis.bitmap - axis.visible, 0);
   axis.pos = std::min(axis.pos, axis.max);
   write_axis(image, bar, axis);

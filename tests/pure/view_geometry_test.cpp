@@ -65,6 +65,8 @@ TEST(ViewFit, VisiblePartIsTheClientClippedToTheBitmapAndTheMaximumWhatLiesBeyon
       {100, 100, 0, 0, "width 0 hpos 0 hmax 100 height 0 vpos 0 vmax 100"},
       {0, 0, 800, 600, "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0"},
       {1, 1, 65535, 65535, "width 1 hpos 0 hmax 0 height 1 vpos 0 vmax 0"},
+      // A refused size call may leave a negative size: nothing is visible.
+      {-5, -70000, 800, 600, "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0"},
   };
   for (const Case& c : cases) {
     DisplayImage image{};
