@@ -450,13 +450,6 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   }
 }
 
-std::string stored_placement() {
-  DWORD type = 0;
-  std::vector<BYTE> data;
-  if (!settings_key_read("Image", &type, &data)) return "(missing)";
-  return std::string(reinterpret_cast<const char*>(data.data()));
-}
-
 TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWindowEndsIn) {
   const struct {
     const char* name;
@@ -481,7 +474,7 @@ TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWind
     EXPECT_EQ(IsIconic(hwnd_) != 0, minimised) << ending.name;
     EXPECT_EQ(IsZoomed(hwnd_) != 0, maximised) << ending.name;
     close_device();
-    EXPECT_EQ(stored_placement(), "70 80 520 410") << ending.name;
+    EXPECT_EQ(settings_key_text("Image"), "70 80 520 410") << ending.name;
     open_device();
   }
 }

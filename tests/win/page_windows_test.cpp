@@ -397,7 +397,10 @@ class ProgramRunFixture : public ::testing::Test {
     HWND hwnd = nullptr;
     if (!wait_until([&] { return (hwnd = new_window()) != nullptr; }, SHOW_TIMEOUT_MS))
       return nullptr;
-    if (!wait_until([&] { return !IsIconic(hwnd); }, SHOW_TIMEOUT_MS)) return nullptr;
+    // Another process's window may be seen between the two halves of its
+    // restore: no longer minimised, but not yet back on the screen.
+    const auto restored = [&] { return !IsIconic(hwnd) && client_is_visible(hwnd); };
+    if (!wait_until(restored, SHOW_TIMEOUT_MS)) return nullptr;
     return hwnd;
   }
 
@@ -496,6 +499,96 @@ TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
     SendMessageA(hwnd, WM_VSCROLL, corner.vertical, 0);
     EXPECT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos)) << corner.name;
   }
+}
+
+RECT window_rect(HWND hwnd) {
+  RECT rect = {};
+  GetWindowRect(hwnd, &rect);
+  return rect;
+}
+
+std::string placement_text(const RECT& rect) {
+  char text[64];
+  snprintf(text, sizeof text, "%ld %ld %ld %ld", rect.left, rect.top, rect.right - rect.left,
+           rect.bottom - rect.top);
+  return text;
+}
+
+// Where the trace window is remembered: beside the image windows, which
+// open at START_PLACEMENT.
+constexpr char TRACE_PLACEMENT[] = "600 40 400 300";
+
+TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) {
+  ASSERT_TRUE(settings_key_plant("Tracer", REG_SZ, TRACE_PLACEMENT, sizeof TRACE_PLACEMENT));
+  const std::vector<PageFile> pages = {page_file(sample_page_path("test_card.ppm")),
+                                       page_file(sample_page_path("grey_ramp.pgm")),
+                                       page_file(sample_page_path("cmyk_page.pam"))};
+  start_run({"-dStandinTrace"});
+  HWND trace = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  EXPECT_EQ(window_title(trace), "Tavrel Graphical Trace");
+  EXPECT_EQ(placement_text(window_rect(trace)), TRACE_PLACEMENT);
+
+  std::vector<HWND> shown;
+  for (const PageFile& file : pages) {
+    const HWND hwnd = run_page(file.path);
+    ASSERT_NE(hwnd, nullptr) << file.path;
+    EXPECT_EQ(window_title(hwnd), "Tavrel Image");
+    EXPECT_EQ(placement_text(window_rect(hwnd)), START_PLACEMENT) << file.path;
+    // The newest page is raised over the pages before it, which stay open
+    // with their devices; the trace window stays beside them.
+    EXPECT_TRUE(shows_page(hwnd, file.page, RGB_FORMATS[0], 0, 0)) << file.path;
+    for (HWND earlier : shown) EXPECT_TRUE(IsWindow(earlier)) << file.path;
+    RECT overlap = {};
+    const RECT trace_rect = window_rect(trace), page_rect = window_rect(hwnd);
+    EXPECT_FALSE(IntersectRect(&overlap, &trace_rect, &page_rect));
+    EXPECT_FALSE(IsIconic(trace));
+    // A trace window shows no bitmap: only the background.
+    EXPECT_TRUE(client_shows(trace, [](int32_t, int32_t) { return BACKGROUND; }));
+    shown.push_back(hwnd);
+  }
+  EXPECT_EQ(program_windows(process_id()).size(), pages.size() + 1);
+  end_run();
+  for (HWND hwnd : shown) EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(trace));
+}
+
+// The user moves the windows and closes them; each window stores its place
+// when it is destroyed, so the image window closed last is the one whose
+// place is kept. The next run opens its windows there.
+//
+// The run's own end does not store them: it posts WM_QUIT and returns
+// without waiting for the GUI thread, whose close messages may then be
+// lost with the process.
+TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheyAreClosedAndTheNextRunOpensThere) {
+  ASSERT_TRUE(settings_key_plant("Tracer", REG_SZ, TRACE_PLACEMENT, sizeof TRACE_PLACEMENT));
+  const std::string page = sample_page_path("grey_ramp.pgm");
+  start_run({"-dStandinTrace"});
+  HWND trace = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  const HWND first = run_page(page);
+  const HWND second = run_page(page);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::vector<RECT> places = {{700, 420, 1180, 800}, {60, 90, 640, 530}, {20, 560, 500, 900}};
+  ASSERT_TRUE(place_windows({trace, first, second}, places));
+  for (HWND hwnd : {first, second, trace}) {
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(wait_until([&] { return !IsWindow(hwnd); }, SHOW_TIMEOUT_MS));
+  }
+  end_run();
+  EXPECT_EQ(settings_key_text("Tracer"), placement_text(places[0]));
+  EXPECT_EQ(settings_key_text("Image"), placement_text(places[2]));
+
+  start_run({"-dStandinTrace"});
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  EXPECT_EQ(placement_text(window_rect(trace)), placement_text(places[0]));
+  const HWND next = run_page(page);
+  ASSERT_NE(next, nullptr);
+  const std::string remembered = placement_text(places[2]);
+  EXPECT_TRUE(
+      wait_until([&] { return placement_text(window_rect(next)) == remembered; }, SHOW_TIMEOUT_MS))
+      << placement_text(window_rect(next));
 }
 
 }  // namespace

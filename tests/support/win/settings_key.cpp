@@ -1,5 +1,7 @@
 #include "support/win/settings_key.h"
 
+#include <algorithm>
+
 const char SETTINGS_KEY_PATH[] = "Software\\Morvane";
 
 namespace {
@@ -43,8 +45,8 @@ bool settings_key_exists() {
 
 bool settings_key_plant(const char* name, DWORD type, const void* data, DWORD size) {
   HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
   const LONG outcome = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
@@ -67,9 +69,17 @@ bool settings_key_read(const char* name, DWORD* type, std::vector<BYTE>* data) {
   return outcome == ERROR_SUCCESS;
 }
 
+std::string settings_key_text(const char* name) {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!settings_key_read(name, &type, &data)) return "(missing)";
+  return std::string(data.begin(), std::find(data.begin(), data.end(), BYTE{0}));
+}
+
 void settings_key_remove_value(const char* name) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS) {
     return;
   }
   RegDeleteValueA(key, name);
@@ -84,8 +94,8 @@ SettingsKeyGuard::~SettingsKeyGuard() {
   RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
   if (!existed_) return;
   HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
     return;
   }
   for (const SavedRegistryValue& value : saved_) {

@@ -34,4 +34,6 @@ bool settings_key_exists();
 bool settings_key_plant(const char* name, DWORD type, const void* data, DWORD size);
 // Reads a value as stored; false when it is missing.
 bool settings_key_read(const char* name, DWORD* type, std::vector<BYTE>* data);
+// A value's text up to its first NUL, or "(missing)".
+std::string settings_key_text(const char* name);
 void settings_key_remove_value(const char* name);
