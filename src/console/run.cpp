@@ -22,6 +22,8 @@ namespace {
 constexpr uint32_t GUI_THREAD_STACK_SIZE = 65535;
 constexpr int32_t HANDSHAKE_ATTEMPTS = 30;
 constexpr DWORD HANDSHAKE_PAUSE_MS = 100;
+// How long the run lets the GUI thread finish the work it was given.
+constexpr DWORD GUI_THREAD_FINISH_MS = 5000;
 constexpr int32_t OPTION_SIZE = 64;
 // The PJL Universal Exit Language command: ESC and "%-12345X", nine bytes.
 constexpr char JOB_SEPARATOR[] = "\x1b%-12345X";
@@ -45,23 +47,26 @@ void use_binary_streams() {
 
 // Posts WM_USER until the GUI thread has a message queue. Wine accepts a post
 // to thread 0, so a post made before the thread has published its identifier
-// counts as failed.
-void wait_for_gui_thread() {
+// counts as failed. Returns whether a post got through.
+bool wait_for_gui_thread() {
   Sleep(0);
   for (int32_t attempt = 0; attempt < HANDSHAKE_ATTEMPTS; ++attempt) {
     const DWORD thread_id = g_gui_thread_id;
-    if (thread_id != 0 && PostThreadMessageA(thread_id, WM_USER, 0, 0)) return;
+    if (thread_id != 0 && PostThreadMessageA(thread_id, WM_USER, 0, 0)) return true;
     Sleep(HANDSHAKE_PAUSE_MS);
   }
   fprintf(stderr, "Can't post message to GUI thread\n");
+  return false;
 }
 
-void start_gui_thread() {
+// Starts the GUI thread and returns a handle to wait for its end, or null.
+HANDLE start_gui_thread() {
   if (_beginthread(gui_thread_main, GUI_THREAD_STACK_SIZE, nullptr) == static_cast<uintptr_t>(-1)) {
     fprintf(stderr, "GUI thread creation failed\n");
-    return;
+    return nullptr;
   }
-  wait_for_gui_thread();
+  if (!wait_for_gui_thread()) return nullptr;
+  return OpenThread(SYNCHRONIZE, FALSE, g_gui_thread_id);
 }
 
 // Formats the two options that tell the interpreter how to render for this
@@ -89,10 +94,16 @@ int32_t run_documents(int32_t argc, char** vector) {
   return tvapi_run_string_end(g_instance, 0, &exit_code);
 }
 
-void stop_gui_thread() {
+// The GUI thread handles what is still queued (the last close messages, so
+// that each window stores its placement) before it ends; the run waits for
+// that, but never long.
+void stop_gui_thread(HANDLE gui_thread) {
   g_gui_quit = 1;
   PostThreadMessageA(g_gui_thread_id, WM_QUIT, 0, 0);
   Sleep(0);
+  if (!gui_thread) return;
+  WaitForSingleObject(gui_thread, GUI_THREAD_FINISH_MS);
+  CloseHandle(gui_thread);
 }
 
 }  // namespace
@@ -105,7 +116,7 @@ int32_t run_interpreter(int32_t argc, char** argv) {
     fprintf(stderr, "Cannot create instance\n");
     return 1;
   }
-  start_gui_thread();
+  HANDLE gui_thread = start_gui_thread();
   tvapi_set_display_callback(g_instance, &g_display_callbacks);
 
   char format_option[OPTION_SIZE];
@@ -127,6 +138,6 @@ int32_t run_interpreter(int32_t argc, char** argv) {
     tvapi_delete_instance(g_instance);
     free(vector);
   }
-  stop_gui_thread();
+  stop_gui_thread(gui_thread);
   return status;
 }

@@ -64,6 +64,22 @@ void stop_update_timer(DisplayImage* image) {
   image->timer_id = 0;
 }
 
+void handle_message(const MSG& message) {
+  if (dispatch_image_message(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+// When the run has ended, the messages it posted before WM_QUIT are still
+// handled: above all the close messages, whose windows store their placement
+// as they are destroyed.
+void handle_queued_messages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT) {
+    handle_message(message);
+  }
+}
+
 }  // namespace
 
 void __cdecl gui_thread_main(void*) {
@@ -72,11 +88,11 @@ void __cdecl gui_thread_main(void*) {
   HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, catch_image_message, nullptr, GetCurrentThreadId());
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (!dispatch_image_message(message)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+    handle_message(message);
+    if (g_gui_quit) {
+      handle_queued_messages();
+      break;
     }
-    if (g_gui_quit) break;
   }
   if (filter) UnhookWindowsHookEx(filter);
 }

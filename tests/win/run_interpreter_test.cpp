@@ -2,12 +2,15 @@
 // library receives and what the program reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/win/call_log.h"
 #include "support/win/process.h"
+#include "support/win/settings_key.h"
 
 namespace {
 
@@ -105,6 +108,38 @@ TEST(RunInterpreter, NoInstanceMeansStatusOneAndNoFurtherCalls) {
   EXPECT_EQ(logged.run.exit_code, 1u);
   EXPECT_EQ(logged.run.err, "Cannot create instance\n");
   EXPECT_EQ(calls_of(logged), std::vector<std::string>{"new_instance"});
+}
+
+}  // namespace
+
+namespace {
+
+// A small page file that the stand-in shows and closes within the run.
+std::string write_small_page() {
+  const std::string path = temp_path("page") + ".pgm";
+  FILE* file = fopen(path.c_str(), "wb");
+  fputs("P2 3 2 255\n0 128 255\n255 128 0\n", file);
+  fclose(file);
+  return path;
+}
+
+// The devices close at the very end of the run; their windows still store
+// their placement before the program exits.
+TEST(RunInterpreter, WindowsClosedAtTheEndOfTheRunStoreTheirPlacement) {
+  SettingsKeyGuard guard;
+  const std::string page = write_small_page();
+  const ProgramRun run = run_program("tavrelc.exe", {"-dStandinTrace", page});
+  DeleteFileA(page.c_str());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 0u) << run.err;
+  for (const char* value : {"Image", "Tracer"}) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    ASSERT_TRUE(settings_key_read(value, &type, &data)) << value << " was not stored";
+    int32_t x, y, width, height;
+    EXPECT_EQ(sscanf(reinterpret_cast<const char*>(data.data()), "%d %d %d %d", &x, &y, &width, &height), 4)
+        << value;
+  }
 }
 
 }  // namespace
