@@ -135,3 +135,81 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a user may do to the window while its page renders; each is posted,
+// so the test never waits on the program's thread.
+void bother_window(HWND window, int32_t turn) {
+  switch (turn % 5) {
+    case 0:
+      ShowWindowAsync(window, SW_MAXIMIZE);
+      break;
+    case 1:
+      ShowWindowAsync(window, SW_MINIMIZE);
+      break;
+    case 2:
+      ShowWindowAsync(window, SW_RESTORE);
+      break;
+    case 3:
+      SetWindowPos(window, nullptr, 40 + turn % 50, 30 + turn % 40, 500, 400,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+      break;
+    default:
+      // The system menu's modal loop, ended again at once.
+      PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      PostMessageA(window, WM_CANCELMODE, 0, 0);
+      break;
+  }
+}
+
+// The user's actions on each page before closing its window; a window
+// closed while its page renders comes back when the page is complete.
+constexpr int32_t TURNS_BEFORE_CLOSING = 25;
+
+TEST(Load, UserHandlingTheWindowWhilePagesRenderLosesNothing) {
+  const std::string page = write_grey_page(300, 1600);
+  const std::string log = temp_path("calls");
+  // Two slow pages, one after the other, on the same run.
+  ProgramSession session = start_program(
+      "tavrelc.exe", {"-dStandinBandHeight=8", "-dStandinBandDelay=15", "-dStandinCommands", page},
+      {"TVRL_CALL_LOG=" + log});
+  int32_t turns = 0;
+  int32_t turns_this_page = 0;
+  auto pages_shown = [&] {
+    const std::string calls = read_file(log);
+    size_t count = 0;
+    for (size_t at = calls.find("display page"); at != std::string::npos; at = calls.find("display page", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  for (size_t page_number = 1; page_number <= 2; ++page_number) {
+    if (page_number == 2) write_input(&session, "(" + page + ") run\n");
+    turns_this_page = 0;
+    while (pages_shown() < page_number && turns < 2000) {
+      HWND window = FindWindowA("Tavrel Image", nullptr);
+      if (window && turns_this_page < TURNS_BEFORE_CLOSING) {
+        bother_window(window, turns_this_page++);
+        ++turns;
+      } else if (window && turns_this_page == TURNS_BEFORE_CLOSING) {
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ++turns_this_page;
+      }
+      Sleep(10);
+    }
+    EXPECT_GT(turns_this_page, TURNS_BEFORE_CLOSING) << "page " << page_number << " ended too soon";
+  }
+  // Every page is shown in the end, whatever happened to its window.
+  EXPECT_TRUE(wait_until([] { return FindWindowA("Tavrel Image", nullptr) != nullptr; }, 10000));
+  write_input(&session, "quit\n");
+  const ProgramRun run = finish_program(&session, 30000);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 0u) << run.err;
+  EXPECT_EQ(pages_shown(), 2u);
+  printf("%d window actions while two pages rendered\n", turns);
+  DeleteFileA(log.c_str());
+  DeleteFileA(page.c_str());
+}
+
+}  // namespace

@@ -143,3 +143,37 @@ TEST(RunInterpreter, WindowsClosedAtTheEndOfTheRunStoreTheirPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunInterpreter, ExitStatusForAShownPageAMissingFileAndABadFile) {
+  const std::string good = write_small_page();
+  const std::string bad = temp_path("bad") + ".pgm";
+  FILE* file = fopen(bad.c_str(), "wb");
+  fputs("P5\n2 2\n255\nab", file);  // two of the four samples missing
+  fclose(file);
+  struct Case {
+    std::string page;
+    uint32_t status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {good, 0, ""},
+      {temp_path("missing") + ".pgm", 1, "cannot open"},
+      {bad, 1, bad.c_str()},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_program("tavrelc.exe", {c.page});
+    ASSERT_TRUE(run.finished) << c.page;
+    EXPECT_EQ(run.exit_code, c.status) << c.page << ": " << run.err;
+    if (*c.message) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  DeleteFileA(good.c_str());
+  DeleteFileA(bad.c_str());
+}
+
+}  // namespace
