@@ -287,15 +287,20 @@ std::string format_option(uint32_t word) {
 // background beyond it.
 ::testing::AssertionResult shows_page(HWND hwnd, const NetpbmPage& page, const FormatRule& rule,
                                       int32_t hpos, int32_t vpos) {
-  std::vector<uint32_t> expected(static_cast<size_t>(page.width) * page.height);
-  for (int32_t y = 0; y < page.height; ++y) {
-    for (int32_t x = 0; x < page.width; ++x)
-      expected[static_cast<size_t>(y) * page.width + x] = rule.shown(source_pixel(page, x, y));
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  const int32_t width = client.right, height = client.bottom;
+  std::vector<uint32_t> expected(static_cast<size_t>(width) * height, BACKGROUND);
+  for (int32_t y = 0; y < height && vpos + y < page.height; ++y) {
+    for (int32_t x = 0; x < width && hpos + x < page.width; ++x)
+      expected[static_cast<size_t>(y) * width + x] =
+          rule.shown(source_pixel(page, hpos + x, vpos + y));
   }
+  // A client area that has changed size since shows nothing expected.
+  constexpr uint32_t NO_PIXEL = 0xFFFFFFFF;
   const auto pixel = [&](int32_t x, int32_t y) {
-    const int32_t column = hpos + x, row = vpos + y;
-    if (column >= page.width || row >= page.height) return BACKGROUND;
-    return expected[static_cast<size_t>(row) * page.width + column];
+    if (x >= width || y >= height) return NO_PIXEL;
+    return expected[static_cast<size_t>(y) * width + x];
   };
   // Another process's window is read from the X server, which Wine brings
   // up to date with what the program painted a little later; on Windows the
@@ -358,7 +363,9 @@ class ProgramRunFixture : public ::testing::Test {
     for (const std::string& path : written_) DeleteFileA(path.c_str());
   }
 
+  // A run that a failed check left going is ended first.
   void start_run(const std::vector<std::string>& options) {
+    if (started_) end_run();
     std::vector<std::string> arguments = options;
     arguments.push_back("-dStandinCommands");
     session_ = start_program("tavrelc.exe", arguments);
@@ -469,35 +476,58 @@ TEST_F(PageWindows, EveryPageShowsItsNearestColoursInThePaletteGreyCmykAndSepara
   printf("%d windows compared\n", compared_);
 }
 
+const FormatRule& rule_for(uint32_t word) {
+  for (const FormatRule& rule : RGB_FORMATS) {
+    if (rule.word == word) return rule;
+  }
+  for (const FormatRule& rule : OTHER_FORMATS) {
+    if (rule.word == word) return rule;
+  }
+  ADD_FAILURE() << "no rule for format " << word;
+  return RGB_FORMATS[0];
+}
+
 // The large sample page in a window smaller than the page, scrolled to each
-// corner by the scroll bars.
+// corner by the scroll bars: in the program's own word, whose rows are
+// converted, and in formats drawn directly from a column within a packed
+// byte or word.
 TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
   const PageFile file = page_file(sample_page_path("large_page.ppm"));
-  const FormatRule& rule = RGB_FORMATS[0];
-  start_run({format_option(rule.word)});
-  const HWND hwnd = run_page(file.path);
-  ASSERT_NE(hwnd, nullptr);
-  ASSERT_TRUE(place_window(hwnd, 0, 0, 700, 500));
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  const int32_t right = file.page.width - client.right;
-  const int32_t bottom = file.page.height - client.bottom;
-  ASSERT_GT(right, 0);
-  ASSERT_GT(bottom, 0);
-  const struct {
-    const char* name;
-    WPARAM horizontal, vertical;
-    int32_t hpos, vpos;
-  } corners[] = {
-      {"top left", SB_LEFT, SB_TOP, 0, 0},
-      {"top right", SB_RIGHT, SB_TOP, right, 0},
-      {"bottom right", SB_RIGHT, SB_BOTTOM, right, bottom},
-      {"bottom left", SB_LEFT, SB_BOTTOM, 0, bottom},
-  };
-  for (const auto& corner : corners) {
-    SendMessageA(hwnd, WM_HSCROLL, corner.horizontal, 0);
-    SendMessageA(hwnd, WM_VSCROLL, corner.vertical, 0);
-    EXPECT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos)) << corner.name;
+  const uint32_t words[] = {RGB8,
+                            RGB8 | LOW,
+                            NATIVE16 | LOW,
+                            FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
+                            FMT_GRAY | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST,
+                            FMT_CMYK | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST};
+  for (uint32_t word : words) {
+    const FormatRule& rule = rule_for(word);
+    start_run({format_option(rule.word)});
+    const HWND hwnd = run_page(file.path);
+    ASSERT_NE(hwnd, nullptr) << rule.name;
+    ASSERT_TRUE(place_window(hwnd, 0, 0, 700, 500)) << rule.name;
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    const int32_t right = file.page.width - client.right;
+    const int32_t bottom = file.page.height - client.bottom;
+    ASSERT_GT(right, 0);
+    ASSERT_GT(bottom, 0);
+    const struct {
+      const char* name;
+      WPARAM horizontal, vertical;
+      int32_t hpos, vpos;
+    } corners[] = {
+        {"top left", SB_LEFT, SB_TOP, 0, 0},
+        {"top right", SB_RIGHT, SB_TOP, right, 0},
+        {"bottom right", SB_RIGHT, SB_BOTTOM, right, bottom},
+        {"bottom left", SB_LEFT, SB_BOTTOM, 0, bottom},
+    };
+    for (const auto& corner : corners) {
+      SendMessageA(hwnd, WM_HSCROLL, corner.horizontal, 0);
+      SendMessageA(hwnd, WM_VSCROLL, corner.vertical, 0);
+      EXPECT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos))
+          << rule.name << ", " << corner.name;
+    }
+    end_run();
   }
 }
 
