@@ -583,14 +583,10 @@ TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) 
   EXPECT_FALSE(IsWindow(trace));
 }
 
-// The user moves the windows and closes them; each window stores its place
-// when it is destroyed, so the image window closed last is the one whose
-// place is kept. The next run opens its windows there.
-//
-// The run's own end does not store them: it posts WM_QUIT and returns
-// without waiting for the GUI thread, whose close messages may then be
-// lost with the process.
-TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheyAreClosedAndTheNextRunOpensThere) {
+// The user moves the windows; each stores its place when it is destroyed at
+// the end of the run, and the pages close in the order they were opened, so
+// the last page's place is the one kept. The next run opens its windows there.
+TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThere) {
   ASSERT_TRUE(settings_key_plant("Tracer", REG_SZ, TRACE_PLACEMENT, sizeof TRACE_PLACEMENT));
   const std::string page = sample_page_path("grey_ramp.pgm");
   start_run({"-dStandinTrace"});
@@ -602,10 +598,6 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheyAreClosedAndTheNextRunOpens
   ASSERT_NE(second, nullptr);
   const std::vector<RECT> places = {{700, 420, 1180, 800}, {60, 90, 640, 530}, {20, 560, 500, 900}};
   ASSERT_TRUE(place_windows({trace, first, second}, places));
-  for (HWND hwnd : {first, second, trace}) {
-    PostMessageA(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(wait_until([&] { return !IsWindow(hwnd); }, SHOW_TIMEOUT_MS));
-  }
   end_run();
   EXPECT_EQ(settings_key_text("Tracer"), placement_text(places[0]));
   EXPECT_EQ(settings_key_text("Image"), placement_text(places[2]));
