@@ -148,6 +148,9 @@ void image_start_update_timer(DisplayImage* image) {
 
 void image_repaint_now(DisplayImage* image) {
   if (!IsWindow(image->hwnd)) image_create_window(image);
+  // Without a window the repaint below would name the null window, which
+  // stands for every window on the desktop; the next repaint tries again.
+  if (!IsWindow(image->hwnd)) return;
   if (IsIconic(image->hwnd)) {
     image->update_count = 0;
     return;

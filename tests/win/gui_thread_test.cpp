@@ -308,3 +308,31 @@ TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Refuses every window that the thread it is set on tries to create.
+LRESULT CALLBACK refuse_windows(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND) return 1;
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(GuiThread, ARepaintWhoseWindowCannotBeMadeAgainPaintsNoOtherWindow) {
+  HWND bystander = CreateWindowExA(0, "STATIC", "bystander", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                   150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(bystander, nullptr);
+  DisplayImage* image = open(&g_device, 10, 10);
+  PostMessageA(image->hwnd, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(image->hwnd); }));
+  ValidateRect(bystander, nullptr);
+  HHOOK refusal = SetWindowsHookExA(WH_CBT, refuse_windows, nullptr, gui_harness_start());
+  handle(IMAGE_MSG_SYNC, image);
+  UnhookWindowsHookEx(refusal);
+  EXPECT_FALSE(IsWindow(image->hwnd));
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(bystander, &update, FALSE)) << "another window was made to repaint";
+  DestroyWindow(bystander);
+  close(image);
+}
+
+}  // namespace
