@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 
 namespace {
@@ -31,9 +32,7 @@ int32_t run_entry_logged(int32_t argc, const char16_t* const* argv, const Argume
 // wait for commands on the console.
 std::u16string write_tiny_page() {
   const std::string path = temp_path("page") + ".pgm";
-  FILE* file = fopen(path.c_str(), "wb");
-  fputs("P2 1 1 255 128\n", file);
-  fclose(file);
+  EXPECT_TRUE(write_grey_page(path, 1, 1)) << path;
   return std::u16string(path.begin(), path.end());
 }
 

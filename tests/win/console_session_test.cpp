@@ -15,6 +15,7 @@
 #include "gui/gui_thread.h"
 #include "support/win/drop_files.h"
 #include "support/win/gui_harness.h"
+#include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 
 namespace {
@@ -38,17 +39,6 @@ HWND image_window() {
   HWND found = nullptr;
   if (g_gui_thread_id != 0) EnumThreadWindows(g_gui_thread_id, find_image_window, reinterpret_cast<LPARAM>(&found));
   return found;
-}
-
-// A grey page whose size names it in the call log.
-void write_page(const std::string& path, int32_t width, int32_t height) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  std::string bytes = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  bytes.append(static_cast<size_t>(width) * height, '\x80');
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
 }
 
 std::string size_line(int32_t width, int32_t height) {
@@ -123,9 +113,10 @@ struct SessionFiles {
     for (const Page& page : pages) DeleteFileA(page.path.c_str());
     RemoveDirectoryA(folder.c_str());
   }
+  // A grey page whose size names it in the call log.
   Page add(const char* name, int32_t width, int32_t height) {
     pages.push_back({folder + name, width, height});
-    write_page(pages.back().path, width, height);
+    EXPECT_TRUE(write_grey_page(pages.back().path, width, height)) << pages.back().path;
     return pages.back();
   }
 };

@@ -14,6 +14,7 @@
 #include "support/guarded_buffer.h"
 #include "support/win/gdi_objects.h"
 #include "support/win/gui_harness.h"
+#include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 namespace {
 
@@ -70,27 +71,24 @@ TEST(Load, HundredsOfDevicesLeaveNoWindowsAndNoGdiObjectsBehind) {
   printf("GDI objects: %lu before %d pages, %lu after\n", baseline, pages, now);
 }
 
-// A tall grey page of the given size, as a binary PGM file.
-std::string write_grey_page(int32_t width, int32_t height) {
-  const std::string path = temp_path("flood") + ".pgm";
-  FILE* file = fopen(path.c_str(), "wb");
-  fprintf(file, "P5 %d %d 255\n", width, height);
-  std::vector<uint8_t> row(static_cast<size_t>(width));
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(x + y);
-    fwrite(row.data(), 1, row.size(), file);
-  }
-  fclose(file);
+// A grey page of the given size in a new temporary file.
+std::string new_grey_page(int32_t width, int32_t height) {
+  const std::string path = temp_path("page") + ".pgm";
+  EXPECT_TRUE(write_grey_page(path, width, height)) << path;
   return path;
 }
 
-bool log_has(const std::string& log, const char* text) {
-  return read_file(log).find(text) != std::string::npos;
+// How often `text` stands in the call log.
+size_t logged_count(const std::string& log, const char* text) {
+  const std::string calls = read_file(log);
+  size_t count = 0;
+  for (size_t at = calls.find(text); at != std::string::npos; at = calls.find(text, at + 1)) ++count;
+  return count;
 }
 
 TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   const int32_t rows = 20000;
-  const std::string page = write_grey_page(900, rows);
+  const std::string page = new_grey_page(900, rows);
   const std::string log = temp_path("calls");
   // One row per band: one update call per row.
   ProgramSession session = start_program(
@@ -106,7 +104,7 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   int32_t answered = 0;
   int32_t unanswered = 0;
   DWORD slowest_ms = 0;
-  while (!log_has(log, "display page") && IsWindow(window) && answered + unanswered < 100000) {
+  while (logged_count(log, "display page") == 0 && IsWindow(window) && answered + unanswered < 100000) {
     const DWORD start = GetTickCount();
     if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result)) {
       ++answered;
@@ -121,12 +119,7 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   EXPECT_EQ(run.exit_code, 0u) << run.err;
   EXPECT_EQ(unanswered, 0) << "of " << answered + unanswered << " probes";
   EXPECT_GT(answered, 0);
-  std::string calls = read_file(log);
-  size_t updates = 0;
-  for (size_t at = calls.find("display update"); at != std::string::npos;
-       at = calls.find("display update", at + 1)) {
-    ++updates;
-  }
+  const size_t updates = logged_count(log, "display update");
   EXPECT_GE(updates, static_cast<size_t>(rows));
   printf("%zu update calls, %d probes answered within a second, the slowest in %lu ms\n", updates,
          answered, slowest_ms);
@@ -168,7 +161,7 @@ void bother_window(HWND window, int32_t turn) {
 constexpr int32_t TURNS_BEFORE_CLOSING = 25;
 
 TEST(Load, UserHandlingTheWindowWhilePagesRenderLosesNothing) {
-  const std::string page = write_grey_page(300, 1600);
+  const std::string page = new_grey_page(300, 1600);
   const std::string log = temp_path("calls");
   // Two slow pages, one after the other, on the same run.
   ProgramSession session = start_program(
@@ -176,14 +169,7 @@ TEST(Load, UserHandlingTheWindowWhilePagesRenderLosesNothing) {
       {"TVRL_CALL_LOG=" + log});
   int32_t turns = 0;
   int32_t turns_this_page = 0;
-  auto pages_shown = [&] {
-    const std::string calls = read_file(log);
-    size_t count = 0;
-    for (size_t at = calls.find("display page"); at != std::string::npos; at = calls.find("display page", at + 1)) {
-      ++count;
-    }
-    return count;
-  };
+  auto pages_shown = [&] { return logged_count(log, "display page"); };
   for (size_t page_number = 1; page_number <= 2; ++page_number) {
     if (page_number == 2) write_input(&session, "(" + page + ") run\n");
     turns_this_page = 0;

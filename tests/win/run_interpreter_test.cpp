@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/win/call_log.h"
+#include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 #include "support/win/settings_key.h"
 
@@ -117,9 +118,7 @@ namespace {
 // A small page file that the stand-in shows and closes within the run.
 std::string write_small_page() {
   const std::string path = temp_path("page") + ".pgm";
-  FILE* file = fopen(path.c_str(), "wb");
-  fputs("P2 3 2 255\n0 128 255\n255 128 0\n", file);
-  fclose(file);
+  EXPECT_TRUE(write_grey_page(path, 3, 2)) << path;
   return path;
 }
 

@@ -93,3 +93,15 @@ bool read_netpbm_page(const std::string& path, NetpbmPage* page) {
 }
 
 std::string sample_page_path(const char* name) { return bin_path("..\\samples\\") + name; }
+
+bool write_grey_page(const std::string& path, int32_t width, int32_t height) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  fprintf(file, "P5\n%d %d\n255\n", width, height);
+  std::vector<uint8_t> row(static_cast<size_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(x + y);
+    fwrite(row.data(), 1, row.size(), file);
+  }
+  return fclose(file) == 0;
+}

@@ -38,5 +38,9 @@ struct NetpbmPage {
 // Reads the file; false when it is not one of the kinds above.
 bool read_netpbm_page(const std::string& path, NetpbmPage* page);
 
+// Writes a binary grey page (PGM) of the given size, its levels varying
+// from pixel to pixel; false when the file cannot be written.
+bool write_grey_page(const std::string& path, int32_t width, int32_t height);
+
 // The path of a shipped sample page, seen from the bin folder.
 std::string sample_page_path(const char* name);
