@@ -77,12 +77,29 @@ foreach(script ${script_tests})
   set_tests_properties(script_${stem} PROPERTIES ${wine_test_properties})
 endforeach()
 
+# The package ships a binary stripped, while the build keeps its debug
+# information beside the stripped copy in stripped/NAME.debug, named by the
+# copy's debug link, so that an address in a crash report can still be read.
+# The tests run the unstripped binaries in bin/.
+function(tavrel_install_stripped target destination)
+  set(stripped_dir ${CMAKE_BINARY_DIR}/stripped)
+  set(binary $<TARGET_FILE:${target}>)
+  set(stripped ${stripped_dir}/$<TARGET_FILE_NAME:${target}>)
+  set(debug_file ${stripped_dir}/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stripped_dir}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${binary} ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file} ${binary} ${stripped}
+    VERBATIM)
+  install(PROGRAMS ${stripped} DESTINATION ${destination})
+endfunction()
+
 # Installation and the ZIP package: the program with an example ini file and
 # the README; the stand-in library in a folder of its own, so that the real
 # interpreter library can stand beside the program in its place.
-install(TARGETS tavrelc RUNTIME DESTINATION .)
+tavrel_install_stripped(tavrelc .)
 install(FILES res/tavrelc.ini README.md DESTINATION .)
-install(TARGETS TVRLDLL64 RUNTIME DESTINATION standin)
+tavrel_install_stripped(TVRLDLL64 standin)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/samples/ DESTINATION standin/samples)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tavrelc)
