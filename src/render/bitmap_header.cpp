@@ -90,3 +90,13 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
   image->bytes_per_row = static_cast<int32_t>(dib_row_bytes(width, info.bit_count));
   return 0;
 }
+
+bool image_has_rows_to_show(const DisplayImage* image) {
+  FormatInfo info;
+  if (!image->device || !image->image || format_describe(image->format, &info) != 0) return false;
+  const BITMAPINFOHEADER& header = image->header;
+  if (header.biBitCount != info.bit_count || header.biHeight < 0) return false;
+  if (image->bytes_per_row <= 0) return false;
+  const int64_t row_bytes = format_row_bytes(header.biWidth, info.source_bits);
+  return row_bytes >= 0 && image->raster >= row_bytes;
+}

@@ -22,6 +22,13 @@ int32_t image_setup_bitmap(DisplayImage* image, int32_t width, int32_t height, i
 int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
                               uint32_t format, uint8_t* bitmap);
 
+// True when the record has rows to show: a device with a bitmap that the
+// last size call described in a supported format, with a size of at least 0
+// and a raster that holds a whole row. Painting and the clipboard both ask
+// here, so a page is copied exactly when the window can show it. Reads the
+// description, so the GUI thread calls it under the image lock.
+bool image_has_rows_to_show(const DisplayImage* image);
+
 // A new logical palette of `color_count` entries with the colours of
 // `format`, or null when the count is 0 or memory is short. The window's
 // palette and the clipboard's are made here, each a palette of its own.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interp/format_word.h"
+#include "render/bitmap_setup.h"
 #include "render/convert_row.h"
 #include "render/palette.h"
 
@@ -15,11 +16,7 @@ int32_t clipboard_bit_count(int32_t header_bit_count) {
 }
 
 bool clipboard_layout(const DisplayImage* image, ClipboardLayout* layout) {
-  FormatInfo info;
-  if (image->header.biBitCount == 0 || image->bytes_per_row <= 0 ||
-      format_describe(image->format, &info) != 0) {
-    return false;
-  }
+  if (!image_has_rows_to_show(image)) return false;
   layout->bit_count = clipboard_bit_count(image->header.biBitCount);
   layout->color_count = layout->bit_count <= 8 ? static_cast<int32_t>(image->header.biClrUsed) : 0;
   layout->row_size = (static_cast<int64_t>(layout->bit_count) * image->header.biWidth + 31) / 32 * 4;

@@ -17,8 +17,8 @@ struct ClipboardLayout {
 int32_t clipboard_bit_count(int32_t header_bit_count);
 
 // Works out the block for the record's bitmap. Returns false when the record
-// has nothing to show (no supported format, or no rows), and then there is
-// nothing to copy.
+// has nothing to show (image_has_rows_to_show), and then there is nothing to
+// copy.
 bool clipboard_layout(const DisplayImage* image, ClipboardLayout* layout);
 
 // Writes every byte of the block of `layout.block_size` bytes at `block`:

@@ -1,15 +1,9 @@
 #include "render/draw_plan.h"
 
 #include "interp/format_word.h"
+#include "render/bitmap_setup.h"
 
 namespace {
-
-bool has_rows_to_show(const DisplayImage* image, const FormatInfo& info) {
-  if (!image->device || !image->image) return false;
-  if (image->raster <= 0 || image->bytes_per_row <= 0) return false;
-  if (image->header.biBitCount != info.bit_count) return false;
-  return image->raster >= format_row_bytes(image->header.biWidth, info.source_bits);
-}
 
 int32_t band_rows(const DisplayImage* image) {
   if (image->raster != image->bytes_per_row) return 1;
@@ -21,8 +15,9 @@ int32_t band_rows(const DisplayImage* image) {
 
 DrawPlan draw_plan(const DisplayImage* image) {
   DrawPlan plan = {DRAW_NOTHING, 0, 0, 0};
+  if (!image_has_rows_to_show(image)) return plan;
   FormatInfo info;
-  if (format_describe(image->format, &info) != 0 || !has_rows_to_show(image, info)) return plan;
+  format_describe(image->format, &info);
   plan.band_rows = 1;
   if (!info.paint_direct) {
     plan.mode = DRAW_CONVERTED;

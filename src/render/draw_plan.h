@@ -1,7 +1,8 @@
-// The decisions of painting that need no device context: whether a record has
-// rows to show, whether they go to GDI as they are or through a row buffer,
-// how many rows one SetDIBitsToDevice call takes, the bitmap description GDI
-// is given and where each band lies in the interpreter's memory.
+// The decisions of painting that need no device context, for a record that
+// has rows to show: whether they go to GDI as they are or through a row
+// buffer, how many rows one SetDIBitsToDevice call takes, the bitmap
+// description GDI is given and where each band lies in the interpreter's
+// memory.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ enum : int32_t {
 };
 
 enum DrawMode : int32_t {
-  DRAW_NOTHING,    // no device, or nothing to show: paint no pixel
+  DRAW_NOTHING,    // nothing to show: paint no pixel
   DRAW_DIRECT,     // bands straight from the interpreter's rows
   DRAW_COPIED,     // rows shorter than a DIB row, copied one by one into the row buffer
   DRAW_CONVERTED,  // rows converted one by one into the row buffer

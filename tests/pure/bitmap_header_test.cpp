@@ -5,6 +5,8 @@
 
 #include "interp/format_word.h"
 #include "render/bitmap_setup.h"
+#include "render/clipboard_dib.h"
+#include "render/draw_plan.h"
 #include "support/format_cases.h"
 
 namespace {
@@ -242,6 +244,63 @@ TEST(ImageDescribeBitmap, SeparationFormatStartsWithAnEmptyTable) {
   ASSERT_EQ(image_set_separation(image, 5, "Orange", 0, 30000, 65535, 0), 0);
   ASSERT_EQ(image_describe_bitmap(image, 2, 2, 16, FMT_SEPARATION | FMT_DEPTH_8, g_bitmap), 0);
   expect_table_reset(image);
+}
+
+// Painting and the clipboard ask the same rule, so a record is painted
+// exactly when it can be copied.
+TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
+  struct Case {
+    const char* what;
+    void (*change)(DisplayImage*);
+    bool rows_to_show;
+  };
+  constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8;
+  const Case cases[] = {
+      {"as the size call left it", [](DisplayImage*) {}, true},
+      {"trace record", [](DisplayImage* image) { image->device = nullptr; }, false},
+      {"size call without a bitmap", [](DisplayImage* image) {
+         image_describe_bitmap(image, 10, 4, 40, CMYK8, nullptr);
+       }, false},
+      {"refused format", [](DisplayImage* image) {
+         image_describe_bitmap(image, 10, 4, 40, FMT_GRAY | FMT_DEPTH_16, g_bitmap);
+       }, false},
+      {"raster refused by the size call", [](DisplayImage* image) {
+         image_describe_bitmap(image, 10, 4, 39, CMYK8, g_bitmap);
+       }, false},
+      {"negative size refused by the size call", [](DisplayImage* image) {
+         image_describe_bitmap(image, 10, -4, 40, CMYK8, g_bitmap);
+       }, false},
+      {"no columns", [](DisplayImage* image) {
+         image_describe_bitmap(image, 0, 4, 40, CMYK8, g_bitmap);
+       }, false},
+      {"refused format with the old description", [](DisplayImage* image) {
+         image->format = 0x3 | FMT_DEPTH_8;
+       }, false},
+      {"bit count of another format", [](DisplayImage* image) {
+         image->format = FMT_NATIVE | FMT_DEPTH_8;
+       }, false},
+      {"raster shorter than the source row", [](DisplayImage* image) { image->raster = 39; }, false},
+      {"no raster", [](DisplayImage* image) { image->raster = 0; }, false},
+      {"negative raster", [](DisplayImage* image) { image->raster = -40; }, false},
+      {"negative width with the old description", [](DisplayImage* image) {
+         image->header.biWidth = -10;
+       }, false},
+      {"negative height with the old description", [](DisplayImage* image) {
+         image->header.biHeight = -4;
+       }, false},
+  };
+  int device = 0;
+  for (const Case& c : cases) {
+    Record record;
+    DisplayImage* image = record.image;
+    image->device = &device;
+    ASSERT_EQ(image_describe_bitmap(image, 10, 4, 40, CMYK8, g_bitmap), 0);
+    c.change(image);
+    EXPECT_EQ(image_has_rows_to_show(image), c.rows_to_show) << c.what;
+    EXPECT_EQ(draw_plan(image).mode != DRAW_NOTHING, c.rows_to_show) << c.what;
+    ClipboardLayout layout;
+    EXPECT_EQ(clipboard_layout(image, &layout), c.rows_to_show) << c.what;
+  }
 }
 
 TEST(ImageDescribeBitmap, LeavesThePaletteToTheCaller) {

@@ -17,6 +17,10 @@ namespace {
 
 constexpr size_t HEADER_BYTES = 40;
 
+int g_device;
+// A bitmap address for records whose rows the test never reads.
+uint8_t g_unread_pixel;
+
 // A bitmap of random bytes that ends right at a guard page, described to the
 // record as a size call would.
 struct Picture {
@@ -27,6 +31,7 @@ struct Picture {
     bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
     std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
     for (size_t i = 0; i < bitmap.size; i++) bitmap.data[i] = static_cast<uint8_t>(random());
+    image.device = &g_device;
     image_describe_bitmap(&image, width, height, raster, format, bitmap.data);
   }
   ~Picture() { guarded_buffer_free(&bitmap); }
@@ -100,22 +105,26 @@ TEST(ClipboardDib, TwentyFourBitRowsOfFivePixelsTakeSixteenBytesWhateverTheRaste
 
 TEST(ClipboardDib, ThousandByThousandAtTwentyFourBitsNeedsHeaderAndRowsOnly) {
   DisplayImage image{};
-  image_describe_bitmap(&image, 1000, 1000, 3000, FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, nullptr);
+  image.device = &g_device;
+  image_describe_bitmap(&image, 1000, 1000, 3000, FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
+                        &g_unread_pixel);
   ClipboardLayout layout;
   ASSERT_TRUE(clipboard_layout(&image, &layout));
   EXPECT_EQ(layout.block_size, 40u + 3000u * 1000u);
 }
 
+// The widest 24-bit page whose DIB row still fits 32 bits, as tall as a
+// page can be.
 TEST(ClipboardDib, HugeBitmapSizeIsWorkedOutWithoutOverflow) {
+  constexpr int32_t WIDTH = 715827880;
   DisplayImage image{};
-  image.format = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST;
-  image.header.biWidth = INT32_MAX;
-  image.header.biHeight = INT32_MAX;
-  image.header.biBitCount = 24;
-  image.bytes_per_row = INT32_MAX;
+  image.device = &g_device;
+  ASSERT_EQ(image_describe_bitmap(&image, WIDTH, INT32_MAX, 3 * WIDTH,
+                                  FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, &g_unread_pixel),
+            0);
   ClipboardLayout layout;
   ASSERT_TRUE(clipboard_layout(&image, &layout));
-  const uint64_t row_size = (24ull * INT32_MAX + 31) / 32 * 4;
+  const uint64_t row_size = (24ull * WIDTH + 31) / 32 * 4;
   EXPECT_EQ(static_cast<uint64_t>(layout.row_size), row_size);
   EXPECT_EQ(layout.block_size, 40 + row_size * INT32_MAX);
 }

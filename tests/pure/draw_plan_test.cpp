@@ -76,36 +76,6 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
   }
 }
 
-TEST(DrawPlan, PaintsNothingWithoutADeviceOrRowsToShow) {
-  struct Case {
-    const char* what;
-    void (*spoil)(DisplayImage*);
-  };
-  const Case cases[] = {
-      {"trace image", [](DisplayImage* image) { image->device = nullptr; }},
-      {"no raster", [](DisplayImage* image) { image->raster = 0; }},
-      {"negative raster", [](DisplayImage* image) { image->raster = -40; }},
-      {"refused format", [](DisplayImage* image) {
-         image_describe_bitmap(image, 10, 4, 40, FMT_GRAY | FMT_DEPTH_16, g_pixels);
-       }},
-      {"raster refused by the size call", [](DisplayImage* image) {
-         image_describe_bitmap(image, 10, 4, 39, FMT_CMYK | FMT_DEPTH_8, g_pixels);
-       }},
-      {"refused format with the old description", [](DisplayImage* image) {
-         image->format = 0x3 | FMT_DEPTH_8;
-       }},
-      {"bit count of another format", [](DisplayImage* image) { image->format = NATIVE8; }},
-      {"raster shorter than the source row", [](DisplayImage* image) { image->raster = 39; }},
-      {"no bitmap", [](DisplayImage* image) { image->image = nullptr; }},
-  };
-  for (const Case& c : cases) {
-    DisplayImage* image = new_record(FMT_CMYK | FMT_DEPTH_8, 10, 4, 40);
-    c.spoil(image);
-    EXPECT_EQ(draw_plan(image).mode, DRAW_NOTHING) << c.what;
-    free(image);
-  }
-}
-
 TEST(DrawDescribe, PaletteFormatsGiveIndicesInOrderWithPaletteColours) {
   for (uint32_t format : {NATIVE1, NATIVE4, NATIVE8, GRAY1, GRAY8}) {
     DisplayImage* image = new_record(format, 9, 30, 12);

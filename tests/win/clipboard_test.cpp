@@ -325,14 +325,16 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
   const struct {
     int32_t width, height, raster;
     uint32_t format;
+    uint8_t* bitmap;
   } refused[] = {
-      {4, 2, 32, refused_format_words().front()},
-      {4, 2, 32, refused_format_words().back()},
-      {4, 2, 8, FMT_RGB | FMT_DEPTH_8},  // rows too short for the format
+      {4, 2, 32, refused_format_words().front(), bitmap},
+      {4, 2, 32, refused_format_words().back(), bitmap},
+      {4, 2, 8, FMT_RGB | FMT_DEPTH_8, bitmap},  // rows too short for the format
+      {4, 2, 32, FMT_RGB | FMT_DEPTH_8, nullptr},  // a size call without a bitmap
   };
   for (const auto& r : refused) {
     put_text_on_clipboard(owner_, "before");
-    image_setup_bitmap(image, r.width, r.height, r.raster, r.format, bitmap);
+    image_setup_bitmap(image, r.width, r.height, r.raster, r.format, r.bitmap);
     BoxWatcher watcher;
     copy_to_clipboard(owner_, image);
     watcher.stop();

@@ -21,6 +21,8 @@ int g_device;
 
 constexpr int32_t WIDTH = 6;
 constexpr int32_t HEIGHT = 4;
+// Far longer than any copy of a page this small takes.
+constexpr UINT COPY_ANSWER_MS = 10000;
 
 class SystemCommands : public ::testing::Test {
  protected:
@@ -33,13 +35,14 @@ class SystemCommands : public ::testing::Test {
       CloseClipboard();
     }
   }
-  // A window whose record holds a bitmap of `format`, as after its size call.
-  DisplayImage* open_page(uint32_t format) {
+  // A window whose record holds a bitmap of `format`, as after its size call;
+  // without `has_bitmap` the size call gave a null bitmap.
+  DisplayImage* open_page(uint32_t format, bool has_bitmap = true) {
     DisplayImage* image = gui_new_record(&g_device);
     records_.push_back(image);
     gui_post(IMAGE_MSG_OPEN, image);
     EXPECT_TRUE(gui_fence());
-    uint8_t* bitmap = static_cast<uint8_t*>(calloc(HEIGHT, 64));
+    uint8_t* bitmap = has_bitmap ? static_cast<uint8_t*>(calloc(HEIGHT, 64)) : nullptr;
     bitmaps_.push_back(bitmap);
     EXPECT_EQ(image_setup_bitmap(image, WIDTH, HEIGHT, 64, format, bitmap), 0);
     if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
@@ -169,6 +172,25 @@ TEST_F(SystemCommands, PaletteFormatsAlsoGetAClipboardPalette) {
   ASSERT_NE(palette, nullptr);
   EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 96u);
   CloseClipboard();
+}
+
+// The copy runs on the GUI thread under the image lock, where a fault on a
+// null bitmap could be swallowed and leave the lock taken for good: it must
+// answer at once, place nothing and leave the lock free.
+TEST_F(SystemCommands, CopyOfARecordWithoutABitmapPlacesNothingAndFreesTheLock) {
+  DisplayImage* image = open_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, false);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  DWORD_PTR result = 1;
+  ASSERT_NE(SendMessageTimeoutA(image->hwnd, WM_SYSCOMMAND, MENU_COPY_CLIPBOARD, 0, SMTO_NORMAL,
+                                COPY_ANSWER_MS, &result),
+            0);
+  EXPECT_EQ(result, 0u);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_PALETTE));
+  ASSERT_EQ(WaitForSingleObject(image->mutex, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  ReleaseMutex(image->mutex);
 }
 
 // The default window procedure announces each system command it carries out
