@@ -2,23 +2,32 @@
 
 #include <algorithm>
 
+#include "render/bitmap_setup.h"
+
 namespace {
 
 constexpr int32_t LINES_PER_VISIBLE_PART = 16;
 
 // One axis of the view as the record holds it.
 struct Axis {
-  int32_t bitmap;
   int32_t visible;
   int32_t pos;
   int32_t max;
 };
 
 Axis read_axis(const DisplayImage* image, int32_t bar) {
-  if (bar == SB_HORZ) {
-    return {image->header.biWidth, image->client_width, image->hscroll_pos, image->hscroll_max};
-  }
-  return {image->header.biHeight, image->client_height, image->vscroll_pos, image->vscroll_max};
+  if (bar == SB_HORZ) return {image->client_width, image->hscroll_pos, image->hscroll_max};
+  return {image->client_height, image->vscroll_pos, image->vscroll_max};
+}
+
+// The bitmap's size along the bar as the view shows it. A record with
+// nothing to show is an empty bitmap to the view, whatever size its last size
+// call gave, so that its window shows only the background: a refused call
+// leaves the header's size behind, and the block there would be left
+// unpainted with whatever the window showed before.
+int32_t shown_size(const DisplayImage* image, int32_t bar) {
+  if (!image_has_rows_to_show(image)) return 0;
+  return bar == SB_HORZ ? image->header.biWidth : image->header.biHeight;
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
@@ -52,9 +61,9 @@ int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
 
 void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
-  // A refused size call can leave a negative size in the header.
-  axis.visible = std::max(std::min(axis.bitmap, client_size), 0);
-  axis.max = std::max(axis.bitmap - axis.visible, 0);
+  const int32_t bitmap = shown_size(image, bar);
+  axis.visible = std::min(bitmap, client_size);
+  axis.max = bitmap - axis.visible;
   axis.pos = std::min(axis.pos, axis.max);
   write_axis(image, bar, axis);
 }
@@ -106,8 +115,8 @@ int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
 }
 
 ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
-  const int32_t bitmap_width = image->header.biWidth;
-  const int32_t bitmap_height = image->header.biHeight;
+  const int32_t bitmap_width = shown_size(image, SB_HORZ);
+  const int32_t bitmap_height = shown_size(image, SB_VERT);
   ViewPaint plan = {};
   const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;

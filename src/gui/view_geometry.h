@@ -11,8 +11,9 @@
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
-// and the position is pulled back within the maximum. Reads the bitmap size,
-// so the caller holds the image lock.
+// and the position is pulled back within the maximum. A record with nothing
+// to show counts as a bitmap of 0 x 0. Reads the bitmap's description, so
+// the caller holds the image lock.
 void view_fit(DisplayImage* image, int32_t bar, int32_t client_size);
 
 // The bitmap's size along the bar as the last fit saw it: the visible part
@@ -62,7 +63,8 @@ struct ViewBlock {
 
 // What one paint of the client rectangle `paint` does: the part of the
 // bitmap under it, and the background fills right of and below the bitmap
-// (they overlap in the bottom-right corner).
+// (they overlap in the bottom-right corner). A record with nothing to show
+// gets no block, and its fills cover the whole rectangle.
 struct ViewPaint {
   bool has_block;
   ViewBlock block;
@@ -72,5 +74,5 @@ struct ViewPaint {
   ViewRect bottom_fill;
 };
 
-// Reads the bitmap size, so the caller holds the image lock.
+// Reads the bitmap's description, so the caller holds the image lock.
 ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint);

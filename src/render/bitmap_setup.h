@@ -24,9 +24,10 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
 
 // True when the record has rows to show: a device with a bitmap that the
 // last size call described in a supported format, with a size of at least 0
-// and a raster that holds a whole row. Painting and the clipboard both ask
-// here, so a page is copied exactly when the window can show it. Reads the
-// description, so the GUI thread calls it under the image lock.
+// and a raster that holds a whole row. Painting, the window's view and the
+// clipboard all ask here, so a page is copied exactly when the window shows
+// it, and a window with nothing to show shows only its background. Reads
+// the description, so the GUI thread calls it under the image lock.
 bool image_has_rows_to_show(const DisplayImage* image);
 
 // A new logical palette of `color_count` entries with the colours of

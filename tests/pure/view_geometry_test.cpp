@@ -5,28 +5,36 @@
 #include <string>
 #include <vector>
 
+#include "interp/format_word.h"
+#include "render/bitmap_setup.h"
+
 namespace {
 
 const int32_t BARS[] = {SB_HORZ, SB_VERT};
 
 const char* bar_name(int32_t bar) { return bar == SB_HORZ ? "horizontal" : "vertical"; }
 
-// A record whose bitmap has the given size and whose view is at rest.
+constexpr uint32_t BYTE_PIXELS = FMT_NATIVE | FMT_DEPTH_8;
+
+int g_device;
+// Never read: the view only asks whether the record has rows to show.
+uint8_t g_pixels[1];
+
+// A record whose bitmap has the given size, as a size call in a format of one
+// byte per pixel leaves it, and whose view is at rest. A size call refuses
+// a negative size and leaves nothing to show.
 void set_bitmap(DisplayImage* image, int32_t width, int32_t height) {
-  image->header.biWidth = width;
-  image->header.biHeight = height;
+  image->device = &g_device;
+  image_describe_bitmap(image, width, height, width, BYTE_PIXELS, g_pixels);
 }
 
-// Puts one bar of the record into the state (bitmap, visible, pos, max).
-void set_axis(DisplayImage* image, int32_t bar, int32_t bitmap, int32_t visible, int32_t pos,
-              int32_t max) {
+// Puts one bar of the record into the state (visible, pos, max).
+void set_axis(DisplayImage* image, int32_t bar, int32_t visible, int32_t pos, int32_t max) {
   if (bar == SB_HORZ) {
-    image->header.biWidth = bitmap;
     image->client_width = visible;
     image->hscroll_pos = pos;
     image->hscroll_max = max;
   } else {
-    image->header.biHeight = bitmap;
     image->client_height = visible;
     image->vscroll_pos = pos;
     image->vscroll_max = max;
@@ -175,7 +183,7 @@ TEST(ViewScroll, EveryRequestOfEitherBarStepsAndIsClampedToTheEnds) {
   for (int32_t bar : BARS) {
     for (const Case& c : cases) {
       DisplayImage image{};
-      set_axis(&image, bar, c.visible + c.max, c.visible, c.pos, c.max);
+      set_axis(&image, bar, c.visible, c.pos, c.max);
       const int64_t step = view_request_step(&image, bar, c.request, c.thumb);
       EXPECT_EQ(step, c.step) << bar_name(bar) << " request " << c.request << " pos " << c.pos;
       EXPECT_EQ(view_scroll_by(&image, bar, step), c.moved)
@@ -187,7 +195,7 @@ TEST(ViewScroll, EveryRequestOfEitherBarStepsAndIsClampedToTheEnds) {
 
 TEST(ViewScroll, LeftAndRightCodesTakeTheHorizontalBarToItsEnds) {
   DisplayImage image{};
-  set_axis(&image, SB_HORZ, 1000, 400, 250, 600);
+  set_axis(&image, SB_HORZ, 400, 250, 600);
   EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_RIGHT, 0)), 350);
   EXPECT_EQ(image.hscroll_pos, 600);
   EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_LEFT, 0)), -600);
@@ -235,7 +243,7 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
   for (int32_t bar : BARS) {
     for (const WheelCase& c : cases) {
       DisplayImage image{};
-      set_axis(&image, bar, 1500, 480, c.start_pos, 1020);
+      set_axis(&image, bar, 480, c.start_pos, 1020);
       for (size_t i = 0; i < c.deltas.size(); ++i) {
         const int64_t step = view_wheel_step(&image, bar, c.deltas[i], THREE_LINES);
         EXPECT_EQ(view_scroll_by(&image, bar, step), c.moved[i])
@@ -247,8 +255,8 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
 
 TEST(ViewWheel, EachBarGathersItsOwnPartialNotches) {
   DisplayImage image{};
-  set_axis(&image, SB_HORZ, 1500, 480, 0, 1020);
-  set_axis(&image, SB_VERT, 1500, 480, 0, 1020);
+  set_axis(&image, SB_HORZ, 480, 0, 1020);
+  set_axis(&image, SB_VERT, 480, 0, 1020);
   EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), 0);
   EXPECT_EQ(view_wheel_step(&image, SB_HORZ, 60, THREE_LINES), 0);
   EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
@@ -273,7 +281,7 @@ TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
-    set_axis(&image, SB_VERT, 100000, c.visible, 50000, 100000 - c.visible);
+    set_axis(&image, SB_VERT, c.visible, 50000, 100000 - c.visible);
     EXPECT_EQ(view_wheel_step(&image, SB_VERT, c.delta, c.lines), c.step)
         << "lines " << c.lines << " visible " << c.visible << " delta " << c.delta;
   }
@@ -281,7 +289,7 @@ TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
 
 TEST(ViewWheel, HugeStepsAreClampedToTheEnds) {
   DisplayImage image{};
-  set_axis(&image, SB_VERT, 100000, 480, 50000, 99520);
+  set_axis(&image, SB_VERT, 480, 50000, 99520);
   EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, 32767, 0xFFFFFFFEu)),
             49520);
   EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, -32768, 0xFFFFFFFEu)),
@@ -339,6 +347,41 @@ TEST(ViewPaint, BlockIsThePaintRectangleClippedToTheBitmapAndTheRestIsFilled) {
     image.hscroll_pos = c.hpos;
     image.vscroll_pos = c.vpos;
     EXPECT_EQ(describe_paint(view_plan_paint(&image, c.paint)), c.plan) << c.name;
+  }
+}
+
+// A size call that leaves nothing to show still puts its width and height in
+// the header; the view takes the record for an empty bitmap all the same, so
+// no part of the window keeps what the previous page left there.
+TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
+  struct Case {
+    const char* what;
+    void (*spoil)(DisplayImage*);
+  };
+  const Case cases[] = {
+      {"refused format", [](DisplayImage* image) {
+         image_describe_bitmap(image, 900, 700, 1800, FMT_GRAY | FMT_DEPTH_16, g_pixels);
+       }},
+      {"raster short of a row", [](DisplayImage* image) {
+         image_describe_bitmap(image, 900, 700, 899, BYTE_PIXELS, g_pixels);
+       }},
+      {"no bitmap", [](DisplayImage* image) {
+         image_describe_bitmap(image, 900, 700, 900, BYTE_PIXELS, nullptr);
+       }},
+      {"trace record", [](DisplayImage* image) { image->device = nullptr; }},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_bitmap(&image, 900, 700);
+    fit_to_client(&image, 500, 400);
+    view_scroll_by(&image, SB_HORZ, 100);
+    view_scroll_by(&image, SB_VERT, 100);
+    c.spoil(&image);
+    fit_to_client(&image, 500, 400);
+    EXPECT_EQ(describe_view(image), "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0") << c.what;
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, {0, 0, 500, 400})),
+              " right 0,0,500,400; bottom 0,0,500,400;")
+        << c.what;
   }
 }
 

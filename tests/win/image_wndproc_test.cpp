@@ -76,16 +76,20 @@ class ImageView : public ::testing::Test {
     ASSERT_TRUE(gui_fence());
   }
 
+  // The presize and size calls, handled by the GUI thread.
+  void size_call(int32_t width, int32_t height, int32_t raster, uint32_t format, uint8_t* bitmap) {
+    g_display_callbacks.presize(&g_handle, &g_device);
+    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster, format, bitmap);
+    ASSERT_TRUE(gui_fence());
+  }
+
   // A size call for a page of width x height, blank until rows are rendered.
   void announce(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
     raster_ = (width * 3 + 3) / 4 * 4;
     bitmap_.assign(static_cast<size_t>(raster_) * height, 0);
-    g_display_callbacks.presize(&g_handle, &g_device);
-    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster_, BGR_FORMAT,
-                                  bitmap_.data());
-    ASSERT_TRUE(gui_fence());
+    size_call(width, height, raster_, BGR_FORMAT, bitmap_.data());
   }
 
   // Renders picture rows first_row to end_row - 1.
@@ -317,6 +321,49 @@ TEST_F(ImageView, AClosingDevicesWindowPaintsOnlyTheBackgroundAndKeepsItsView) {
       static_cast<bool>(client_shows(hwnd_, [](int32_t, int32_t) { return BACKGROUND; }));
   image_->closing = 0;
   EXPECT_TRUE(background);
+}
+
+// A size call that leaves nothing to show keeps its width and height in the
+// record; the window must still show none of the page it showed before, and
+// no scroll bars for a page it does not show.
+TEST_F(ImageView, ASizeCallWithNothingToShowLeavesOnlyTheBackgroundAfterAPage) {
+  constexpr int32_t WIDTH = 900;
+  constexpr int32_t HEIGHT = 700;
+  constexpr int32_t RASTER = 3 * WIDTH;
+  struct Case {
+    const char* what;
+    int32_t width, height, raster;
+    uint32_t format;
+    bool has_bitmap;
+  };
+  const Case cases[] = {
+      {"grey at 16 bits", WIDTH, HEIGHT, RASTER, 0x22002, true},
+      {"two colour kinds", WIDTH, HEIGHT, RASTER, 0x20803, true},
+      {"no colour kind", WIDTH, HEIGHT, RASTER, 0x20800, true},
+      {"native at 2 bits", WIDTH, HEIGHT, RASTER, 0x20201, true},
+      {"RGB at 16 bits", WIDTH, HEIGHT, RASTER, 0x22004, true},
+      {"CMYK at 4 bits", WIDTH, HEIGHT, RASTER, 0x20408, true},
+      {"separations at 1 bit", WIDTH, HEIGHT, RASTER, 0xA0100, true},
+      {"separations and native", WIDTH, HEIGHT, RASTER, 0xA0801, true},
+      {"raster short of a row", WIDTH, HEIGHT, RASTER - 1, BGR_FORMAT, true},
+      {"negative width", -WIDTH, HEIGHT, RASTER, BGR_FORMAT, true},
+      {"negative height", WIDTH, -HEIGHT, RASTER, BGR_FORMAT, true},
+      {"no bitmap", WIDTH, HEIGHT, RASTER, BGR_FORMAT, false},
+  };
+  const auto only_background = [](int32_t, int32_t) { return BACKGROUND; };
+  for (const Case& c : cases) {
+    show_page(WIDTH, HEIGHT);
+    ASSERT_TRUE(shows_the_view()) << c.what;
+    ASSERT_NE(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << c.what;
+    size_call(c.width, c.height, c.raster, c.format, c.has_bitmap ? bitmap_.data() : nullptr);
+    g_display_callbacks.sync(&g_handle, &g_device);
+    complete_page();
+    EXPECT_TRUE(client_shows(hwnd_, only_background)) << c.what;
+    EXPECT_EQ(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << c.what;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+    EXPECT_TRUE(client_shows(hwnd_, only_background)) << c.what << ", painted again";
+  }
 }
 
 TEST_F(ImageView, ResizingRefitsTheViewAndPullsThePositionBackToTheNewMaximum) {
