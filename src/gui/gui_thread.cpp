@@ -141,6 +141,10 @@ void image_start_update_timer(DisplayImage* image) {
   if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
   image->pending_update = 1;
   if (image->timer_id != 0) return;
+  // SetTimer for no window makes a thread timer with an identifier of its own
+  // choosing, which KillTimer(NULL, 1) never stops. The next sync or page
+  // message makes the window again, and the next update starts the timer.
+  if (!IsWindow(image->hwnd)) return;
   image->timer_id = REPAINT_TIMER_ID;
   image->update_count = 0;
   SetTimer(image->hwnd, REPAINT_TIMER_ID, static_cast<UINT>(image->update_tick), nullptr);

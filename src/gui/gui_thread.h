@@ -22,7 +22,8 @@ void image_on_size(DisplayImage* image);
 void image_on_sync(DisplayImage* image);
 // Restores and raises the window, then as image_on_sync.
 void image_on_page(DisplayImage* image);
-// Starts the repaint timer for a bitmap that is being rendered.
+// Starts the repaint timer for a bitmap that is being rendered, when the
+// record has a window.
 void image_start_update_timer(DisplayImage* image);
 // Repaints the window at once (creating it again if the user closed it) and
 // adapts the repaint interval to the repaint's duration.
