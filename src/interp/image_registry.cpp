@@ -48,8 +48,9 @@ int32_t image_set_separation(DisplayImage* image, int32_t index, const char* nam
   if (index < 0 || index >= SEPARATION_COUNT) return -1;
   Separation* separation = &image->separations[index];
   separation->used = 1;
-  // strncpy pads with zeros; the last byte stays the terminator.
-  strncpy(separation->name, name, SEPARATION_NAME_SIZE - 1);
+  // An interpreter may send no name: that is an unnamed separation. strncpy
+  // pads with zeros; the last byte stays the terminator.
+  strncpy(separation->name, name != nullptr ? name : "", SEPARATION_NAME_SIZE - 1);
   separation->name[SEPARATION_NAME_SIZE - 1] = '\0';
   separation->cyan = cyan;
   separation->magenta = magenta;

@@ -177,21 +177,23 @@ TEST_F(ImageRegistry, SeparationIndexOutsideZeroToSevenIsRefused) {
 
 TEST_F(ImageRegistry, SeparationNameKeepsAtMost63CharactersAndZeroesTheRest) {
   struct Case {
-    std::string name;
+    const char* name;
     std::string stored;
   };
+  const std::string long_names[] = {std::string(100, 'n'), std::string(64, 'q'), std::string(63, 'r')};
   const Case cases[] = {
-      {std::string(100, 'n'), std::string(63, 'n')},
-      {std::string(64, 'q'), std::string(63, 'q')},
-      {std::string(63, 'r'), std::string(63, 'r')},
+      {long_names[0].c_str(), std::string(63, 'n')},
+      {long_names[1].c_str(), std::string(63, 'q')},
+      {long_names[2].c_str(), std::string(63, 'r')},
       {"PANTONE 185 C", "PANTONE 185 C"},
       {"", ""},
+      {nullptr, ""},  // an interpreter may send no name at all
   };
   for (const Case& c : cases) {
     DisplayImage* image = create(HANDLE_A, DEVICE_1);
     Separation& separation = image->separations[3];
     memset(separation.name, 'x', sizeof separation.name);
-    ASSERT_EQ(image_set_separation(image, 3, c.name.c_str(), 0, 0, 0, 0), 0);
+    ASSERT_EQ(image_set_separation(image, 3, c.name, 0, 0, 0, 0), 0);
     EXPECT_EQ(std::string(separation.name), c.stored);
     const size_t length = c.stored.size();
     EXPECT_TRUE(all_zero(separation.name + length, sizeof separation.name - length))
