@@ -5,6 +5,7 @@ set(TAVREL_PURE_SOURCES
   src/console/exit_status.cpp
   src/console/utf8.cpp
   src/gui/console_input.cpp
+  src/gui/known_records.cpp
   src/gui/repaint_pace.cpp
   src/gui/settings_text.cpp
   src/gui/view_geometry.cpp
