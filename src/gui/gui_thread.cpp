@@ -1,3 +1,6 @@
+// rand_s is declared only on request.
+#define _CRT_RAND_S
+
 #include "gui/gui_thread.h"
 
 #include <windows.h>
@@ -5,14 +8,28 @@
 #include <cstdlib>
 
 #include "gui/image_window.h"
+#include "gui/known_records.h"
 #include "gui/repaint_pace.h"
 
 std::atomic<uint32_t> g_gui_thread_id{0};
 std::atomic<int32_t> g_gui_quit{0};
+std::atomic<uintptr_t> g_image_open_key{0};
 
 namespace {
 
 constexpr UINT_PTR REPAINT_TIMER_ID = 1;
+constexpr int32_t KEY_HALF_BITS = 32;
+
+KnownRecords g_known_records = {};
+
+// A value that no other process can know or guess.
+uintptr_t new_open_key() {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  rand_s(&high);
+  rand_s(&low);
+  return static_cast<uintptr_t>(high) << KEY_HALF_BITS | low;
+}
 
 void close_image(DisplayImage* image) {
   // The record is freed by image_destroy; its mutex handle outlives it.
@@ -21,32 +38,40 @@ void close_image(DisplayImage* image) {
   CloseHandle(mutex);
 }
 
-// Hands an image message to its handler; false for any other message.
-bool dispatch_image_message(const MSG& message) {
-  if (message.hwnd != nullptr) return false;
-  DisplayImage* image = reinterpret_cast<DisplayImage*>(message.lParam);
-  switch (message.message) {
+void handle_image_message(uint32_t message, DisplayImage* image) {
+  switch (message) {
     case IMAGE_MSG_OPEN:
       image_register_class(image);
-      return true;
+      break;
     case IMAGE_MSG_CLOSE:
       close_image(image);
-      return true;
+      break;
     case IMAGE_MSG_SIZE:
       image_on_size(image);
-      return true;
+      break;
     case IMAGE_MSG_SYNC:
       image_on_sync(image);
-      return true;
+      break;
     case IMAGE_MSG_PAGE:
       image_on_page(image);
-      return true;
+      break;
     case IMAGE_MSG_UPDATE:
       image_start_update_timer(image);
-      return true;
-    default:
-      return false;
+      break;
   }
+}
+
+// Handles an image message; false for any other message. Another process may
+// post the same numbers with any lParam: a message about no record that this
+// thread was told about is dropped unread.
+bool dispatch_image_message(const MSG& message) {
+  if (message.hwnd != nullptr || !is_image_message(message.message)) return false;
+  DisplayImage* image = reinterpret_cast<DisplayImage*>(message.lParam);
+  if (admit_image_message(&g_known_records, message.message, message.wParam, g_image_open_key,
+                          image)) {
+    handle_image_message(message.message, image);
+  }
+  return true;
 }
 
 // A modal loop on this thread (the system menu, moving or sizing a window, a
@@ -83,6 +108,9 @@ void handle_queued_messages() {
 }  // namespace
 
 void __cdecl gui_thread_main(void*) {
+  // Before the identifier: no open message is posted before a post to the
+  // identifier has succeeded.
+  g_image_open_key = new_open_key();
   g_gui_thread_id = GetCurrentThreadId();
   if (g_gui_quit) return;
   HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, catch_image_message, nullptr, GetCurrentThreadId());

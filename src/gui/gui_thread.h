@@ -10,6 +10,15 @@
 extern std::atomic<uint32_t> g_gui_thread_id;
 // Set by the interpreter run just before it posts WM_QUIT.
 extern std::atomic<int32_t> g_gui_quit;
+// Written by the GUI thread before its identifier: a value that no other
+// process knows. The open message, the one message that makes the GUI thread
+// take an lParam for a new record, carries it as its wParam.
+extern std::atomic<uintptr_t> g_image_open_key;
+
+// The wParam with which an image message is posted to the GUI thread.
+inline uintptr_t image_message_wparam(uint32_t message) {
+  return message == IMAGE_MSG_OPEN ? g_image_open_key.load() : 0;
+}
 
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);

@@ -15,7 +15,8 @@
 namespace {
 
 void post_image_message(uint32_t message, DisplayImage* image) {
-  PostThreadMessageA(g_gui_thread_id, message, 0, reinterpret_cast<LPARAM>(image));
+  PostThreadMessageA(g_gui_thread_id, message, image_message_wparam(message),
+                     reinterpret_cast<LPARAM>(image));
 }
 
 int on_open(void* handle, void* device) {

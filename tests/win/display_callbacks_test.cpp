@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t BITMAP_SIDE = 4;
 uint8_t g_bitmap[BITMAP_SIDE * BITMAP_SIDE];
 constexpr uint32_t GRAY8 = FMT_GRAY | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uintptr_t OPEN_KEY = 0x0123456789ABCDEFu;
 
 enum Call { OPEN, PRECLOSE, CLOSE, PRESIZE, SIZE, SYNC, PAGE, UPDATE, SEPARATION };
 
@@ -83,8 +84,10 @@ class DisplayCallbacks : public ::testing::Test {
     // Gives this thread its message queue before anything is posted to it.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     saved_gui_thread_id_ = g_gui_thread_id;
+    saved_open_key_ = g_image_open_key;
     saved_console_window_ = g_console_window;
     g_gui_thread_id = GetCurrentThreadId();
+    g_image_open_key = OPEN_KEY;
     g_image_list = nullptr;
     take_posted();
   }
@@ -100,6 +103,7 @@ class DisplayCallbacks : public ::testing::Test {
     }
     g_image_list = nullptr;
     g_gui_thread_id = saved_gui_thread_id_;
+    g_image_open_key = saved_open_key_;
     g_console_window = saved_console_window_;
   }
 
@@ -118,7 +122,7 @@ class DisplayCallbacks : public ::testing::Test {
   DisplayImage* open(void* handle, void* device) {
     EXPECT_EQ(invoke(OPEN, handle, device), 0);
     DisplayImage* image = image_find(handle, device);
-    EXPECT_EQ(take_posted(), (std::vector<Posted>{{IMAGE_MSG_OPEN, 0, image}}));
+    EXPECT_EQ(take_posted(), (std::vector<Posted>{{IMAGE_MSG_OPEN, OPEN_KEY, image}}));
     return image;
   }
 
@@ -129,6 +133,7 @@ class DisplayCallbacks : public ::testing::Test {
 
  private:
   uint32_t saved_gui_thread_id_ = 0;
+  uintptr_t saved_open_key_ = 0;
   HWND saved_console_window_ = nullptr;
   std::set<DisplayImage*> opened_;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "interp/format_word.h"
@@ -225,7 +226,9 @@ DWORD gui_state_flags() {
 
 // Posts the whole life of three records while the GUI thread sits in a modal
 // loop; each message must be handled once: one window per opened record, and
-// none left after the close messages.
+// none left after the close messages. Messages from strangers and a second
+// open of each record, which the modal loop shows to the filter as well, are
+// dropped as in the message loop.
 void run_records_through_modal_loop() {
   const size_t windows_before = gui_image_windows().size();
   DisplayImage* images[3];
@@ -235,7 +238,9 @@ void run_records_through_modal_loop() {
     image->header.biHeight = 50;
     image->update_interval = UNREACHED_INTERVAL;
     gui_post(IMAGE_MSG_OPEN, image);
+    gui_post(IMAGE_MSG_OPEN, image);
   }
+  post_stranger_image_messages(gui_harness_start());
   ASSERT_TRUE(gui_fence());
   EXPECT_EQ(gui_image_windows().size(), windows_before + 3);
   for (DisplayImage* image : images) {
@@ -290,6 +295,25 @@ TEST_F(GuiThread, ClosingTheDeviceWhoseMenuIsOpenEndsTheMenuWithTheWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_TRUE(wait_until([] { return (gui_state_flags() & GUI_INMENUMODE) == 0; }));
   EXPECT_NE(open(nullptr)->hwnd, nullptr);
+}
+
+TEST_F(GuiThread, AnOpenWithoutTheKeyOrOfAKnownRecordMakesNoWindow) {
+  const size_t windows_before = gui_image_windows().size();
+  DisplayImage* image = open(&g_device, 10, 10);
+  const HWND hwnd = image->hwnd;
+  handle(IMAGE_MSG_OPEN, image);
+  EXPECT_EQ(image->hwnd, hwnd);
+  EXPECT_EQ(gui_image_windows().size(), windows_before + 1);
+
+  // Unknown to the thread, a record gets no window, not even from the
+  // repaint of a page.
+  DisplayImage* unannounced = gui_new_record(&g_device);
+  PostThreadMessageA(gui_harness_start(), IMAGE_MSG_OPEN, 0, reinterpret_cast<LPARAM>(unannounced));
+  handle(IMAGE_MSG_PAGE, unannounced);
+  EXPECT_EQ(unannounced->hwnd, nullptr);
+  EXPECT_EQ(gui_image_windows().size(), windows_before + 1);
+  CloseHandle(unannounced->mutex);
+  free(unannounced);
 }
 
 TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {

@@ -613,4 +613,25 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThe
       << placement_text(window_rect(next));
 }
 
+// Any process on the desktop can post the GUI thread the numbers of the
+// program's own image messages, with lParams that are no record of the
+// program's: the run goes on showing pages and closes them at its end.
+TEST_F(PageWindows, ImageMessagesFromAnotherProcessLeaveTheRunUnharmed) {
+  const PageFile first = page_file(sample_page_path("test_card.ppm"));
+  const PageFile second = page_file(sample_page_path("grey_ramp.pgm"));
+  start_run({});
+  const HWND shown = run_page(first.path);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shows_page(shown, first.page, RGB_FORMATS[0], 0, 0));
+  post_stranger_image_messages(GetWindowThreadProcessId(shown, nullptr));
+
+  // The next page's messages are queued after the strangers': once its
+  // window shows the page, every stranger's message has been taken.
+  const HWND next = run_page(second.path);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(shows_page(next, second.page, RGB_FORMATS[0], 0, 0));
+  EXPECT_TRUE(IsWindow(shown));
+  end_run();
+}
+
 }  // namespace

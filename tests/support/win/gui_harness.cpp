@@ -68,7 +68,15 @@ DisplayImage* gui_new_record(void* device) {
 }
 
 void gui_post(UINT message, DisplayImage* image) {
-  PostThreadMessageA(gui_harness_start(), message, 0, reinterpret_cast<LPARAM>(image));
+  PostThreadMessageA(gui_harness_start(), message, image_message_wparam(message),
+                     reinterpret_cast<LPARAM>(image));
+}
+
+void post_stranger_image_messages(DWORD thread_id) {
+  const LPARAM garbage[] = {0, 0x1234, static_cast<LPARAM>(0xFEDCBA9876543210u)};
+  for (UINT message = IMAGE_MSG_OPEN; message <= IMAGE_MSG_UPDATE; ++message) {
+    for (LPARAM lparam : garbage) PostThreadMessageA(thread_id, message, 0, lparam);
+  }
 }
 
 bool gui_close_records(const std::vector<DisplayImage*>& records) {

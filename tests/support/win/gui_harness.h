@@ -22,6 +22,10 @@ DisplayImage* gui_new_record(void* device);
 
 void gui_post(UINT message, DisplayImage* image);
 
+// Posts to the thread what any other process might: the number of each image
+// message with a null, a small and a large garbage lParam, and wParam 0.
+void post_stranger_image_messages(DWORD thread_id);
+
 // Waits, at most a few seconds, until every message posted before it has been
 // taken off the GUI thread's queue and handled, in its message loop or in a
 // modal loop. False on time-out.
