@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -360,26 +359,13 @@ TEST_F(GuiThread, ARepaintWhoseWindowCannotBeMadeAgainPaintsNoOtherWindow) {
   close(image);
 }
 
-// Counts the timer messages without a window that reach the GUI thread: the
-// ticks of a thread timer, which nothing in the program stops.
-std::atomic<int32_t> g_thread_timer_ticks{0};
-
-LRESULT CALLBACK count_thread_timer_ticks(int code, WPARAM wparam, LPARAM lparam) {
-  const MSG* message = reinterpret_cast<const MSG*>(lparam);
-  if (code == HC_ACTION && wparam == PM_REMOVE && message->hwnd == nullptr &&
-      message->message == WM_TIMER) {
-    ++g_thread_timer_ticks;
-  }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 TEST_F(GuiThread, AnUpdateForARecordWithoutAWindowStartsNoTimer) {
-  g_thread_timer_ticks = 0;
-  HHOOK counter = SetWindowsHookExA(WH_GETMESSAGE, count_thread_timer_ticks, nullptr, gui_harness_start());
   HHOOK refusal = SetWindowsHookExA(WH_CBT, refuse_windows, nullptr, gui_harness_start());
   DisplayImage* windowless = open(&g_device, 10, 10);
   UnhookWindowsHookEx(refusal);
   ASSERT_EQ(windowless->hwnd, nullptr);
+  // The ticks of thread timers, which nothing in the program stops.
+  ASSERT_TRUE(start_counting_timer_ticks(nullptr));
   handle(IMAGE_MSG_UPDATE, windowless);
   EXPECT_EQ(windowless->timer_id, 0u);
   close(windowless);
@@ -391,8 +377,8 @@ TEST_F(GuiThread, AnUpdateForARecordWithoutAWindowStartsNoTimer) {
   witness->update_interval = UNREACHED_INTERVAL;
   handle(IMAGE_MSG_UPDATE, witness);
   EXPECT_TRUE(wait_until([&] { return witness->update_count >= 3; }));
-  UnhookWindowsHookEx(counter);
-  EXPECT_EQ(g_thread_timer_ticks, 0);
+  stop_counting_timer_ticks();
+  EXPECT_EQ(counted_timer_ticks(), 0);
 }
 
 }  // namespace

@@ -436,31 +436,21 @@ struct Repaint {
 constexpr int32_t REPAINTS_SEEN = 3;
 constexpr int32_t SLOW_REPAINT_MS = 30;
 
-std::atomic<HWND> g_counted_window;
-std::atomic<int32_t> g_ticks;
 // Written on the GUI thread only; read by the test once the count is reached.
 int32_t g_ticks_at_last_repaint;
 DisplayImage* g_slow_image;
 Repaint g_repaints[REPAINTS_SEEN];
 std::atomic<int32_t> g_repaint_count;
 
-LRESULT CALLBACK count_timer_ticks(int code, WPARAM wparam, LPARAM lparam) {
-  const MSG* message = reinterpret_cast<const MSG*>(lparam);
-  if (code == HC_ACTION && wparam == PM_REMOVE && message->message == WM_TIMER &&
-      message->hwnd == g_counted_window) {
-    ++g_ticks;
-  }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 // Takes SLOW_REPAINT_MS once per repaint, so the measured repaint asks for
 // at least SLOW_REPAINT_MS * 10 / 100 + 1 = 4 ticks between repaints.
 int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
                              UINT start_scan, UINT scan_lines, const void* bits,
                              const BITMAPINFO* info, UINT colour_use) {
-  if (g_ticks != g_ticks_at_last_repaint && g_repaint_count < REPAINTS_SEEN) {
-    g_ticks_at_last_repaint = g_ticks;
-    g_repaints[g_repaint_count] = {g_ticks, g_slow_image->update_interval};
+  const int32_t ticks = counted_timer_ticks();
+  if (ticks != g_ticks_at_last_repaint && g_repaint_count < REPAINTS_SEEN) {
+    g_ticks_at_last_repaint = ticks;
+    g_repaints[g_repaint_count] = {ticks, g_slow_image->update_interval};
     ++g_repaint_count;
     Sleep(SLOW_REPAINT_MS);
   }
@@ -471,21 +461,17 @@ int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, in
 TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRepaintsCost) {
   show_page(300, 200);
   resize_window(500, 400);
-  g_counted_window = hwnd_;
-  g_ticks = 0;
   g_ticks_at_last_repaint = 0;
   g_slow_image = image_;
   g_repaint_count = 0;
-  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, count_timer_ticks, nullptr, gui_harness_start());
-  ASSERT_NE(hook, nullptr);
+  ASSERT_TRUE(start_counting_timer_ticks(hwnd_));
   g_set_dib_bits_to_device = slow_set_dib_bits;
 
   g_display_callbacks.update(&g_handle, &g_device);
   const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; }, 10000);
   complete_page();
   g_set_dib_bits_to_device = SetDIBitsToDevice;
-  UnhookWindowsHookEx(hook);
-  g_counted_window = nullptr;
+  stop_counting_timer_ticks();
 
   ASSERT_TRUE(seen);
   EXPECT_EQ(g_repaints[0].ticks, 1);

@@ -3,6 +3,7 @@
 #include <process.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "gui/gui_thread.h"
@@ -22,6 +23,19 @@ LRESULT CALLBACK notice_fence(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION && wparam == PM_REMOVE && message->hwnd == nullptr &&
       message->message == FENCE_MESSAGE) {
     SetEvent(reinterpret_cast<HANDLE>(message->lParam));
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+std::atomic<HWND> g_counted_window{nullptr};
+std::atomic<int32_t> g_timer_ticks{0};
+HHOOK g_tick_counter = nullptr;
+
+LRESULT CALLBACK count_timer_tick(int code, WPARAM wparam, LPARAM lparam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == HC_ACTION && wparam == PM_REMOVE && message->message == WM_TIMER &&
+      message->hwnd == g_counted_window) {
+    ++g_timer_ticks;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -57,6 +71,20 @@ DWORD gui_harness_start() {
   thread_id = g_gui_thread_id;
   SetWindowsHookExA(WH_GETMESSAGE, notice_fence, nullptr, thread_id);
   return thread_id;
+}
+
+bool start_counting_timer_ticks(HWND window) {
+  g_counted_window = window;
+  g_timer_ticks = 0;
+  g_tick_counter = SetWindowsHookExA(WH_GETMESSAGE, count_timer_tick, nullptr, gui_harness_start());
+  return g_tick_counter != nullptr;
+}
+
+int32_t counted_timer_ticks() { return g_timer_ticks; }
+
+void stop_counting_timer_ticks() {
+  if (g_tick_counter) UnhookWindowsHookEx(g_tick_counter);
+  g_tick_counter = nullptr;
 }
 
 DisplayImage* gui_new_record(void* device) {

@@ -31,6 +31,13 @@ void post_stranger_image_messages(DWORD thread_id);
 // modal loop. False on time-out.
 bool gui_fence();
 
+// Counts the WM_TIMER messages for `window` that the GUI thread takes off its
+// queue, in whichever loop; a null window counts the ticks of thread timers.
+// False when the count cannot be made.
+bool start_counting_timer_ticks(HWND window);
+int32_t counted_timer_ticks();
+void stop_counting_timer_ticks();
+
 // Polls `condition` every few milliseconds for at most `timeout_ms`.
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 5000);
 
