@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/convert_row.h"
 
 namespace {

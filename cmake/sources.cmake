@@ -1,4 +1,4 @@
-# Modules that include no Windows API beyond the types of interp/win_types.h:
+# Modules that include no Windows API beyond the types of image/win_types.h:
 # they are built for Windows and natively, and tested under sanitizers.
 set(TAVREL_PURE_SOURCES
   src/console/arguments.cpp
@@ -9,7 +9,8 @@ set(TAVREL_PURE_SOURCES
   src/gui/repaint_pace.cpp
   src/gui/settings_text.cpp
   src/gui/view_geometry.cpp
-  src/interp/format_word.cpp
+  src/image/format_word.cpp
+  src/image/palette.cpp
   src/interp/image_registry.cpp
   src/render/bitmap_header.cpp
   src/render/clipboard_dib.cpp
@@ -17,7 +18,6 @@ set(TAVREL_PURE_SOURCES
   src/render/convert_row_avx2.cpp
   src/render/convert_row_ssse3.cpp
   src/render/draw_plan.cpp
-  src/render/palette.cpp
 )
 
 # The stand-in library's platform-free parts (reading pages, laying out pixels).

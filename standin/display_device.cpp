@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "pixel_encoder.h"
 #include "test_hooks.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "interp/format_word.h"
-#include "render/palette.h"
+#include "image/format_word.h"
+#include "image/palette.h"
 
 namespace {
 

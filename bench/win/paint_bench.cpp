@@ -11,7 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
 #include "render/draw_plan.h"

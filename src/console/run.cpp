@@ -10,8 +10,8 @@
 
 #include "console/exit_status.h"
 #include "gui/gui_thread.h"
+#include "image/format_word.h"
 #include "interp/display_callbacks.h"
-#include "interp/format_word.h"
 #include "interp/tvapi.h"
 
 void* g_instance = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "interp/win_types.h"
+#include "image/win_types.h"
 
 extern void* g_instance;
 // The window in the foreground when the run began, normally the console.

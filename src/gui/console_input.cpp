@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interp/win_types.h"
+#include "image/win_types.h"
 
 const ControlKey CONTROL_KEYS[CONTROL_KEY_COUNT] = {
     {VK_RMENU, RIGHT_ALT_PRESSED},      {VK_LMENU, LEFT_ALT_PRESSED},

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Written by the GUI thread as its first action; every thread message of the
 // program is posted to it.

@@ -7,7 +7,7 @@
 #include "gui/image_wndproc.h"
 #include "gui/settings.h"
 #include "gui/settings_text.h"
-#include "interp/format_word.h"
+#include "image/format_word.h"
 
 const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
 

@@ -2,7 +2,7 @@
 // the record's separations. GUI thread only.
 #pragma once
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // The window class of every image window.
 extern const char IMAGE_WINDOW_CLASS[];

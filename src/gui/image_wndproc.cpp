@@ -8,8 +8,8 @@
 #include "gui/settings_text.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
-#include "interp/display_image.h"
-#include "interp/image_lock.h"
+#include "image/display_image.h"
+#include "image/image_lock.h"
 #include "render/draw.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 enum : int32_t {
   SETTINGS_VALUE_SIZE = 256,

@@ -1,7 +1,7 @@
 #include "gui/system_commands.h"
 
 #include "gui/image_window.h"
-#include "interp/image_lock.h"
+#include "image/image_lock.h"
 #include "render/clipboard.h"
 #include "render/clipboard_dib.h"
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // WM_SYSCOMMAND: the copy command gives 0; the toggles and every other
 // command end in the default window procedure.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),

@@ -4,8 +4,9 @@
 
 #include "console/run.h"
 #include "gui/gui_thread.h"
-#include "interp/display_image.h"
-#include "interp/image_lock.h"
+#include "image/display_image.h"
+#include "image/image_lock.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 
 // The interpreter calls these one at a time on its own thread. They never

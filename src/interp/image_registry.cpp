@@ -1,7 +1,7 @@
+#include "interp/image_registry.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "interp/display_image.h"
 
 DisplayImage* g_image_list = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "render/palette.h"
+#include "image/palette.h"
 
 constexpr WORD LOGPALETTE_VERSION = 0x300;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Records the bitmap, fills `header` and `bytes_per_row`, resets the
 // separation table and builds the palette of palette formats. Returns 0, or

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Returns the unlocked block, or null when the record has nothing to show or
 // the block cannot be allocated or locked.

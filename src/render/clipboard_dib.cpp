@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "image/palette.h"
 #include "render/bitmap_setup.h"
 #include "render/convert_row.h"
-#include "render/palette.h"
 
 int32_t clipboard_bit_count(int32_t header_bit_count) {
   if (header_bit_count <= 1) return 1;

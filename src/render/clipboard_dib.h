@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 struct ClipboardLayout {
   int32_t bit_count;    // 1, 4, 8 or 24

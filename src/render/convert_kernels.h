@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Formats whose conversion depends on the format word alone.
 typedef void (*PackedRowFunction)(int32_t count, uint8_t* destination, const uint8_t* source);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/convert_kernels.h"
 
 namespace {

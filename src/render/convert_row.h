@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Converts the source row of `image->header.biWidth` pixels by the record's
 // format word, separation table and grey view; writes exactly 3 bytes a

@@ -2,7 +2,7 @@
 // of pixels at a time, with the plain loops finishing each row's tail.
 #include <cstring>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/convert_kernels.h"
 #include "render/convert_simd.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // Paints the block of width x height pixels whose top-left pixel is column
 // src_x of picture row src_row (counted from the top) at (dest_x, dest_y).

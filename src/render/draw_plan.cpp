@@ -1,6 +1,6 @@
 #include "render/draw_plan.h"
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/bitmap_setup.h"
 
 namespace {

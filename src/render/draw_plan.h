@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 enum : int32_t {
   DRAW_BAND_BYTES = 2000000,

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/clipboard_dib.h"
 #include "render/convert_row.h"

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/clipboard_dib.h"
 #include "render/draw_plan.h"

@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "image/palette.h"
 #include "render/bitmap_setup.h"
 #include "render/convert_row.h"
-#include "render/palette.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
 

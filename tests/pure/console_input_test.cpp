@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "interp/win_types.h"
+#include "image/win_types.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "support/guarded_buffer.h"
 
 namespace {

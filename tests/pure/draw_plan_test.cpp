@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/bitmap_setup.h"
 
 namespace {

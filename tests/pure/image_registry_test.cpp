@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
+#include "interp/image_registry.h"
 #include "support/device_pairs.h"
 
 namespace {

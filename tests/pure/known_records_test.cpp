@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "render/palette.h"
+#include "image/palette.h"
 
 #include <gtest/gtest.h>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "interp/win_types.h"
+#include "image/win_types.h"
 #include "support/guarded_buffer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "render/bitmap_setup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "pnm_parser.h"
 #include "render/convert_row.h"
 #include "support/literal_bytes.h"

@@ -1,6 +1,6 @@
 #include "support/format_cases.h"
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "support/format_cases.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "interp/format_word.h"
-#include "render/palette.h"
+#include "image/format_word.h"
+#include "image/palette.h"
 
 namespace {
 

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "gui/system_commands.h"
-#include "interp/format_word.h"
-#include "render/bitmap_setup.h"
-#include "render/draw.h"
-#include "render/palette.h"
-#include "support/format_cases.h"
-#include "support/win/gdi_objects.h"
-#include "support/guarded_buffer.h"
+#include "image/format_word.h"
+#include "image/palette.h"
+#include "interp/image_registry.h"
 #include "picture.h"
 #include "pixel_encoder.h"
+#include "render/bitmap_setup.h"
+#include "render/draw.h"
+#include "support/format_cases.h"
+#include "support/guarded_buffer.h"
+#include "support/win/gdi_objects.h"
 
 namespace {
 

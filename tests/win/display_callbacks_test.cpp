@@ -16,8 +16,9 @@
 
 #include "console/run.h"
 #include "gui/gui_thread.h"
-#include "interp/display_image.h"
-#include "interp/format_word.h"
+#include "image/display_image.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "support/device_pairs.h"
 
 namespace {

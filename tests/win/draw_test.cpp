@@ -7,10 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "image/palette.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/convert_row.h"
-#include "render/palette.h"
 #include "support/guarded_buffer.h"
 #include "support/win/paint_target.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "support/win/gui_harness.h"
 #include "support/win/settings_key.h"
 

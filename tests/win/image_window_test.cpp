@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/settings.h"
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"
 #include "support/win/settings_key.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "image/display_image.h"
+#include "image/format_word.h"
 #include "interp/display_callbacks.h"
-#include "interp/display_image.h"
-#include "interp/format_word.h"
+#include "interp/image_registry.h"
 #include "render/draw.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "image/format_word.h"
 #include "interp/display_callbacks.h"
-#include "interp/format_word.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
 #include "support/win/gdi_objects.h"

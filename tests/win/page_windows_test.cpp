@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"

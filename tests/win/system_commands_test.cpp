@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "support/win/gui_harness.h"
 #include "support/win/settings_key.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gui/gui_thread.h"
+#include "interp/image_registry.h"
 
 namespace {
 

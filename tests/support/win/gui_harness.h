@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 #include "support/win/settings_key.h"
 
 // Starts the GUI thread once per test program and waits until it accepts

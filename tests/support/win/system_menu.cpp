@@ -1,6 +1,6 @@
 #include "support/win/system_menu.h"
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "render/palette.h"
+#include "image/palette.h"
 
-#include "interp/format_word.h"
+#include "image/format_word.h"
 
 namespace {
 

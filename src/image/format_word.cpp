@@ -1,4 +1,4 @@
-#include "interp/format_word.h"
+#include "image/format_word.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "interp/image_lock.h"
+#include "image/image_lock.h"
 
 namespace {
 

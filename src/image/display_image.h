@@ -1,12 +1,12 @@
 // The record of one display device of the interpreter: its bitmap and how to
 // read it, its separations, its window and view, its repaint timer and the
-// image lock. Records form g_image_list, newest first.
+// image lock; and the messages and menu commands that concern a record.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "interp/win_types.h"
+#include "image/win_types.h"
 
 enum : uint32_t {
   IMAGE_MSG_OPEN = 1125,  // WM_USER + 101
@@ -88,12 +88,3 @@ struct DisplayImage {
   int32_t hwheel_remainder;
   int32_t vwheel_remainder;
 };
-
-// Touched only on the interpreter's thread, by the display callbacks.
-extern DisplayImage* g_image_list;
-
-DisplayImage* image_new(void* handle, void* device);
-DisplayImage* image_find(void* handle, void* device);
-void image_unlink(DisplayImage* image);
-int32_t image_set_separation(DisplayImage* image, int32_t index, const char* name, uint16_t cyan,
-                             uint16_t magenta, uint16_t yellow, uint16_t black);

@@ -4,7 +4,7 @@
 // around everything that reads the bitmap.
 #pragma once
 
-#include "interp/display_image.h"
+#include "image/display_image.h"
 
 // For the display callbacks: waits at most two minutes; the outcome is not
 // examined, as the interpreter goes on in any case.
