@@ -15,7 +15,6 @@
 #include "interp/tvapi.h"
 
 void* g_instance = nullptr;
-HWND g_console_window = nullptr;
 
 namespace {
 
@@ -111,12 +110,14 @@ void stop_gui_thread(HANDLE gui_thread) {
 int32_t run_interpreter(int32_t argc, char** argv) {
   become_dpi_aware();
   use_binary_streams();
-  g_console_window = GetForegroundWindow();
+  // Normally the console: the window in the foreground when the run began.
+  HWND console_window = GetForegroundWindow();
   if (tvapi_new_instance(&g_instance, nullptr) < 0) {
     fprintf(stderr, "Cannot create instance\n");
     return 1;
   }
   HANDLE gui_thread = start_gui_thread();
+  display_callbacks_connect(g_gui_thread_id, g_image_open_key, console_window);
   tvapi_set_display_callback(g_instance, &g_display_callbacks);
 
   char format_option[OPTION_SIZE];

@@ -15,11 +15,6 @@ extern std::atomic<int32_t> g_gui_quit;
 // take an lParam for a new record, carries it as its wParam.
 extern std::atomic<uintptr_t> g_image_open_key;
 
-// The wParam with which an image message is posted to the GUI thread.
-inline uintptr_t image_message_wparam(uint32_t message) {
-  return message == IMAGE_MSG_OPEN ? g_image_open_key.load() : 0;
-}
-
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);
 

@@ -17,6 +17,13 @@ enum : uint32_t {
   IMAGE_MSG_UPDATE = 1130,
 };
 
+// The wParam with which an image message is posted to the GUI thread: for
+// the open message the key that the GUI thread chose (see g_image_open_key),
+// 0 for the others.
+inline uintptr_t image_message_wparam(uint32_t message, uintptr_t open_key) {
+  return message == IMAGE_MSG_OPEN ? open_key : 0;
+}
+
 // System menu commands of an image window; separation i has command
 // MENU_SEPARATION_FIRST + i.
 enum : uint32_t {

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "console/run.h"
-#include "gui/gui_thread.h"
 #include "image/display_image.h"
 #include "image/image_lock.h"
 #include "interp/image_registry.h"
@@ -15,8 +13,13 @@
 
 namespace {
 
+// Set once by display_callbacks_connect, before the interpreter has the table.
+uint32_t g_message_thread_id = 0;
+uintptr_t g_open_key = 0;
+HWND g_console_window = nullptr;
+
 void post_image_message(uint32_t message, DisplayImage* image) {
-  PostThreadMessageA(g_gui_thread_id, message, image_message_wparam(message),
+  PostThreadMessageA(g_message_thread_id, message, image_message_wparam(message, g_open_key),
                      reinterpret_cast<LPARAM>(image));
 }
 
@@ -99,6 +102,12 @@ int on_separation(void* handle, void* device, int component, const char* name, u
 }
 
 }  // namespace
+
+void display_callbacks_connect(uint32_t gui_thread_id, uintptr_t open_key, HWND console_window) {
+  g_message_thread_id = gui_thread_id;
+  g_open_key = open_key;
+  g_console_window = console_window;
+}
 
 DisplayCallbackTable g_display_callbacks = {
     DISPLAY_TABLE_SIZE, DISPLAY_VERSION_MAJOR, DISPLAY_VERSION_MINOR, 0,

@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "console/run.h"
-#include "gui/gui_thread.h"
 #include "image/display_image.h"
 #include "image/format_word.h"
 #include "interp/image_registry.h"
@@ -84,11 +82,7 @@ class DisplayCallbacks : public ::testing::Test {
     MSG message;
     // Gives this thread its message queue before anything is posted to it.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    saved_gui_thread_id_ = g_gui_thread_id;
-    saved_open_key_ = g_image_open_key;
-    saved_console_window_ = g_console_window;
-    g_gui_thread_id = GetCurrentThreadId();
-    g_image_open_key = OPEN_KEY;
+    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, nullptr);
     g_image_list = nullptr;
     take_posted();
   }
@@ -103,9 +97,6 @@ class DisplayCallbacks : public ::testing::Test {
       free(image);
     }
     g_image_list = nullptr;
-    g_gui_thread_id = saved_gui_thread_id_;
-    g_image_open_key = saved_open_key_;
-    g_console_window = saved_console_window_;
   }
 
   // Every image message queued for this thread, in the order of posting.
@@ -133,9 +124,6 @@ class DisplayCallbacks : public ::testing::Test {
   }
 
  private:
-  uint32_t saved_gui_thread_id_ = 0;
-  uintptr_t saved_open_key_ = 0;
-  HWND saved_console_window_ = nullptr;
   std::set<DisplayImage*> opened_;
 };
 
@@ -431,7 +419,8 @@ TEST_F(DisplayCallbacks, CloseGivesTheForegroundBackOnlyWhenTheImageWindowHasIt)
   };
   for (const Case& c : cases) {
     ForegroundWindows windows;
-    g_console_window = windows.create("Tavrel test console");
+    HWND console_window = windows.create("Tavrel test console");
+    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, console_window);
     HWND image_window = windows.create("Tavrel test image");
     HWND other_window = windows.create("Tavrel test other");
     DisplayImage* image = open(HANDLE_A, DEVICE_1);
@@ -442,7 +431,7 @@ TEST_F(DisplayCallbacks, CloseGivesTheForegroundBackOnlyWhenTheImageWindowHasIt)
     close(HANDLE_A, DEVICE_1);
 
     if (c.console_in_front_after) {
-      EXPECT_TRUE(windows.wait_until([] { return GetForegroundWindow() == g_console_window; })) << c.name;
+      EXPECT_TRUE(windows.wait_until([&] { return GetForegroundWindow() == console_window; })) << c.name;
     } else {
       windows.pump();
       EXPECT_EQ(GetForegroundWindow(), front) << c.name;

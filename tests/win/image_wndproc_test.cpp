@@ -47,7 +47,7 @@ class ImageView : public ::testing::Test {
   // some time after the restore; with a remembered placement it stays where
   // the program puts it, so the tests can move it without a race.
   void SetUp() override {
-    gui_harness_start();
+    gui_harness_connect_callbacks();
     ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
     open_device();
   }

@@ -45,7 +45,7 @@ void show_one_page(void* device, uint32_t format) {
 }
 
 TEST(Load, HundredsOfDevicesLeaveNoWindowsAndNoGdiObjectsBehind) {
-  gui_harness_start();
+  gui_harness_connect_callbacks();
   const std::vector<FormatCase>& formats = supported_format_cases();
   static int device;
   // One device first, so that what is made once per process (the window

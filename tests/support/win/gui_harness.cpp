@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gui/gui_thread.h"
+#include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 
 namespace {
@@ -88,6 +89,11 @@ void stop_counting_timer_ticks() {
   g_tick_counter = nullptr;
 }
 
+void gui_harness_connect_callbacks() {
+  const DWORD thread_id = gui_harness_start();
+  display_callbacks_connect(thread_id, g_image_open_key, nullptr);
+}
+
 DisplayImage* gui_new_record(void* device) {
   static int handle;
   DisplayImage* image = image_new(&handle, device);
@@ -97,7 +103,7 @@ DisplayImage* gui_new_record(void* device) {
 }
 
 void gui_post(UINT message, DisplayImage* image) {
-  PostThreadMessageA(gui_harness_start(), message, image_message_wparam(message),
+  PostThreadMessageA(gui_harness_start(), message, image_message_wparam(message, g_image_open_key),
                      reinterpret_cast<LPARAM>(image));
 }
 

@@ -16,6 +16,11 @@
 // thread messages; returns its identifier.
 DWORD gui_harness_start();
 
+// Starts the GUI thread and hands the display callbacks its identifier and
+// open key, as the run does, so that a test can call them as the interpreter
+// would.
+void gui_harness_connect_callbacks();
+
 // A record as the open callback leaves it (with its mutex), not linked in
 // g_image_list. `device` null makes a trace record.
 DisplayImage* gui_new_record(void* device);
