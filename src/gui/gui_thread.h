@@ -1,9 +1,10 @@
+// The GUI thread: it owns every image window, takes the image messages off
+// its queue (in its own loop, or through a hook in a modal loop) and hands
+// each one about a record it knows to its handler.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-
-#include "image/display_image.h"
 
 // Written by the GUI thread as its first action; every thread message of the
 // program is posted to it.
@@ -17,18 +18,3 @@ extern std::atomic<uintptr_t> g_image_open_key;
 
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);
-
-// Destroys the record's window and GDI objects and frees the record.
-void image_destroy(DisplayImage* image);
-// After a size call: refreshes the menu and fits the view to the new bitmap.
-void image_on_size(DisplayImage* image);
-// Stops the repaint timer, repaints at once and refreshes the menu.
-void image_on_sync(DisplayImage* image);
-// Restores and raises the window, then as image_on_sync.
-void image_on_page(DisplayImage* image);
-// Starts the repaint timer for a bitmap that is being rendered, when the
-// record has a window.
-void image_start_update_timer(DisplayImage* image);
-// Repaints the window at once (creating it again if the user closed it) and
-// adapts the repaint interval to the repaint's duration.
-void image_repaint_now(DisplayImage* image);

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
-#include "gui/image_wndproc.h"
+#include "gui/repaint_pace.h"
 #include "gui/settings.h"
 #include "gui/settings_text.h"
 #include "image/format_word.h"
@@ -13,7 +14,6 @@ const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
 
 namespace {
 
-constexpr WORD CLASS_ICON_RESOURCE = 51;
 constexpr COLORREF BACKGROUND_COLOR = RGB(192, 192, 192);
 
 struct FixedMenuItem {
@@ -157,28 +157,6 @@ bool has_separations(uint32_t format) {
 
 }  // namespace
 
-void image_update_gray_item(const DisplayImage* image, HMENU menu) {
-  int32_t shown = 0;
-  for (const Separation& separation : image->separations) {
-    if (separation.used && separation.visible) ++shown;
-  }
-  enable_show_as_gray(menu, shown <= 1);
-}
-
-void image_register_class(DisplayImage* image) {
-  HINSTANCE module = GetModuleHandleA(nullptr);
-  WNDCLASSA window_class = {};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = image_wndproc;
-  window_class.cbWndExtra = sizeof(DisplayImage*);
-  window_class.hInstance = module;
-  window_class.hIcon = LoadIconA(module, MAKEINTRESOURCEA(CLASS_ICON_RESOURCE));
-  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  window_class.lpszClassName = IMAGE_WINDOW_CLASS;
-  RegisterClassA(&window_class);
-  image_create_window(image);
-}
-
 void image_create_window(DisplayImage* image) {
   replace_background_brush(image);
   reset_view(image);
@@ -199,6 +177,76 @@ void image_create_window(DisplayImage* image) {
   image_refresh_menu(image);
 }
 
+void image_on_size(DisplayImage* image) {
+  image_refresh_menu(image);
+  if (IsIconic(image->hwnd)) return;
+  RECT client = {};
+  GetClientRect(image->hwnd, &client);
+  const WPARAM kind = IsZoomed(image->hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  SendMessageA(image->hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+}
+
+void image_repaint_now(DisplayImage* image) {
+  if (!IsWindow(image->hwnd)) image_create_window(image);
+  // Without a window the repaint below would name the null window, which
+  // stands for every window on the desktop; the next repaint tries again.
+  if (!IsWindow(image->hwnd)) return;
+  if (IsIconic(image->hwnd)) {
+    image->update_count = 0;
+    return;
+  }
+  SYSTEMTIME start;
+  SYSTEMTIME end;
+  GetSystemTime(&start);
+  InvalidateRect(image->hwnd, nullptr, TRUE);
+  UpdateWindow(image->hwnd);
+  GetSystemTime(&end);
+  const int32_t elapsed_ms =
+      repaint_elapsed_ms(start.wSecond, start.wMilliseconds, end.wSecond, end.wMilliseconds);
+  image->update_interval =
+      repaint_next_interval(image->update_interval, elapsed_ms, image->update_tick);
+  image->update_count = 0;
+}
+
+void image_destroy(DisplayImage* image) {
+  // The window procedure stores the placement from the record on the way.
+  DestroyWindow(image->hwnd);
+  image->hwnd = nullptr;
+  if (image->palette) {
+    DeleteObject(image->palette);
+    image->palette = nullptr;
+  }
+  if (image->background_brush) {
+    DeleteObject(image->background_brush);
+    image->background_brush = nullptr;
+  }
+  free(image);
+}
+
+void image_note_position(DisplayImage* image, HWND hwnd) {
+  RECT outer;
+  GetWindowRect(hwnd, &outer);
+  image->window_x = outer.left;
+  image->window_y = outer.top;
+}
+
+void image_note_rectangle(DisplayImage* image, HWND hwnd) {
+  RECT outer;
+  GetWindowRect(hwnd, &outer);
+  image->window_x = outer.left;
+  image->window_y = outer.top;
+  image->window_width = outer.right - outer.left;
+  image->window_height = outer.bottom - outer.top;
+}
+
+void image_store_placement(const DisplayImage* image) {
+  const Placement placement = {image->window_x, image->window_y, image->window_width,
+                               image->window_height};
+  char text[PLACEMENT_TEXT_SIZE];
+  placement_format(placement, text);
+  settings_set(window_kind_value_name(window_kind_of(image)), text);
+}
+
 void image_refresh_menu(DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
   if (has_separations(image->format)) {
@@ -206,4 +254,12 @@ void image_refresh_menu(DisplayImage* image) {
   } else {
     remove_separation_items(image, menu);
   }
+}
+
+void image_update_gray_item(const DisplayImage* image, HMENU menu) {
+  int32_t shown = 0;
+  for (const Separation& separation : image->separations) {
+    if (separation.used && separation.visible) ++shown;
+  }
+  enable_show_as_gray(menu, shown <= 1);
 }

@@ -1,20 +1,41 @@
-// Creating a record's image window and keeping its system menu in step with
-// the record's separations. GUI thread only.
+// One image window's life: creating it where it was last placed, with its
+// title and system menu, fitting it to a new bitmap, repainting it and
+// destroying it with its record; the placement it keeps meanwhile and
+// stores for the next window of its kind; and its system menu kept in step
+// with the record's separations. GUI thread only.
 #pragma once
+
+#include <windows.h>
 
 #include "image/display_image.h"
 
 // The window class of every image window.
 extern const char IMAGE_WINDOW_CLASS[];
 
-// The handling of IMAGE_MSG_OPEN: registers the window class (a second
-// registration fails without effect) and creates the window.
-void image_register_class(DisplayImage* image);
-
 // Creates, places, titles and shows the record's window, stores it in
 // `hwnd`, and gives it the program's system menu items. Also used when the
 // user has closed the window and the record is repainted.
 void image_create_window(DisplayImage* image);
+
+// After a size call: refreshes the menu and fits the view to the new bitmap.
+void image_on_size(DisplayImage* image);
+
+// Repaints the window at once (creating it again if the user closed it) and
+// adapts the repaint interval to the repaint's duration.
+void image_repaint_now(DisplayImage* image);
+
+// Destroys the record's window and GDI objects and frees the record.
+void image_destroy(DisplayImage* image);
+
+// The window `hwnd` of the record has moved, or been moved and sized, as a
+// normal window: the record keeps its outer position, or its whole outer
+// rectangle, as the placement to come back to.
+void image_note_position(DisplayImage* image, HWND hwnd);
+void image_note_rectangle(DisplayImage* image, HWND hwnd);
+
+// Stores the record's placement for the next window of its kind; the window
+// procedure calls it as the window is destroyed, by the program or the user.
+void image_store_placement(const DisplayImage* image);
 
 // Brings the separation items of the system menu, their check marks and the
 // state of "Show as Gray" up to date with the record.

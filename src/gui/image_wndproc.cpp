@@ -2,10 +2,8 @@
 
 #include <shellapi.h>
 
-#include "gui/gui_thread.h"
+#include "gui/image_window.h"
 #include "gui/input.h"
-#include "gui/settings.h"
-#include "gui/settings_text.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
 #include "image/display_image.h"
@@ -15,6 +13,7 @@
 namespace {
 
 constexpr int RECORD_INDEX = 0;
+constexpr WORD CLASS_ICON_RESOURCE = 51;
 
 DisplayImage* record_of(HWND hwnd) {
   return reinterpret_cast<DisplayImage*>(GetWindowLongPtrA(hwnd, RECORD_INDEX));
@@ -31,22 +30,8 @@ LRESULT on_create(HWND hwnd, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT on_move(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  if (is_normal(hwnd)) {
-    RECT outer;
-    GetWindowRect(hwnd, &outer);
-    image->window_x = outer.left;
-    image->window_y = outer.top;
-  }
+  if (is_normal(hwnd)) image_note_position(image, hwnd);
   return DefWindowProcA(hwnd, WM_MOVE, wparam, lparam);
-}
-
-void remember_window_rect(HWND hwnd, DisplayImage* image) {
-  RECT outer;
-  GetWindowRect(hwnd, &outer);
-  image->window_x = outer.left;
-  image->window_y = outer.top;
-  image->window_width = outer.right - outer.left;
-  image->window_height = outer.bottom - outer.top;
 }
 
 // The bar's range is the bitmap size as the last fit saw it, so that a
@@ -88,7 +73,7 @@ void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t clie
 
 LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind, LPARAM lparam) {
   if (kind == SIZE_MINIMIZED) return 0;
-  if (kind != SIZE_MAXIMIZED) remember_window_rect(hwnd, image);
+  if (kind != SIZE_MAXIMIZED) image_note_rectangle(image, hwnd);
   fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam));
   return 0;
 }
@@ -169,16 +154,8 @@ LRESULT on_timer(DisplayImage* image) {
   return 0;
 }
 
-void store_placement(const DisplayImage* image) {
-  const Placement placement = {image->window_x, image->window_y, image->window_width,
-                               image->window_height};
-  char text[PLACEMENT_TEXT_SIZE];
-  placement_format(placement, text);
-  settings_set(window_kind_value_name(window_kind_of(image)), text);
-}
-
 LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  store_placement(image);
+  image_store_placement(image);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }
@@ -220,4 +197,17 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }
+}
+
+void image_register_class() {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  WNDCLASSA window_class = {};
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = image_wndproc;
+  window_class.cbWndExtra = sizeof(DisplayImage*);
+  window_class.hInstance = module;
+  window_class.hIcon = LoadIconA(module, MAKEINTRESOURCEA(CLASS_ICON_RESOURCE));
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.lpszClassName = IMAGE_WINDOW_CLASS;
+  RegisterClassA(&window_class);
 }
