@@ -3,12 +3,12 @@
 #include <shellapi.h>
 
 #include "gui/image_window.h"
-#include "gui/input.h"
+#include "gui/input_win.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
 #include "image/display_image.h"
 #include "image/image_lock.h"
-#include "render/draw.h"
+#include "render/draw_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "image/display_image.h"
 #include "image/image_lock.h"
 #include "interp/image_registry.h"
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 
 // The interpreter calls these one at a time on its own thread. They never
 // touch a window: each tells the GUI thread what happened by a thread message

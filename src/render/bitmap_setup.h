@@ -1,24 +1,14 @@
-// Describing the interpreter's bitmap to GDI each time a size call announces
-// its size and format.
+// The platform-free part of describing the interpreter's bitmap each time a
+// size call announces its size and format (bitmap_setup_win.h adds the
+// palette).
 #pragma once
 
 #include <cstdint>
 
 #include "image/display_image.h"
 
-// Records the bitmap, fills `header` and `bytes_per_row`, resets the
-// separation table and builds the palette of palette formats. Returns 0, or
-// -1 when the format is refused or the size describes no readable bitmap
-// (negative width, height or raster, or a raster shorter than one row of the
-// format). A refused call leaves the record with nothing to show:
-// `header.biBitCount`, `biClrUsed`, `biClrImportant` and `bytes_per_row` are
-// 0 and `palette` is null, the previous palette deleted.
-// Called on the interpreter's thread while it holds the image lock.
-int32_t image_setup_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
-                           uint32_t format, uint8_t* bitmap);
-
-// The platform-free part of image_setup_bitmap: every field but `palette`,
-// with the same result. The caller replaces the palette afterwards.
+// Every field that image_setup_bitmap sets but `palette`, with the same
+// result. The caller replaces the palette afterwards.
 int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
                               uint32_t format, uint8_t* bitmap);
 
@@ -29,8 +19,3 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
 // it, and a window with nothing to show shows only its background. Reads
 // the description, so the GUI thread calls it under the image lock.
 bool image_has_rows_to_show(const DisplayImage* image);
-
-// A new logical palette of `color_count` entries with the colours of
-// `format`, or null when the count is 0 or memory is short. The window's
-// palette and the clipboard's are made here, each a palette of its own.
-HPALETTE create_format_palette(uint32_t format, DWORD color_count);

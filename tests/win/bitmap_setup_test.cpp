@@ -1,6 +1,6 @@
 // The size call's set-up as a whole: the description of the bitmap and the
 // logical palette built from the palette colours.
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // run in-process. Wine has a console only inside a terminal:
 // tests/scripts/console_input.sh runs this program inside tmux so that the
 // checks of the console's input buffer run instead of skipping.
-#include "gui/input.h"
+#include "gui/input_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/win/gui_harness.h"
 #include "support/win/drop_files.h"
+#include "support/win/gui_harness.h"
 #include "support/win/process.h"
 #include "support/win/settings_key.h"
 

@@ -1,4 +1,4 @@
-#include "render/draw.h"
+#include "render/draw_win.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "image/format_word.h"
 #include "image/palette.h"
 #include "interp/image_registry.h"
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 #include "render/convert_row.h"
 #include "support/guarded_buffer.h"
 #include "support/win/paint_target.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings.h"
+#include "gui/settings_win.h"
 #include "image/format_word.h"
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"

@@ -13,7 +13,7 @@
 #include "image/format_word.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
-#include "render/draw.h"
+#include "render/draw_win.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"

@@ -13,9 +13,9 @@
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
-#include "render/bitmap_setup.h"
-#include "render/clipboard.h"
-#include "render/draw.h"
+#include "render/bitmap_setup_win.h"
+#include "render/clipboard_win.h"
+#include "render/draw_win.h"
 #include "support/guarded_buffer.h"
 #include "support/size_call_picker.h"
 #include "support/win/gdi_objects.h"

@@ -10,7 +10,7 @@
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 #include "support/win/gui_harness.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"

@@ -1,6 +1,6 @@
-#include "render/clipboard.h"
+#include "render/clipboard_win.h"
 
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 #include "render/clipboard_dib.h"
 
 HGLOBAL image_copy_dib(const DisplayImage* image) {

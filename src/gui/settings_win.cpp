@@ -1,4 +1,4 @@
-#include "gui/settings.h"
+#include "gui/settings_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "gui/input.h"
+#include "gui/input_win.h"
 
 #include <cstdint>
 #include <cstdlib>

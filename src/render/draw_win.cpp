@@ -1,4 +1,4 @@
-#include "render/draw.h"
+#include "render/draw_win.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,9 @@
-#include "render/bitmap_setup.h"
+#include "render/bitmap_setup_win.h"
 
 #include <cstdlib>
 
 #include "image/palette.h"
+#include "render/bitmap_setup.h"
 
 constexpr WORD LOGPALETTE_VERSION = 0x300;
 
