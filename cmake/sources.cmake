@@ -4,20 +4,20 @@ set(TAVREL_PURE_SOURCES
   src/console/arguments.cpp
   src/console/exit_status.cpp
   src/console/utf8.cpp
-  src/gui/console_input.cpp
+  src/gui/input.cpp
   src/gui/known_records.cpp
   src/gui/repaint_pace.cpp
-  src/gui/settings_text.cpp
+  src/gui/settings.cpp
   src/gui/view_geometry.cpp
   src/image/format_word.cpp
   src/image/palette.cpp
   src/interp/image_registry.cpp
-  src/render/bitmap_header.cpp
-  src/render/clipboard_dib.cpp
+  src/render/bitmap_setup.cpp
+  src/render/clipboard.cpp
   src/render/convert_row.cpp
   src/render/convert_row_avx2.cpp
   src/render/convert_row_ssse3.cpp
-  src/render/draw_plan.cpp
+  src/render/draw.cpp
 )
 
 # The stand-in library's platform-free parts (reading pages, laying out pixels).

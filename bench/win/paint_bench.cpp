@@ -14,7 +14,7 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"
-#include "render/draw_plan.h"
+#include "render/draw.h"
 #include "render/draw_win.h"
 #include "support/win/paint_target.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gui/repaint_pace.h"
-#include "gui/settings_text.h"
+#include "gui/settings.h"
 #include "gui/settings_win.h"
 #include "image/format_word.h"
 

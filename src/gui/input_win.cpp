@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gui/console_input.h"
+#include "gui/input.h"
 
 namespace {
 

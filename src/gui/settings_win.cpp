@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/settings_text.h"
+#include "gui/settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "gui/image_window.h"
 #include "image/image_lock.h"
-#include "render/clipboard_dib.h"
+#include "render/clipboard.h"
 #include "render/clipboard_win.h"
 
 namespace {

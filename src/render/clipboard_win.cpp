@@ -1,7 +1,7 @@
 #include "render/clipboard_win.h"
 
 #include "render/bitmap_setup_win.h"
-#include "render/clipboard_dib.h"
+#include "render/clipboard.h"
 
 HGLOBAL image_copy_dib(const DisplayImage* image) {
   ClipboardLayout layout;

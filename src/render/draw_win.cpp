@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/convert_row.h"
-#include "render/draw_plan.h"
+#include "render/draw.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
               "colour uses match GDI's");

@@ -15,9 +15,9 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
-#include "render/clipboard_dib.h"
+#include "render/clipboard.h"
 #include "render/convert_row.h"
-#include "render/draw_plan.h"
+#include "render/draw.h"
 #include "support/guarded_buffer.h"
 #include "support/size_call_picker.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings_text.h"
+#include "gui/settings.h"
 #include "support/guarded_buffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/console_input.h"
+#include "gui/input.h"
 
 #include <cstdlib>
 #include <cstring>

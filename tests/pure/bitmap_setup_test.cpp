@@ -6,8 +6,8 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
-#include "render/clipboard_dib.h"
-#include "render/draw_plan.h"
+#include "render/clipboard.h"
+#include "render/draw.h"
 #include "support/format_cases.h"
 
 namespace {

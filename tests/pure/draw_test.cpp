@@ -1,4 +1,4 @@
-#include "render/draw_plan.h"
+#include "render/draw.h"
 
 #include <gtest/gtest.h>
 

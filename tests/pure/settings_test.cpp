@@ -1,4 +1,4 @@
-#include "gui/settings_text.h"
+#include "gui/settings.h"
 
 #include <gtest/gtest.h>
 

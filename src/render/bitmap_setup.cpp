@@ -1,7 +1,8 @@
+#include "render/bitmap_setup.h"
+
 #include <cstring>
 
 #include "image/format_word.h"
-#include "render/bitmap_setup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/draw_plan.h"
+#include "render/draw.h"
 
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"

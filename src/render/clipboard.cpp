@@ -1,4 +1,4 @@
-#include "render/clipboard_dib.h"
+#include "render/clipboard.h"
 
 #include <cstddef>
 #include <cstring>
