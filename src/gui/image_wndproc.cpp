@@ -10,6 +10,19 @@
 #include "image/image_lock.h"
 #include "render/draw_win.h"
 
+// The view arithmetic takes the bars, scroll requests and wheel units that
+// this procedure passes on by the numbers it declares for itself.
+static_assert(VIEW_SB_HORZ == SB_HORZ && VIEW_SB_VERT == SB_VERT, "scroll bars match Windows'");
+static_assert(VIEW_SB_LINEUP == SB_LINEUP && VIEW_SB_LINEDOWN == SB_LINEDOWN &&
+                  VIEW_SB_PAGEUP == SB_PAGEUP && VIEW_SB_PAGEDOWN == SB_PAGEDOWN &&
+                  VIEW_SB_THUMBPOSITION == SB_THUMBPOSITION &&
+                  VIEW_SB_THUMBTRACK == SB_THUMBTRACK && VIEW_SB_TOP == SB_TOP &&
+                  VIEW_SB_LEFT == SB_LEFT && VIEW_SB_BOTTOM == SB_BOTTOM &&
+                  VIEW_SB_RIGHT == SB_RIGHT && VIEW_SB_ENDSCROLL == SB_ENDSCROLL,
+              "scroll requests match Windows'");
+static_assert(VIEW_WHEEL_DELTA == WHEEL_DELTA && VIEW_WHEEL_PAGESCROLL == WHEEL_PAGESCROLL,
+              "wheel units match Windows'");
+
 namespace {
 
 constexpr int RECORD_INDEX = 0;

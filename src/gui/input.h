@@ -8,6 +8,30 @@ enum : int32_t {
   CONTROL_KEY_COUNT = 8,
 };
 
+// Windows' numbers of the keys whose state travels with a console key event,
+// and of their flags in the event; input_win.cpp checks them against
+// windows.h's VK_SHIFT ... CAPSLOCK_ON.
+enum : int32_t {
+  INPUT_VK_SHIFT = 0x10,
+  INPUT_VK_CAPITAL = 0x14,
+  INPUT_VK_NUMLOCK = 0x90,
+  INPUT_VK_SCROLL = 0x91,
+  INPUT_VK_LCONTROL = 0xA2,
+  INPUT_VK_RCONTROL = 0xA3,
+  INPUT_VK_LMENU = 0xA4,
+  INPUT_VK_RMENU = 0xA5,
+};
+enum : uint32_t {
+  INPUT_RIGHT_ALT_PRESSED = 0x1,
+  INPUT_LEFT_ALT_PRESSED = 0x2,
+  INPUT_RIGHT_CTRL_PRESSED = 0x4,
+  INPUT_LEFT_CTRL_PRESSED = 0x8,
+  INPUT_SHIFT_PRESSED = 0x10,
+  INPUT_NUMLOCK_ON = 0x20,
+  INPUT_SCROLLLOCK_ON = 0x40,
+  INPUT_CAPSLOCK_ON = 0x80,
+};
+
 // A key whose state (down, or toggled on) sets `flag` in a key event.
 struct ControlKey {
   int32_t virtual_key;

@@ -5,6 +5,20 @@
 
 #include "gui/input.h"
 
+// A key event is built from the keys and flags that input.h numbers itself.
+static_assert(INPUT_VK_SHIFT == VK_SHIFT && INPUT_VK_CAPITAL == VK_CAPITAL &&
+                  INPUT_VK_NUMLOCK == VK_NUMLOCK && INPUT_VK_SCROLL == VK_SCROLL &&
+                  INPUT_VK_LCONTROL == VK_LCONTROL && INPUT_VK_RCONTROL == VK_RCONTROL &&
+                  INPUT_VK_LMENU == VK_LMENU && INPUT_VK_RMENU == VK_RMENU,
+              "control keys match Windows'");
+static_assert(INPUT_RIGHT_ALT_PRESSED == RIGHT_ALT_PRESSED &&
+                  INPUT_LEFT_ALT_PRESSED == LEFT_ALT_PRESSED &&
+                  INPUT_RIGHT_CTRL_PRESSED == RIGHT_CTRL_PRESSED &&
+                  INPUT_LEFT_CTRL_PRESSED == LEFT_CTRL_PRESSED &&
+                  INPUT_SHIFT_PRESSED == SHIFT_PRESSED && INPUT_NUMLOCK_ON == NUMLOCK_ON &&
+                  INPUT_SCROLLLOCK_ON == SCROLLLOCK_ON && INPUT_CAPSLOCK_ON == CAPSLOCK_ON,
+              "control key flags match Windows'");
+
 namespace {
 
 struct NavigationKey {

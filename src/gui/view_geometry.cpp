@@ -16,7 +16,7 @@ struct Axis {
 };
 
 Axis read_axis(const DisplayImage* image, int32_t bar) {
-  if (bar == SB_HORZ) return {image->client_width, image->hscroll_pos, image->hscroll_max};
+  if (bar == VIEW_SB_HORZ) return {image->client_width, image->hscroll_pos, image->hscroll_max};
   return {image->client_height, image->vscroll_pos, image->vscroll_max};
 }
 
@@ -27,11 +27,11 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
 // unpainted with whatever the window showed before.
 int32_t shown_size(const DisplayImage* image, int32_t bar) {
   if (!image_has_rows_to_show(image)) return 0;
-  return bar == SB_HORZ ? image->header.biWidth : image->header.biHeight;
+  return bar == VIEW_SB_HORZ ? image->header.biWidth : image->header.biHeight;
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
-  if (bar == SB_HORZ) {
+  if (bar == VIEW_SB_HORZ) {
     image->client_width = axis.visible;
     image->hscroll_pos = axis.pos;
     image->hscroll_max = axis.max;
@@ -43,7 +43,7 @@ void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
 }
 
 int32_t* wheel_remainder(DisplayImage* image, int32_t bar) {
-  return bar == SB_HORZ ? &image->hwheel_remainder : &image->vwheel_remainder;
+  return bar == VIEW_SB_HORZ ? &image->hwheel_remainder : &image->vwheel_remainder;
 }
 
 // A line is a sixteenth of the visible part, so a small view may have
@@ -53,7 +53,7 @@ int32_t line_step(int32_t visible) { return visible / LINES_PER_VISIBLE_PART; }
 int32_t page_step(int32_t visible) { return std::max(visible, 1); }
 
 int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
-  if (lines_per_notch == WHEEL_PAGESCROLL) return page_step(visible);
+  if (lines_per_notch == VIEW_WHEEL_PAGESCROLL) return page_step(visible);
   return std::min<int64_t>(int64_t{lines_per_notch} * line_step(visible), INT32_MAX);
 }
 
@@ -76,20 +76,20 @@ int32_t view_extent(const DisplayImage* image, int32_t bar) {
 int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb) {
   const Axis axis = read_axis(image, bar);
   switch (request) {
-    case SB_LINEUP:
+    case VIEW_SB_LINEUP:
       return -line_step(axis.visible);
-    case SB_LINEDOWN:
+    case VIEW_SB_LINEDOWN:
       return line_step(axis.visible);
-    case SB_PAGEUP:
+    case VIEW_SB_PAGEUP:
       return -page_step(axis.visible);
-    case SB_PAGEDOWN:
+    case VIEW_SB_PAGEDOWN:
       return page_step(axis.visible);
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
+    case VIEW_SB_THUMBPOSITION:
+    case VIEW_SB_THUMBTRACK:
       return int64_t{thumb} - axis.pos;
-    case SB_TOP:
+    case VIEW_SB_TOP:
       return -int64_t{axis.pos};
-    case SB_BOTTOM:
+    case VIEW_SB_BOTTOM:
       return int64_t{axis.max} - axis.pos;
     default:
       return 0;
@@ -100,8 +100,8 @@ int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_
   int32_t* remainder = wheel_remainder(image, bar);
   const bool direction_turned = (delta < 0 && *remainder > 0) || (delta > 0 && *remainder < 0);
   const int64_t gathered = (direction_turned ? 0 : int64_t{*remainder}) + delta;
-  const int64_t notches = gathered / WHEEL_DELTA;
-  *remainder = static_cast<int32_t>(gathered % WHEEL_DELTA);
+  const int64_t notches = gathered / VIEW_WHEEL_DELTA;
+  *remainder = static_cast<int32_t>(gathered % VIEW_WHEEL_DELTA);
   return notches * notch_step(read_axis(image, bar).visible, lines_per_notch);
 }
 
@@ -115,8 +115,8 @@ int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
 }
 
 ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
-  const int32_t bitmap_width = shown_size(image, SB_HORZ);
-  const int32_t bitmap_height = shown_size(image, SB_VERT);
+  const int32_t bitmap_width = shown_size(image, VIEW_SB_HORZ);
+  const int32_t bitmap_height = shown_size(image, VIEW_SB_VERT);
   ViewPaint plan = {};
   const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;

@@ -1,13 +1,36 @@
 // An image window's view of the bitmap: how much of it is visible, where the
 // two scroll positions stand and how far a scroll request or a wheel turn
 // moves them, and what one paint draws and fills. Pure arithmetic on the
-// record; the window procedure makes the Windows calls. `bar` is SB_HORZ or
-// SB_VERT. Every size and position is a signed pixel count.
+// record; the window procedure makes the Windows calls. `bar` is
+// VIEW_SB_HORZ or VIEW_SB_VERT. Every size and position is a signed pixel
+// count.
 #pragma once
 
 #include <cstdint>
 
 #include "image/display_image.h"
+
+// Windows' numbers of the scroll bars, the scroll requests and the wheel's
+// notch, as the window procedure passes them on; it checks them against
+// windows.h's SB_HORZ ... WHEEL_PAGESCROLL.
+enum : int32_t {
+  VIEW_SB_HORZ = 0,
+  VIEW_SB_VERT = 1,
+  VIEW_SB_LINEUP = 0,
+  VIEW_SB_LINEDOWN = 1,
+  VIEW_SB_PAGEUP = 2,
+  VIEW_SB_PAGEDOWN = 3,
+  VIEW_SB_THUMBPOSITION = 4,
+  VIEW_SB_THUMBTRACK = 5,
+  VIEW_SB_TOP = 6,
+  VIEW_SB_LEFT = 6,
+  VIEW_SB_BOTTOM = 7,
+  VIEW_SB_RIGHT = 7,
+  VIEW_SB_ENDSCROLL = 8,
+  VIEW_WHEEL_DELTA = 120,
+};
+// The user's "lines per notch" when a notch scrolls a page.
+enum : uint32_t { VIEW_WHEEL_PAGESCROLL = 0xFFFFFFFF };
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
@@ -22,20 +45,20 @@ void view_fit(DisplayImage* image, int32_t bar, int32_t client_size);
 int32_t view_extent(const DisplayImage* image, int32_t bar);
 
 // The step in pixels that scroll request `request` of one bar asks for
-// (SB_LINEUP ... SB_ENDSCROLL; unknown codes ask for nothing), before the
-// clamp. `thumb` is the 16-bit thumb position of SB_THUMBPOSITION and
-// SB_THUMBTRACK. SB_LEFT and SB_RIGHT go to the ends, as SB_TOP and SB_BOTTOM
-// do.
+// (VIEW_SB_LINEUP ... VIEW_SB_ENDSCROLL; unknown codes ask for nothing),
+// before the clamp. `thumb` is the 16-bit thumb position of
+// VIEW_SB_THUMBPOSITION and VIEW_SB_THUMBTRACK. VIEW_SB_LEFT and
+// VIEW_SB_RIGHT go to the ends, as VIEW_SB_TOP and VIEW_SB_BOTTOM do.
 int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t request, int32_t thumb);
 
 // The step in pixels of a wheel movement of `delta` wheel units, positive
 // toward the bitmap's right or bottom end. Movement is gathered until it
-// makes whole notches of WHEEL_DELTA, so a high-resolution wheel's small
+// makes whole notches of VIEW_WHEEL_DELTA, so a high-resolution wheel's small
 // deltas add up to what one notch of an ordinary wheel does; what is left over
 // waits for the next movement in the same direction and is dropped when the
 // direction turns. A notch scrolls `lines_per_notch` line steps (the user's
 // wheel setting; a line is a sixteenth of the visible part, as for the scroll
-// bar's arrows), or one page when it is WHEEL_PAGESCROLL.
+// bar's arrows), or one page when it is VIEW_WHEEL_PAGESCROLL.
 int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch);
 
 // Moves the bar's position by `step`, clamped so that it stays from 0 to the

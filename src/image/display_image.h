@@ -50,6 +50,10 @@ struct Separation {
   int32_t menu_present;
 };
 
+// The mutex of a record that has none yet: all bits set, as in Windows'
+// INVALID_HANDLE_VALUE. The lock leaves such a record alone.
+#define IMAGE_NO_MUTEX (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
 // Shared by the two threads without a lock; every read and write is
 // indivisible, and the flag keeps the 32-bit layout of the record.
 typedef std::atomic<int32_t> SharedFlag;
@@ -64,7 +68,7 @@ struct DisplayImage {
   int32_t raster;
   uint32_t format;
   uint8_t* image;
-  BITMAPINFOHEADER header;
+  DibHeader header;
   HPALETTE palette;
   int32_t bytes_per_row;
   int32_t show_as_gray;

@@ -1,5 +1,7 @@
 #include "image/image_lock.h"
 
+#include <windows.h>
+
 namespace {
 
 // The GUI thread waits in slices so that it notices a closing device at once
@@ -7,17 +9,17 @@ namespace {
 constexpr DWORD READING_WAIT_SLICE_MS = 20;
 
 bool has_mutex(const DisplayImage* image) {
-  return image->mutex != INVALID_HANDLE_VALUE && image->mutex != nullptr;
+  return image->mutex != IMAGE_NO_MUTEX && image->mutex != nullptr;
 }
 
 }  // namespace
 
 void image_lock_take(DisplayImage* image) {
-  if (image->mutex != INVALID_HANDLE_VALUE) WaitForSingleObject(image->mutex, IMAGE_LOCK_TIMEOUT_MS);
+  if (image->mutex != IMAGE_NO_MUTEX) WaitForSingleObject(image->mutex, IMAGE_LOCK_TIMEOUT_MS);
 }
 
 void image_lock_release(DisplayImage* image) {
-  if (image->mutex != INVALID_HANDLE_VALUE) ReleaseMutex(image->mutex);
+  if (image->mutex != IMAGE_NO_MUTEX) ReleaseMutex(image->mutex);
 }
 
 bool image_lock_take_for_reading(DisplayImage* image) {

@@ -20,7 +20,7 @@ DisplayImage* image_new(void* handle, void* device) {
   image->device = device;
   image->update_tick = IMAGE_UPDATE_TICK_MS;
   image->update_interval = FIRST_UPDATE_INTERVAL;
-  image->mutex = INVALID_HANDLE_VALUE;
+  image->mutex = IMAGE_NO_MUTEX;
   image->next = g_image_list;
   g_image_list = image;
   return image;

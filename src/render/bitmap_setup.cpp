@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD HEADER_SIZE = 40;
+constexpr uint32_t HEADER_SIZE = 40;
 constexpr uint16_t FULL_INK = 65535;
 
 void record_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster, uint32_t format,
@@ -63,10 +63,10 @@ bool size_is_readable(int32_t width, int32_t height, int32_t raster, const Forma
 }
 
 void set_header_format(DisplayImage* image, int32_t bit_count, int32_t color_count) {
-  image->header.biBitCount = static_cast<WORD>(bit_count);
-  image->header.biClrUsed = static_cast<DWORD>(color_count);
-  image->header.biClrImportant = static_cast<DWORD>(color_count);
-  image->header.biCompression = BI_RGB;
+  image->header.biBitCount = static_cast<uint16_t>(bit_count);
+  image->header.biClrUsed = static_cast<uint32_t>(color_count);
+  image->header.biClrImportant = static_cast<uint32_t>(color_count);
+  image->header.biCompression = DIB_BI_RGB;
   image->header.biSizeImage = 0;
   image->header.biXPelsPerMeter = 0;
   image->header.biYPelsPerMeter = 0;
@@ -95,7 +95,7 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
 bool image_has_rows_to_show(const DisplayImage* image) {
   FormatInfo info;
   if (!image->device || !image->image || format_describe(image->format, &info) != 0) return false;
-  const BITMAPINFOHEADER& header = image->header;
+  const DibHeader& header = image->header;
   if (header.biBitCount != info.bit_count || header.biHeight < 0) return false;
   if (image->bytes_per_row <= 0) return false;
   const int64_t row_bytes = format_row_bytes(header.biWidth, info.source_bits);

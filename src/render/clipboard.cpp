@@ -20,8 +20,8 @@ bool clipboard_layout(const DisplayImage* image, ClipboardLayout* layout) {
   layout->bit_count = clipboard_bit_count(image->header.biBitCount);
   layout->color_count = layout->bit_count <= 8 ? static_cast<int32_t>(image->header.biClrUsed) : 0;
   layout->row_size = (static_cast<int64_t>(layout->bit_count) * image->header.biWidth + 31) / 32 * 4;
-  layout->block_size = sizeof(BITMAPINFOHEADER) +
-                       static_cast<uint64_t>(layout->color_count) * sizeof(RGBQUAD) +
+  layout->block_size = sizeof(DibHeader) +
+                       static_cast<uint64_t>(layout->color_count) * sizeof(DibColor) +
                        static_cast<uint64_t>(layout->row_size) * image->header.biHeight;
   return true;
 }
@@ -29,22 +29,22 @@ bool clipboard_layout(const DisplayImage* image, ClipboardLayout* layout) {
 namespace {
 
 void write_header(const DisplayImage* image, const ClipboardLayout* layout, uint8_t* block) {
-  BITMAPINFOHEADER header;
+  DibHeader header;
   memset(&header, 0, sizeof header);
   header.biSize = sizeof header;
   header.biWidth = image->header.biWidth;
   header.biHeight = image->header.biHeight;
   header.biPlanes = 1;
-  header.biBitCount = static_cast<WORD>(layout->bit_count);
-  header.biCompression = BI_RGB;
-  header.biClrUsed = static_cast<DWORD>(layout->color_count);
+  header.biBitCount = static_cast<uint16_t>(layout->bit_count);
+  header.biCompression = DIB_BI_RGB;
+  header.biClrUsed = static_cast<uint32_t>(layout->color_count);
   header.biClrImportant = header.biClrUsed;
   memcpy(block, &header, sizeof header);
 }
 
 void write_color_table(const DisplayImage* image, const ClipboardLayout* layout, uint8_t* table) {
   for (int32_t i = 0; i < layout->color_count; i++) {
-    RGBQUAD entry = {0, 0, 0, 0};
+    DibColor entry = {0, 0, 0, 0};
     format_palette_entry(image->format, i, &entry.rgbRed, &entry.rgbGreen, &entry.rgbBlue);
     memcpy(table + i * sizeof entry, &entry, sizeof entry);
   }
@@ -72,8 +72,8 @@ void clipboard_fill_dib(const DisplayImage* image, const ClipboardLayout* layout
   FormatInfo info;
   format_describe(image->format, &info);
   write_header(image, layout, block);
-  write_color_table(image, layout, block + sizeof(BITMAPINFOHEADER));
-  uint8_t* destination = block + sizeof(BITMAPINFOHEADER) + layout->color_count * sizeof(RGBQUAD);
+  write_color_table(image, layout, block + sizeof(DibHeader));
+  uint8_t* destination = block + sizeof(DibHeader) + layout->color_count * sizeof(DibColor);
   for (int32_t row = 0; row < image->header.biHeight; row++) {
     const uint8_t* source = image->image + static_cast<std::ptrdiff_t>(row) * image->raster;
     if (info.clipboard_direct) {

@@ -36,14 +36,14 @@ DrawPlan draw_plan(const DisplayImage* image) {
 }
 
 int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
-  BITMAPINFOHEADER& header = info->header;
+  DibHeader& header = info->header;
   header = {};
-  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biSize = sizeof(DibHeader);
   header.biWidth = image->header.biWidth;
   header.biHeight = rows;
   header.biPlanes = 1;
   header.biBitCount = image->header.biBitCount;
-  header.biCompression = BI_RGB;
+  header.biCompression = DIB_BI_RGB;
   header.biClrUsed = image->header.biClrUsed;
   header.biClrImportant = image->header.biClrImportant;
   if (header.biClrUsed > 0 && header.biClrUsed <= DRAW_MAX_COLOURS) {
@@ -55,12 +55,12 @@ int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* i
   header.biClrUsed = header.biClrImportant = 0;
   if (header.biBitCount == 16) {
     const bool rgb565 = (image->format & FMT_RGB565) != 0;
-    header.biCompression = BI_BITFIELDS;
+    header.biCompression = DIB_BI_BITFIELDS;
     info->colours.masks[0] = rgb565 ? 0xF800 : 0x7C00;
     info->colours.masks[1] = rgb565 ? 0x07E0 : 0x03E0;
     info->colours.masks[2] = 0x001F;
   } else if (header.biBitCount == 32) {
-    header.biCompression = BI_BITFIELDS;
+    header.biCompression = DIB_BI_BITFIELDS;
     info->colours.masks[0] = 0x00FF0000;
     info->colours.masks[1] = 0x0000FF00;
     info->colours.masks[2] = 0x000000FF;

@@ -33,7 +33,7 @@ struct DrawPlan {
 
 // A BITMAPINFO with room for the largest colour part.
 struct DrawBitmapInfo {
-  BITMAPINFOHEADER header;
+  DibHeader header;
   union {
     uint16_t palette_indices[DRAW_MAX_COLOURS];
     uint32_t masks[3];  // red, green, blue

@@ -76,15 +76,15 @@ TEST(ImageDescribeBitmap, FillsTheHeaderOfEverySupportedFormat) {
       const int32_t raster = source_row(c.source_bits, width);
       ASSERT_EQ(image_describe_bitmap(image, width, height, raster, c.word, g_bitmap), 0)
           << std::hex << c.word;
-      const BITMAPINFOHEADER& header = image->header;
+      const DibHeader& header = image->header;
       EXPECT_EQ(header.biSize, 40u);
       EXPECT_EQ(header.biWidth, width);
       EXPECT_EQ(header.biHeight, height);
       EXPECT_EQ(header.biPlanes, 1);
       EXPECT_EQ(header.biBitCount, c.bit_count) << std::hex << c.word;
-      EXPECT_EQ(header.biClrUsed, static_cast<DWORD>(c.color_count)) << std::hex << c.word;
-      EXPECT_EQ(header.biClrImportant, static_cast<DWORD>(c.color_count)) << std::hex << c.word;
-      EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+      EXPECT_EQ(header.biClrUsed, static_cast<uint32_t>(c.color_count)) << std::hex << c.word;
+      EXPECT_EQ(header.biClrImportant, static_cast<uint32_t>(c.color_count)) << std::hex << c.word;
+      EXPECT_EQ(header.biCompression, static_cast<uint32_t>(DIB_BI_RGB));
       EXPECT_EQ(header.biSizeImage, 0u);
       EXPECT_EQ(header.biXPelsPerMeter, 0);
       EXPECT_EQ(header.biYPelsPerMeter, 0);

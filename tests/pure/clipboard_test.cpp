@@ -52,8 +52,8 @@ std::vector<uint8_t> fill_block(const DisplayImage& image, ClipboardLayout* layo
   return block;
 }
 
-BITMAPINFOHEADER header_of(const std::vector<uint8_t>& block) {
-  BITMAPINFOHEADER header;
+DibHeader header_of(const std::vector<uint8_t>& block) {
+  DibHeader header;
   memcpy(&header, block.data(), sizeof header);
   return header;
 }
@@ -147,17 +147,17 @@ TEST(ClipboardDib, HeaderDescribesAPlainBottomUpDib) {
     Picture picture(c.word, 7, 4, padded_raster(c.word, 7, 0));
     ClipboardLayout layout;
     const std::vector<uint8_t> block = fill_block(picture.image, &layout);
-    const BITMAPINFOHEADER header = header_of(block);
+    const DibHeader header = header_of(block);
     EXPECT_EQ(header.biSize, 40u);
     EXPECT_EQ(header.biWidth, 7);
     EXPECT_EQ(header.biHeight, 4);
     EXPECT_EQ(header.biPlanes, 1);
     EXPECT_EQ(header.biBitCount, c.clipboard_direct ? c.bit_count : 24) << std::hex << c.word;
-    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(header.biCompression, static_cast<uint32_t>(DIB_BI_RGB));
     EXPECT_EQ(header.biSizeImage, 0u);
     EXPECT_EQ(header.biXPelsPerMeter, 0);
     EXPECT_EQ(header.biYPelsPerMeter, 0);
-    EXPECT_EQ(header.biClrUsed, static_cast<DWORD>(c.clipboard_direct ? c.color_count : 0));
+    EXPECT_EQ(header.biClrUsed, static_cast<uint32_t>(c.clipboard_direct ? c.color_count : 0));
     EXPECT_EQ(header.biClrImportant, header.biClrUsed);
   }
 }

@@ -86,7 +86,7 @@ TEST(DrawDescribe, PaletteFormatsGiveIndicesInOrderWithPaletteColours) {
     EXPECT_EQ(info.header.biHeight, 7);
     EXPECT_EQ(info.header.biPlanes, 1);
     EXPECT_EQ(info.header.biBitCount, image->header.biBitCount);
-    EXPECT_EQ(info.header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(info.header.biCompression, static_cast<uint32_t>(DIB_BI_RGB));
     EXPECT_EQ(info.header.biSizeImage, 0u);
     EXPECT_EQ(info.header.biClrUsed, image->header.biClrUsed);
     EXPECT_EQ(info.header.biClrImportant, image->header.biClrUsed);
@@ -104,9 +104,9 @@ TEST(DrawDescribe, DirectColourFormatsGiveTheirMasks) {
     uint32_t red, green, blue;
   };
   const Case cases[] = {
-      {NATIVE16 | LOW, BI_BITFIELDS, 0x7C00, 0x03E0, 0x001F},
-      {NATIVE16 | LOW | FMT_RGB565, BI_BITFIELDS, 0xF800, 0x07E0, 0x001F},
-      {RGB8 | LOW | FMT_FILLER_LAST, BI_BITFIELDS, 0x00FF0000, 0x0000FF00, 0x000000FF},
+      {NATIVE16 | LOW, DIB_BI_BITFIELDS, 0x7C00, 0x03E0, 0x001F},
+      {NATIVE16 | LOW | FMT_RGB565, DIB_BI_BITFIELDS, 0xF800, 0x07E0, 0x001F},
+      {RGB8 | LOW | FMT_FILLER_LAST, DIB_BI_BITFIELDS, 0x00FF0000, 0x0000FF00, 0x000000FF},
   };
   for (const Case& c : cases) {
     DisplayImage* image = new_record(c.format, 4, 2, 16);
@@ -127,7 +127,7 @@ TEST(DrawDescribe, TwentyFourBitRowsHaveNoColourPart) {
     DrawBitmapInfo info;
     EXPECT_EQ(draw_describe(image, 1, &info), DRAW_RGB_COLOURS);
     EXPECT_EQ(info.header.biBitCount, 24);
-    EXPECT_EQ(info.header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(info.header.biCompression, static_cast<uint32_t>(DIB_BI_RGB));
     EXPECT_EQ(info.header.biClrUsed, 0u);
     EXPECT_EQ(info.header.biClrImportant, 0u);
     free(image);

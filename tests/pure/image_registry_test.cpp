@@ -50,7 +50,8 @@ TEST_F(ImageRegistry, NewRecordHasItsInitialValuesAndEverythingElseZero) {
   EXPECT_EQ(image->device, DEVICE_1);
   EXPECT_EQ(image->update_tick, 100);
   EXPECT_EQ(image->update_interval, 1);
-  EXPECT_EQ(image->mutex, INVALID_HANDLE_VALUE);
+  // Windows' INVALID_HANDLE_VALUE: no mutex yet.
+  EXPECT_EQ(image->mutex, reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)));
   EXPECT_EQ(image->next, nullptr);
   EXPECT_EQ(image->hwnd, nullptr);
   EXPECT_EQ(image->background_brush, nullptr);

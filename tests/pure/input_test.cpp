@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "image/win_types.h"
-
 namespace {
 
 intptr_t key_data(uint32_t repeat_count, uint32_t scan_code) {
@@ -49,8 +47,9 @@ TEST(ConsoleKey, EachControlKeyDownOrToggledSetsItsOwnFlag) {
     int32_t virtual_key;
     uint32_t flag;
   } expected[] = {
-      {VK_RMENU, 0x1},    {VK_LMENU, 0x2},   {VK_RCONTROL, 0x4}, {VK_LCONTROL, 0x8},
-      {VK_SHIFT, 0x10},   {VK_NUMLOCK, 0x20}, {VK_SCROLL, 0x40},  {VK_CAPITAL, 0x80},
+      {INPUT_VK_RMENU, 0x1},    {INPUT_VK_LMENU, 0x2},  {INPUT_VK_RCONTROL, 0x4},
+      {INPUT_VK_LCONTROL, 0x8}, {INPUT_VK_SHIFT, 0x10}, {INPUT_VK_NUMLOCK, 0x20},
+      {INPUT_VK_SCROLL, 0x40},  {INPUT_VK_CAPITAL, 0x80},
   };
   // Down (high bit), toggled on (low bit), or both, all count.
   const int16_t states[] = {static_cast<int16_t>(0x8000), 0x0001, static_cast<int16_t>(0x8001)};
@@ -72,7 +71,8 @@ TEST(ConsoleKey, SeveralKeysCombineTheirFlags) {
   key_states[4] = static_cast<int16_t>(0x8000);  // Shift down
   key_states[7] = 0x0001;                        // Caps Lock on
   EXPECT_EQ(console_key_for_char('A', key_data(1, 0x1E), 0x141, key_states).control_key_state,
-            static_cast<uint32_t>(LEFT_CTRL_PRESSED | SHIFT_PRESSED | CAPSLOCK_ON));
+            static_cast<uint32_t>(INPUT_LEFT_CTRL_PRESSED | INPUT_SHIFT_PRESSED |
+                                  INPUT_CAPSLOCK_ON));
 }
 
 std::string command_for(const char* path) {

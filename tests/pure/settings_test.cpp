@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "image/win_types.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -18,7 +17,8 @@ TEST(PlacementFormat, WritesFourSignedNumbersSeparatedByBlanks) {
   const Case cases[] = {
       {{10, 20, 640, 480}, "10 20 640 480"},
       {{-1280, -8, 1, 1}, "-1280 -8 1 1"},
-      {{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT},
+      // The record's placement before one is known: Windows' CW_USEDEFAULT.
+      {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
        "-2147483648 -2147483648 -2147483648 -2147483648"},
       {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
        "2147483647 2147483647 2147483647 2147483647"},

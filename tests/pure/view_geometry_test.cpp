@@ -10,9 +10,9 @@
 
 namespace {
 
-const int32_t BARS[] = {SB_HORZ, SB_VERT};
+const int32_t BARS[] = {VIEW_SB_HORZ, VIEW_SB_VERT};
 
-const char* bar_name(int32_t bar) { return bar == SB_HORZ ? "horizontal" : "vertical"; }
+const char* bar_name(int32_t bar) { return bar == VIEW_SB_HORZ ? "horizontal" : "vertical"; }
 
 constexpr uint32_t BYTE_PIXELS = FMT_NATIVE | FMT_DEPTH_8;
 
@@ -30,7 +30,7 @@ void set_bitmap(DisplayImage* image, int32_t width, int32_t height) {
 
 // Puts one bar of the record into the state (visible, pos, max).
 void set_axis(DisplayImage* image, int32_t bar, int32_t visible, int32_t pos, int32_t max) {
-  if (bar == SB_HORZ) {
+  if (bar == VIEW_SB_HORZ) {
     image->client_width = visible;
     image->hscroll_pos = pos;
     image->hscroll_max = max;
@@ -42,15 +42,15 @@ void set_axis(DisplayImage* image, int32_t bar, int32_t visible, int32_t pos, in
 }
 
 int32_t position(const DisplayImage& image, int32_t bar) {
-  return bar == SB_HORZ ? image.hscroll_pos : image.vscroll_pos;
+  return bar == VIEW_SB_HORZ ? image.hscroll_pos : image.vscroll_pos;
 }
 
 // The window procedure's order: the vertical axis from the new client
 // height, then the horizontal one from the client width it has stored.
 void fit_to_client(DisplayImage* image, int32_t client_width, int32_t client_height) {
   image->client_width = client_width;
-  view_fit(image, SB_VERT, client_height);
-  view_fit(image, SB_HORZ, image->client_width);
+  view_fit(image, VIEW_SB_VERT, client_height);
+  view_fit(image, VIEW_SB_HORZ, image->client_width);
 }
 
 std::string describe_view(const DisplayImage& image) {
@@ -121,10 +121,10 @@ TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
       view_scroll_by(&image, bar, c.pos);
       ASSERT_EQ(position(image, bar), c.pos);
       view_fit(&image, bar, c.new_client);
-      EXPECT_EQ(bar == SB_HORZ ? image.client_width : image.client_height, c.visible)
+      EXPECT_EQ(bar == VIEW_SB_HORZ ? image.client_width : image.client_height, c.visible)
           << bar_name(bar) << " client " << c.client << " -> " << c.new_client;
       EXPECT_EQ(position(image, bar), c.new_pos) << bar_name(bar) << " -> " << c.new_client;
-      EXPECT_EQ(bar == SB_HORZ ? image.hscroll_max : image.vscroll_max, c.new_max)
+      EXPECT_EQ(bar == VIEW_SB_HORZ ? image.hscroll_max : image.vscroll_max, c.new_max)
           << bar_name(bar) << " -> " << c.new_client;
     }
   }
@@ -134,8 +134,8 @@ TEST(ViewFit, NewBitmapSizeRefitsBothAxesAndClampsThePositions) {
   DisplayImage image{};
   set_bitmap(&image, 2000, 1500);
   fit_to_client(&image, 800, 600);
-  view_scroll_by(&image, SB_HORZ, 1200);
-  view_scroll_by(&image, SB_VERT, 500);
+  view_scroll_by(&image, VIEW_SB_HORZ, 1200);
+  view_scroll_by(&image, VIEW_SB_VERT, 500);
   set_bitmap(&image, 1000, 700);
   fit_to_client(&image, 800, 600);
   EXPECT_EQ(describe_view(image), "width 800 hpos 200 hmax 200 height 600 vpos 100 vmax 100");
@@ -150,35 +150,35 @@ TEST(ViewScroll, EveryRequestOfEitherBarStepsAndIsClampedToTheEnds) {
     int64_t step;
     int32_t moved;
   } cases[] = {
-      {500, 100, 300, SB_LINEUP, 0, -31, -31},
-      {500, 100, 300, SB_LINEDOWN, 0, 31, 31},
-      {500, 20, 300, SB_LINEUP, 0, -31, -20},
-      {500, 290, 300, SB_LINEDOWN, 0, 31, 10},
-      {500, 100, 300, SB_PAGEUP, 0, -500, -100},
-      {500, 100, 300, SB_PAGEDOWN, 0, 500, 200},
-      {100, 150, 300, SB_PAGEUP, 0, -100, -100},
-      {100, 150, 300, SB_PAGEDOWN, 0, 100, 100},
-      {500, 100, 300, SB_THUMBPOSITION, 250, 150, 150},
-      {500, 100, 300, SB_THUMBTRACK, 0, -100, -100},
-      {500, 0, 300, SB_THUMBTRACK, 65535, 65535, 300},
-      {500, 100, 300, SB_TOP, 0, -100, -100},
-      {500, 100, 300, SB_BOTTOM, 0, 200, 200},
-      {500, 100, 300, SB_ENDSCROLL, 0, 0, 0},
+      {500, 100, 300, VIEW_SB_LINEUP, 0, -31, -31},
+      {500, 100, 300, VIEW_SB_LINEDOWN, 0, 31, 31},
+      {500, 20, 300, VIEW_SB_LINEUP, 0, -31, -20},
+      {500, 290, 300, VIEW_SB_LINEDOWN, 0, 31, 10},
+      {500, 100, 300, VIEW_SB_PAGEUP, 0, -500, -100},
+      {500, 100, 300, VIEW_SB_PAGEDOWN, 0, 500, 200},
+      {100, 150, 300, VIEW_SB_PAGEUP, 0, -100, -100},
+      {100, 150, 300, VIEW_SB_PAGEDOWN, 0, 100, 100},
+      {500, 100, 300, VIEW_SB_THUMBPOSITION, 250, 150, 150},
+      {500, 100, 300, VIEW_SB_THUMBTRACK, 0, -100, -100},
+      {500, 0, 300, VIEW_SB_THUMBTRACK, 65535, 65535, 300},
+      {500, 100, 300, VIEW_SB_TOP, 0, -100, -100},
+      {500, 100, 300, VIEW_SB_BOTTOM, 0, 200, 200},
+      {500, 100, 300, VIEW_SB_ENDSCROLL, 0, 0, 0},
       {500, 100, 300, 9, 77, 0, 0},
       {500, 100, 300, 0xFFFF, 77, 0, 0},
       // A view under 16 pixels has lines of 0 pixels; a page still moves.
-      {15, 5, 20, SB_LINEUP, 0, 0, 0},
-      {15, 5, 20, SB_LINEDOWN, 0, 0, 0},
-      {15, 5, 20, SB_PAGEUP, 0, -15, -5},
-      {0, 5, 20, SB_PAGEUP, 0, -1, -1},
-      {0, 5, 20, SB_PAGEDOWN, 0, 1, 1},
+      {15, 5, 20, VIEW_SB_LINEUP, 0, 0, 0},
+      {15, 5, 20, VIEW_SB_LINEDOWN, 0, 0, 0},
+      {15, 5, 20, VIEW_SB_PAGEUP, 0, -15, -5},
+      {0, 5, 20, VIEW_SB_PAGEUP, 0, -1, -1},
+      {0, 5, 20, VIEW_SB_PAGEDOWN, 0, 1, 1},
       // At the ends nothing moves.
-      {500, 300, 300, SB_PAGEDOWN, 0, 500, 0},
-      {500, 300, 300, SB_LINEDOWN, 0, 31, 0},
-      {500, 300, 300, SB_BOTTOM, 0, 0, 0},
-      {500, 0, 300, SB_TOP, 0, 0, 0},
-      {500, 0, 300, SB_LINEUP, 0, -31, 0},
-      {500, 0, 0, SB_PAGEDOWN, 0, 500, 0},
+      {500, 300, 300, VIEW_SB_PAGEDOWN, 0, 500, 0},
+      {500, 300, 300, VIEW_SB_LINEDOWN, 0, 31, 0},
+      {500, 300, 300, VIEW_SB_BOTTOM, 0, 0, 0},
+      {500, 0, 300, VIEW_SB_TOP, 0, 0, 0},
+      {500, 0, 300, VIEW_SB_LINEUP, 0, -31, 0},
+      {500, 0, 0, VIEW_SB_PAGEDOWN, 0, 500, 0},
   };
   for (int32_t bar : BARS) {
     for (const Case& c : cases) {
@@ -195,10 +195,14 @@ TEST(ViewScroll, EveryRequestOfEitherBarStepsAndIsClampedToTheEnds) {
 
 TEST(ViewScroll, LeftAndRightCodesTakeTheHorizontalBarToItsEnds) {
   DisplayImage image{};
-  set_axis(&image, SB_HORZ, 400, 250, 600);
-  EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_RIGHT, 0)), 350);
+  set_axis(&image, VIEW_SB_HORZ, 400, 250, 600);
+  EXPECT_EQ(view_scroll_by(&image, VIEW_SB_HORZ,
+                           view_request_step(&image, VIEW_SB_HORZ, VIEW_SB_RIGHT, 0)),
+            350);
   EXPECT_EQ(image.hscroll_pos, 600);
-  EXPECT_EQ(view_scroll_by(&image, SB_HORZ, view_request_step(&image, SB_HORZ, SB_LEFT, 0)), -600);
+  EXPECT_EQ(view_scroll_by(&image, VIEW_SB_HORZ,
+                           view_request_step(&image, VIEW_SB_HORZ, VIEW_SB_LEFT, 0)),
+            -600);
   EXPECT_EQ(image.hscroll_pos, 0);
 }
 
@@ -206,9 +210,9 @@ TEST(ViewScroll, ScrollingOneBarLeavesTheOtherAlone) {
   DisplayImage image{};
   set_bitmap(&image, 2000, 1500);
   fit_to_client(&image, 800, 600);
-  view_scroll_by(&image, SB_VERT, 250);
+  view_scroll_by(&image, VIEW_SB_VERT, 250);
   EXPECT_EQ(describe_view(image), "width 800 hpos 0 hmax 1200 height 600 vpos 250 vmax 900");
-  view_scroll_by(&image, SB_HORZ, -5);
+  view_scroll_by(&image, VIEW_SB_HORZ, -5);
   EXPECT_EQ(describe_view(image), "width 800 hpos 0 hmax 1200 height 600 vpos 250 vmax 900");
 }
 
@@ -255,12 +259,12 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
 
 TEST(ViewWheel, EachBarGathersItsOwnPartialNotches) {
   DisplayImage image{};
-  set_axis(&image, SB_HORZ, 480, 0, 1020);
-  set_axis(&image, SB_VERT, 480, 0, 1020);
-  EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), 0);
-  EXPECT_EQ(view_wheel_step(&image, SB_HORZ, 60, THREE_LINES), 0);
-  EXPECT_EQ(view_wheel_step(&image, SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
-  EXPECT_EQ(view_wheel_step(&image, SB_HORZ, -60, THREE_LINES), 0);
+  set_axis(&image, VIEW_SB_HORZ, 480, 0, 1020);
+  set_axis(&image, VIEW_SB_VERT, 480, 0, 1020);
+  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_HORZ, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
+  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_HORZ, -60, THREE_LINES), 0);
 }
 
 TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
@@ -273,26 +277,28 @@ TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
       {3, 480, -120, -90},
       {0, 480, 120, 0},
       {3, 15, 120, 0},  // lines of 0 pixels, as for the arrows
-      {WHEEL_PAGESCROLL, 480, 120, 480},
-      {WHEEL_PAGESCROLL, 480, -240, -960},
-      {WHEEL_PAGESCROLL, 0, 120, 1},
+      {VIEW_WHEEL_PAGESCROLL, 480, 120, 480},
+      {VIEW_WHEEL_PAGESCROLL, 480, -240, -960},
+      {VIEW_WHEEL_PAGESCROLL, 0, 120, 1},
       {0xFFFFFFFEu, 480, 120, INT32_MAX},
       {0xFFFFFFFEu, 480, -32768, -273 * int64_t{INT32_MAX}},
   };
   for (const Case& c : cases) {
     DisplayImage image{};
-    set_axis(&image, SB_VERT, c.visible, 50000, 100000 - c.visible);
-    EXPECT_EQ(view_wheel_step(&image, SB_VERT, c.delta, c.lines), c.step)
+    set_axis(&image, VIEW_SB_VERT, c.visible, 50000, 100000 - c.visible);
+    EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, c.delta, c.lines), c.step)
         << "lines " << c.lines << " visible " << c.visible << " delta " << c.delta;
   }
 }
 
 TEST(ViewWheel, HugeStepsAreClampedToTheEnds) {
   DisplayImage image{};
-  set_axis(&image, SB_VERT, 480, 50000, 99520);
-  EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, 32767, 0xFFFFFFFEu)),
+  set_axis(&image, VIEW_SB_VERT, 480, 50000, 99520);
+  EXPECT_EQ(view_scroll_by(&image, VIEW_SB_VERT,
+                           view_wheel_step(&image, VIEW_SB_VERT, 32767, 0xFFFFFFFEu)),
             49520);
-  EXPECT_EQ(view_scroll_by(&image, SB_VERT, view_wheel_step(&image, SB_VERT, -32768, 0xFFFFFFFEu)),
+  EXPECT_EQ(view_scroll_by(&image, VIEW_SB_VERT,
+                           view_wheel_step(&image, VIEW_SB_VERT, -32768, 0xFFFFFFFEu)),
             -99520);
 }
 
@@ -374,8 +380,8 @@ TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
     DisplayImage image{};
     set_bitmap(&image, 900, 700);
     fit_to_client(&image, 500, 400);
-    view_scroll_by(&image, SB_HORZ, 100);
-    view_scroll_by(&image, SB_VERT, 100);
+    view_scroll_by(&image, VIEW_SB_HORZ, 100);
+    view_scroll_by(&image, VIEW_SB_VERT, 100);
     c.spoil(&image);
     fit_to_client(&image, 500, 400);
     EXPECT_EQ(describe_view(image), "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0") << c.what;
