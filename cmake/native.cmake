@@ -12,11 +12,12 @@ tavrel_add_test_group(standin LIBRARIES standin_pure)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # The fuzzers link copies of the platform-free code built with coverage
   # feedback, so that libFuzzer can steer its inputs into the program's
-  # branches and not only the harness's.
+  # branches and not only the harness's. The copies see every part's
+  # headers: the parts' own libraries keep to their arrows.
   add_library(tavrel_pure_fuzz STATIC ${TAVREL_PURE_SOURCES})
-  target_include_directories(tavrel_pure_fuzz PUBLIC src)
+  target_include_directories(tavrel_pure_fuzz PUBLIC ${TAVREL_PURE_INCLUDE_FOLDERS})
   add_library(standin_pure_fuzz STATIC ${STANDIN_PURE_SOURCES})
-  target_include_directories(standin_pure_fuzz PUBLIC src standin)
+  target_include_directories(standin_pure_fuzz PUBLIC standin)
   add_library(fuzz_support STATIC tests/support/guarded_buffer.cpp tests/support/format_cases.cpp
               tests/support/size_call_picker.cpp)
   target_include_directories(fuzz_support PUBLIC tests)

@@ -1,26 +1,88 @@
-# Modules that include no Windows API beyond the types of image/win_types.h:
-# they are built for Windows and natively, and tested under sanitizers.
-set(TAVREL_PURE_SOURCES
-  src/console/arguments.cpp
-  src/console/exit_status.cpp
-  src/console/utf8.cpp
-  src/gui/input.cpp
-  src/gui/known_records.cpp
-  src/gui/repaint_pace.cpp
-  src/gui/settings.cpp
-  src/gui/view_geometry.cpp
-  src/image/format_word.cpp
-  src/image/palette.cpp
-  src/interp/image_registry.cpp
-  src/render/bitmap_setup.cpp
-  src/render/clipboard.cpp
-  src/render/convert_row.cpp
-  src/render/convert_row_avx2.cpp
-  src/render/convert_row_ssse3.cpp
-  src/render/draw.cpp
-)
+# The parts of the program, from the bottom up; each uses only the parts
+# named after USES (see parts.cmake). The platform-free files (PURE) include
+# no Windows header: they are built for Windows and natively, and tested
+# under sanitizers. A pair of modules is <name> and its Windows half
+# <name>_win.
+include(cmake/parts.cmake)
 
-# The stand-in library's platform-free parts (reading pages, laying out pixels).
+# The record of a display device, its lock, the format word with its
+# palettes, the image messages, and the Windows types they need.
+tavrel_add_part(image
+  PURE
+    display_image.h
+    format_word.cpp format_word.h
+    palette.cpp palette.h
+    win_types.h
+  WINDOWS
+    image_lock.cpp image_lock.h
+    win_types_win.cpp
+  WINDOWS_LIBRARIES kernel32)
+
+# Bitmap set-up, row conversion, painting and the clipboard's blocks.
+tavrel_add_part(render USES image
+  PURE
+    bitmap_setup.cpp bitmap_setup.h
+    clipboard.cpp clipboard.h
+    convert_kernels.h
+    convert_row.cpp convert_row.h convert_row_avx2.cpp convert_row_ssse3.cpp
+    convert_simd.h
+    draw.cpp draw.h
+  WINDOWS
+    bitmap_setup_win.cpp bitmap_setup_win.h
+    clipboard_win.cpp clipboard_win.h
+    draw_win.cpp draw_win.h
+  WINDOWS_LIBRARIES gdi32 kernel32)
+
+# The interpreter library's interface (which the stand-in implements as
+# well), the list of open records and the display callbacks.
+tavrel_add_part(interp USES render image
+  INTERFACE
+    tvapi.h
+  PURE
+    image_registry.cpp image_registry.h
+  WINDOWS
+    display_callbacks.cpp display_callbacks.h
+  WINDOWS_LIBRARIES kernel32 user32)
+
+# The GUI thread and the records it knows, image windows and their menu,
+# settings, input.
+tavrel_add_part(gui USES render image
+  PURE
+    input.cpp input.h
+    known_records.cpp known_records.h
+    repaint_pace.cpp repaint_pace.h
+    settings.cpp settings.h
+    view_geometry.cpp view_geometry.h
+  WINDOWS
+    gui_thread.cpp gui_thread.h
+    image_window.cpp image_window.h
+    image_wndproc.cpp image_wndproc.h
+    input_win.cpp input_win.h
+    settings_win.cpp settings_win.h
+    system_commands.cpp system_commands.h
+  WINDOWS_LIBRARIES advapi32 gdi32 kernel32 shell32 user32)
+
+# Process entry, arguments, the interpreter run and its exit status.
+tavrel_add_part(console USES interp gui image
+  PURE
+    arguments.cpp arguments.h
+    exit_status.cpp exit_status.h
+    utf8.cpp utf8.h
+  WINDOWS
+    entry.cpp entry.h
+    run.cpp run.h
+  PROGRAM
+    main.cpp
+  WINDOWS_LIBRARIES TVRLDLL64 gdi32 kernel32 user32)
+
+# Every part's platform-free half, for the tests and benchmarks.
+add_library(tavrel_pure INTERFACE)
+target_link_libraries(tavrel_pure INTERFACE
+                      image_pure render_pure interp_pure gui_pure console_pure)
+
+# The stand-in library's platform-free parts (reading pages, laying out
+# pixels). Of the program it uses the format word and its palettes, and the
+# library interface it implements.
 set(STANDIN_PURE_SOURCES
   standin/command_reader.cpp
   standin/display_device.cpp
@@ -31,3 +93,6 @@ set(STANDIN_PURE_SOURCES
   standin/standin_options.cpp
   standin/test_hooks.cpp
 )
+add_library(standin_pure STATIC ${STANDIN_PURE_SOURCES})
+target_include_directories(standin_pure PUBLIC standin)
+target_link_libraries(standin_pure PUBLIC image_pure interp_interface)

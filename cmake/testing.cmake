@@ -19,3 +19,12 @@ function(tavrel_add_test_group group)
     endif()
   endforeach()
 endfunction()
+
+# Script tests (tests/scripts/<name>.sh, given the build folder) that need
+# neither Wine nor the Windows build run in both builds; windows.cmake runs
+# the others under Wine.
+set(TAVREL_HOST_SCRIPTS include_arrows)
+foreach(stem ${TAVREL_HOST_SCRIPTS})
+  add_test(NAME script_${stem}
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/${stem}.sh ${CMAKE_BINARY_DIR})
+endforeach()

@@ -6,16 +6,11 @@ set(TAVREL_WINDOWS_LIBRARIES user32 gdi32 kernel32 advapi32 shell32)
 add_link_options(-static)
 enable_language(RC)
 
-function(tavrel_glob_except out directory)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory})
-  foreach(excluded ${ARGN})
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${excluded})
-  endforeach()
-  set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
 # The stand-in interpreter library, TVRLDLL64.dll.
-tavrel_glob_except(standin_sources "standin/*.cpp" ${STANDIN_PURE_SOURCES})
+file(GLOB standin_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/standin/*.cpp)
+list(TRANSFORM STANDIN_PURE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/
+     OUTPUT_VARIABLE standin_pure_paths)
+list(REMOVE_ITEM standin_sources ${standin_pure_paths})
 add_library(TVRLDLL64 SHARED ${standin_sources})
 set_target_properties(TVRLDLL64 PROPERTIES PREFIX "" OUTPUT_NAME TVRLDLL64)
 target_compile_definitions(TVRLDLL64 PRIVATE TVAPI_BUILDING_LIBRARY)
@@ -33,13 +28,14 @@ add_custom_command(OUTPUT ${sample_files}
 add_custom_target(samples ALL DEPENDS ${sample_files})
 
 # Everything of the program but its entry point, so tests can link it.
-tavrel_glob_except(program_sources "src/*/*.cpp" ${TAVREL_PURE_SOURCES} src/console/main.cpp)
-add_library(tavrel_windows STATIC ${program_sources})
-target_link_libraries(tavrel_windows PUBLIC tavrel_pure TVRLDLL64 ${TAVREL_WINDOWS_LIBRARIES})
+add_library(tavrel_windows INTERFACE)
+target_link_libraries(tavrel_windows INTERFACE
+                      tavrel_pure image_windows render_windows interp_windows gui_windows
+                      console_windows)
 
-add_executable(tavrelc src/console/main.cpp res/tavrelc.rc)
+add_executable(tavrelc ${CONSOLE_PROGRAM_SOURCES} res/tavrelc.rc)
 target_link_options(tavrelc PRIVATE -municode)
-target_link_libraries(tavrelc PRIVATE tavrel_windows)
+target_link_libraries(tavrelc PRIVATE console_windows)
 # The version block carries the project's version.
 configure_file(res/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h)
 set_source_files_properties(res/tavrelc.rc PROPERTIES
@@ -73,6 +69,9 @@ target_link_libraries(win_clipboard PRIVATE standin_pure psapi)
 file(GLOB script_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scripts/*.sh)
 foreach(script ${script_tests})
   get_filename_component(stem ${script} NAME_WE)
+  if(stem IN_LIST TAVREL_HOST_SCRIPTS)
+    continue()
+  endif()
   add_test(NAME script_${stem} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
   set_tests_properties(script_${stem} PROPERTIES ${wine_test_properties})
 endforeach()
