@@ -24,7 +24,7 @@ tavrel_add_part(render USES image
     bitmap_setup.cpp bitmap_setup.h
     clipboard.cpp clipboard.h
     convert_kernels.h
-    convert_row.cpp convert_row.h convert_row_avx2.cpp convert_row_ssse3.cpp
+    convert_row.cpp convert_row.h convert_row_avx2.cpp convert_row_simd.h convert_row_ssse3.cpp
     convert_simd.h
     draw.cpp draw.h
   WINDOWS

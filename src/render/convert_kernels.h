@@ -1,91 +1,71 @@
-// Row functions of the converters at each level, and the per-row views of the
-// separation table that the subtractive ones share. Internal to row
-// conversion; the tests and benchmarks go through convert_row.h.
+// The row functions of each level, by source layout and destination.
+// Internal to row conversion; the tests and benchmarks go through
+// convert_row.h. In every layout name the digit is bits per pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "image/display_image.h"
+#include "image/format_word.h"
+#include "render/convert_row.h"
 
-// Formats whose conversion depends on the format word alone.
-typedef void (*PackedRowFunction)(int32_t count, uint8_t* destination, const uint8_t* source);
-
-// What the four process separations of a CMYK row show, decided once a row.
-struct CmykView {
-  uint8_t keep[4];  // 0xFF for a visible colorant, 0 for a hidden one: c, m, y, k
-  bool grey;        // the single visible colorant is shown as black ink
-};
-
-typedef void (*CmykRowFunction)(int32_t count, uint8_t* destination, const uint8_t* source,
-                                const CmykView* view);
-
-// The colorants of a separation row that contribute, decided once a row.
-struct SeparationView {
-  bool grey;
-  int32_t active_count;
-  int32_t active[SEPARATION_COUNT];  // indices of the used and visible entries
-  uint32_t amount[SEPARATION_COUNT][4];  // cyan, magenta, yellow, black of each active entry
-};
-
-typedef void (*SeparationRowFunction)(int32_t count, uint8_t* destination, const uint8_t* source,
-                                      const SeparationView* view);
-
-// The layouts of 16-bit and RGB rows, in the order of the function tables.
+// The source layouts, in the order of the function tables. Bytes are named
+// first to last; a 16-bit pixel is read as a word of either byte order.
 enum : int32_t {
-  RGB16_555_HIGH_FIRST,
-  RGB16_555_LOW_FIRST,
-  RGB16_565_HIGH_FIRST,
-  RGB16_565_LOW_FIRST,
-  RGB16_LAYOUT_COUNT,
-};
-
-enum : int32_t {
-  RGB8_REVERSED_3,      // red, green, blue
-  RGB8_IN_ORDER_3,      // blue, green, red
-  RGB8_REVERSED_SKIP_FIRST,
-  RGB8_IN_ORDER_SKIP_FIRST,
-  RGB8_REVERSED_SKIP_LAST,
-  RGB8_IN_ORDER_SKIP_LAST,
-  RGB8_LAYOUT_COUNT,
+  FROM_XRGB16_HIGH_FIRST,  // 5-5-5 fields, the top bit unused
+  FROM_XRGB16_LOW_FIRST,
+  FROM_RGB16_HIGH_FIRST,   // 5-6-5 fields
+  FROM_RGB16_LOW_FIRST,
+  FROM_RGB24,              // red, green, blue
+  FROM_BGR24,
+  FROM_XRGB32,             // an extra byte, then red, green, blue
+  FROM_XBGR32,
+  FROM_RGBX32,             // red, green, blue, then an extra byte
+  FROM_BGRX32,
+  FROM_CMYK32,             // cyan, magenta, yellow, black
+  FROM_CMYK4,              // two pixels a byte, the first in the high four bits
+  FROM_SEPARATIONS64,      // one tint byte for each of the eight separations
+  FROM_INDEX1,             // eight pixels a byte, the first in the highest bit
+  FROM_INDEX4,             // two pixels a byte, the first in the high four bits
+  FROM_INDEX8,
+  FROM_LAYOUT_COUNT,
 };
 
 // The functions of one level; a null entry falls back to the level below.
 struct ConvertKernels {
-  PackedRowFunction rgb16[RGB16_LAYOUT_COUNT];
-  PackedRowFunction rgb8[RGB8_LAYOUT_COUNT];
-  CmykRowFunction cmyk8;
-  CmykRowFunction cmyk1;
-  SeparationRowFunction separation;
+  RowFunction to_bgr24[FROM_LAYOUT_COUNT];
+  RowFunction to_bgrx32[FROM_LAYOUT_COUNT];
 };
 
 extern const ConvertKernels g_plain_kernels;
 extern const ConvertKernels g_ssse3_kernels;
 extern const ConvertKernels g_avx2_kernels;
 
-// The 16 colours that the nibbles of a 1-bit CMYK row stand for: bytes 0-15
-// are the blues of nibbles 0-15, then 16 greens, then 16 reds.
-void cmyk1_colour_table(uint8_t colours[48], const CmykView* view);
-
-// What each separation adds to each process ink: the ink of colour c is the
-// sum over separations j of tint_j x amount[j][c] div 65535, limited to 255.
-// 0 where separation j adds nothing to it; the grey view puts every active
-// tint on black whole, with amount 65535.
-struct SeparationAmounts {
-  uint32_t amount[SEPARATION_COUNT][4];
-};
-
-void separation_amounts(SeparationAmounts* amounts, const SeparationView* view);
-
-constexpr int32_t rgb16_layout_of(bool low_first, bool rgb565) {
-  return rgb565 ? (low_first ? RGB16_565_LOW_FIRST : RGB16_565_HIGH_FIRST)
-                : (low_first ? RGB16_555_LOW_FIRST : RGB16_555_HIGH_FIRST);
+constexpr bool is_low_first(int32_t source) {
+  return source == FROM_XRGB16_LOW_FIRST || source == FROM_RGB16_LOW_FIRST;
 }
 
-// Blue, green and red of c, m, y, k inks (0 to 255 each).
-inline void write_subtractive(uint8_t* destination, uint32_t cyan, uint32_t magenta,
-                              uint32_t yellow, uint32_t black) {
-  const uint32_t white = 255 - black;
-  destination[0] = static_cast<uint8_t>((255 - yellow) * white / 255);
-  destination[1] = static_cast<uint8_t>((255 - magenta) * white / 255);
-  destination[2] = static_cast<uint8_t>((255 - cyan) * white / 255);
+constexpr bool is_rgb565(int32_t source) {
+  return source == FROM_RGB16_HIGH_FIRST || source == FROM_RGB16_LOW_FIRST;
+}
+
+// Of the three- and four-byte RGB layouts: whether blue comes first, and
+// whether an extra byte leads.
+constexpr bool is_blue_first(int32_t source) {
+  return source == FROM_BGR24 || source == FROM_XBGR32 || source == FROM_BGRX32;
+}
+
+constexpr bool has_extra_first(int32_t source) {
+  return source == FROM_XRGB32 || source == FROM_XBGR32;
+}
+
+// Pixel `x` of a row of `bytes`-byte pixels, in pointer-sized arithmetic.
+inline const uint8_t* pixel_at(const uint8_t* row, int32_t x, int32_t bytes) {
+  return row + static_cast<ptrdiff_t>(x) * bytes;
+}
+
+// The four-bit value of pixel `x` of a row of two pixels a byte; 4-bit
+// index rows and 1-bit CMYK rows order their pairs alike.
+inline uint32_t nibble_at(const uint8_t* row, int32_t x) {
+  return row[x / 2] >> (x % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT) & 15;
 }

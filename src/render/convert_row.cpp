@@ -1,90 +1,152 @@
 #include "render/convert_row.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "image/format_word.h"
 #include "render/convert_kernels.h"
 
 namespace {
 
+struct Bgr {
+  uint32_t blue, green, red;
+};
+
+// Writes one pixel and returns where the next one goes.
+template <int32_t DESTINATION>
+inline uint8_t* put_pixel(uint8_t* destination, Bgr colour) {
+  destination[0] = static_cast<uint8_t>(colour.blue);
+  destination[1] = static_cast<uint8_t>(colour.green);
+  destination[2] = static_cast<uint8_t>(colour.red);
+  if (DESTINATION == ROW_BGRX32) destination[3] = BGRX32_FOURTH_BYTE;
+  return destination + DESTINATION / 8;
+}
+
+// A BGRX table entry holds the pixel's bytes in memory order: blue lowest.
+template <int32_t DESTINATION>
+inline uint8_t* put_entry(uint8_t* destination, uint32_t entry) {
+  memcpy(destination, &entry, DESTINATION / 8);
+  return destination + DESTINATION / 8;
+}
+
 // Moves a 5- or 6-bit value to the top of a byte and repeats its highest bits
 // below it, so that 0 stays 0 and the largest value becomes 255.
-inline uint8_t expand5(uint32_t value) { return static_cast<uint8_t>(value << 3 | value >> 2); }
-inline uint8_t expand6(uint32_t value) { return static_cast<uint8_t>(value << 2 | value >> 4); }
+inline uint32_t expand5(uint32_t value) { return (value << 3 | value >> 2) & 255; }
+inline uint32_t expand6(uint32_t value) { return (value << 2 | value >> 4) & 255; }
 
-template <bool LOW_FIRST, bool RGB565>
-void expand_rgb16_row(int32_t count, uint8_t* destination, const uint8_t* source) {
-  for (int32_t i = 0; i < count; ++i, source += 2, destination += 3) {
-    const uint32_t word = LOW_FIRST ? source[0] | source[1] << 8 : source[0] << 8 | source[1];
-    destination[0] = expand5(word & 31);
-    destination[1] = RGB565 ? expand6(word >> 5 & 63) : expand5(word >> 5 & 31);
-    destination[2] = RGB565 ? expand5(word >> 11) : expand5(word >> 10 & 31);
+template <int32_t DESTINATION, int32_t SOURCE>
+void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                  const RowView*) {
+  const uint8_t* source = pixel_at(source_row, x, 2);
+  for (int32_t i = 0; i < count; ++i, source += 2) {
+    const uint32_t word =
+        is_low_first(SOURCE) ? source[0] | source[1] << 8 : source[0] << 8 | source[1];
+    const uint32_t green = is_rgb565(SOURCE) ? expand6(word >> 5 & 63) : expand5(word >> 5 & 31);
+    const uint32_t red = is_rgb565(SOURCE) ? expand5(word >> 11) : expand5(word >> 10 & 31);
+    destination = put_pixel<DESTINATION>(destination, {expand5(word & 31), green, red});
   }
 }
 
-// LEAD and TRAIL are the bytes skipped before and after the three colour
-// bytes; IN_ORDER keeps them as they are (blue first), else they are reversed.
-template <int32_t LEAD, int32_t TRAIL, bool IN_ORDER>
-void reorder_rgb8_row(int32_t count, uint8_t* destination, const uint8_t* source) {
-  for (int32_t i = 0; i < count; ++i, destination += 3) {
-    source += LEAD;
-    destination[0] = IN_ORDER ? source[0] : source[2];
-    destination[1] = source[1];
-    destination[2] = IN_ORDER ? source[2] : source[0];
-    source += 3 + TRAIL;
+// The three- and four-byte RGB layouts.
+template <int32_t DESTINATION, int32_t SOURCE>
+void rgb_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                const RowView*) {
+  const int32_t pixel_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24 ? 3 : 4;
+  const uint8_t* source = pixel_at(source_row, x, pixel_bytes) + (has_extra_first(SOURCE) ? 1 : 0);
+  for (int32_t i = 0; i < count; ++i, source += pixel_bytes) {
+    const uint32_t blue = is_blue_first(SOURCE) ? source[0] : source[2];
+    const uint32_t red = is_blue_first(SOURCE) ? source[2] : source[0];
+    destination = put_pixel<DESTINATION>(destination, {blue, source[1], red});
   }
 }
 
-inline void mix_cmyk_pixel(uint8_t* destination, const CmykView* view, uint32_t cyan,
-                           uint32_t magenta, uint32_t yellow, uint32_t black) {
-  cyan &= view->keep[0];
-  magenta &= view->keep[1];
-  yellow &= view->keep[2];
-  black &= view->keep[3];
-  if (view->grey) {
+// Blue, green and red of c, m, y, k inks (0 to 255 each).
+inline Bgr subtractive(uint32_t cyan, uint32_t magenta, uint32_t yellow, uint32_t black) {
+  const uint32_t white = 255 - black;
+  return {(255 - yellow) * white / 255, (255 - magenta) * white / 255, (255 - cyan) * white / 255};
+}
+
+inline Bgr mix_cmyk_pixel(const CmykView& view, uint32_t cyan, uint32_t magenta, uint32_t yellow,
+                          uint32_t black) {
+  cyan &= view.keep[0];
+  magenta &= view.keep[1];
+  yellow &= view.keep[2];
+  black &= view.keep[3];
+  if (view.grey) {
     black += cyan + magenta + yellow;
     cyan = magenta = yellow = 0;
   }
-  write_subtractive(destination, cyan, magenta, yellow, black);
+  return subtractive(cyan, magenta, yellow, black);
 }
 
-void cmyk8_row(int32_t count, uint8_t* destination, const uint8_t* source, const CmykView* view) {
-  for (int32_t i = 0; i < count; ++i, source += 4, destination += 3) {
-    mix_cmyk_pixel(destination, view, source[0], source[1], source[2], source[3]);
+template <int32_t DESTINATION>
+void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                   const RowView* view) {
+  const uint8_t* source = pixel_at(source_row, x, 4);
+  for (int32_t i = 0; i < count; ++i, source += 4) {
+    destination = put_pixel<DESTINATION>(
+        destination, mix_cmyk_pixel(view->cmyk, source[0], source[1], source[2], source[3]));
   }
 }
 
-inline uint32_t full_ink(uint32_t nibble, uint32_t bit) { return nibble & bit ? 255 : 0; }
-
-void cmyk1_row(int32_t count, uint8_t* destination, const uint8_t* source, const CmykView* view) {
-  for (int32_t i = 0; i < count; ++i, destination += 3) {
-    const uint32_t shift = i % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT;
-    const uint32_t nibble = source[i / 2] >> shift & 15;
-    mix_cmyk_pixel(destination, view, full_ink(nibble, 8), full_ink(nibble, 4),
-                   full_ink(nibble, 2), full_ink(nibble, 1));
+template <int32_t DESTINATION>
+void look_up_nibbles(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                     const uint32_t* colours) {
+  for (int32_t i = 0; i < count; ++i) {
+    destination = put_entry<DESTINATION>(destination, colours[nibble_at(source_row, x + i)]);
   }
+}
+
+template <int32_t DESTINATION>
+void cmyk4_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                  const RowView* view) {
+  look_up_nibbles<DESTINATION>(count, destination, source_row, x, view->cmyk.nibble_colours);
 }
 
 inline uint32_t limit_255(uint32_t amount) { return amount > 255 ? 255 : amount; }
 
-void separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                    const SeparationView* view) {
-  for (int32_t i = 0; i < count; ++i, source += SEPARATION_COUNT, destination += 3) {
+template <int32_t DESTINATION>
+void separations64_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                          int32_t x, const RowView* view) {
+  const SeparationView& separation = view->separation;
+  const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
+  for (int32_t i = 0; i < count; ++i, source += SEPARATION_COUNT) {
     uint32_t ink[4] = {0, 0, 0, 0};
-    for (int32_t a = 0; a < view->active_count; ++a) {
-      const uint32_t tint = source[view->active[a]];
-      if (view->grey) {
-        ink[3] += tint;
-        continue;
-      }
+    for (int32_t a = 0; a < separation.active_count; ++a) {
+      const int32_t j = separation.active[a];
       for (int32_t colour = 0; colour < 4; ++colour) {
-        ink[colour] += tint * view->amount[a][colour] / 65535;
+        ink[colour] += source[j] * separation.amount[j][colour] / 65535;
       }
     }
-    write_subtractive(destination, limit_255(ink[0]), limit_255(ink[1]), limit_255(ink[2]),
-                      limit_255(ink[3]));
+    destination = put_pixel<DESTINATION>(
+        destination, subtractive(limit_255(ink[0]), limit_255(ink[1]), limit_255(ink[2]),
+                                 limit_255(ink[3])));
   }
 }
+
+void index1_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                          int32_t x, const RowView* view) {
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t column = x + i;
+    const uint32_t index = source_row[column / 8] >> (7 - column % 8) & 1;
+    destination = put_entry<ROW_BGRX32>(destination, view->colours[index]);
+  }
+}
+
+void index4_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                          int32_t x, const RowView* view) {
+  look_up_nibbles<ROW_BGRX32>(count, destination, source_row, x, view->colours);
+}
+
+void index8_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                          int32_t x, const RowView* view) {
+  const uint8_t* source = pixel_at(source_row, x, 1);
+  for (int32_t i = 0; i < count; ++i) {
+    destination = put_entry<ROW_BGRX32>(destination, view->colours[source[i]]);
+  }
+}
+
+inline uint32_t full_ink(uint32_t nibble, uint32_t bit) { return nibble & bit ? 255 : 0; }
 
 CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
   CmykView view = {};
@@ -94,6 +156,14 @@ CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
     visible_count += separations[i].visible ? 1 : 0;
   }
   view.grey = visible_count == 1 && show_as_gray;
+  // Within a 1-bit CMYK pixel's four bits cyan is the highest.
+  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
+    const Bgr colour = mix_cmyk_pixel(view, full_ink(nibble, 8), full_ink(nibble, 4),
+                                      full_ink(nibble, 2), full_ink(nibble, 1));
+    uint8_t pixel[4];
+    put_pixel<ROW_BGRX32>(pixel, colour);
+    memcpy(&view.nibble_colours[nibble], pixel, 4);
+  }
   return view;
 }
 
@@ -105,14 +175,17 @@ SeparationView separation_view(const Separation* separations, int32_t show_as_gr
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
     const Separation& entry = separations[j];
     if (!entry.used || !entry.visible) continue;
-    const int32_t a = view.active_count++;
-    view.active[a] = j;
-    view.amount[a][0] = static_cast<uint32_t>(entry.cyan);
-    view.amount[a][1] = static_cast<uint32_t>(entry.magenta);
-    view.amount[a][2] = static_cast<uint32_t>(entry.yellow);
-    view.amount[a][3] = static_cast<uint32_t>(entry.black);
+    view.active[view.active_count++] = j;
+    view.amount[j][0] = static_cast<uint32_t>(entry.cyan);
+    view.amount[j][1] = static_cast<uint32_t>(entry.magenta);
+    view.amount[j][2] = static_cast<uint32_t>(entry.yellow);
+    view.amount[j][3] = static_cast<uint32_t>(entry.black);
   }
-  view.grey = view.active_count == 1 && show_as_gray;
+  if (view.active_count == 1 && show_as_gray) {
+    uint32_t* amount = view.amount[view.active[0]];
+    amount[0] = amount[1] = amount[2] = 0;
+    amount[3] = 65535;
+  }
   return view;
 }
 
@@ -141,107 +214,123 @@ int32_t current_level() {
 }
 
 // The function of the current level, or of the nearest level below it that
-// has one; the plain level has every function.
-template <typename Select>
-auto pick(Select select) -> decltype(select(g_plain_kernels)) {
-  for (int32_t level = current_level(); level > CONVERT_PLAIN; --level) {
-    if (auto function = select(*LEVEL_KERNELS[level])) return function;
+// has one; null where the plain level has none either.
+RowFunction pick(int32_t destination_bits, int32_t source) {
+  for (int32_t level = current_level(); level >= CONVERT_PLAIN; --level) {
+    const ConvertKernels& kernels = *LEVEL_KERNELS[level];
+    const RowFunction function = destination_bits == ROW_BGR24 ? kernels.to_bgr24[source]
+                                                               : kernels.to_bgrx32[source];
+    if (function) return function;
   }
-  return select(g_plain_kernels);
+  return nullptr;
 }
 
 int32_t rgb16_layout(uint32_t format) {
-  return rgb16_layout_of((format & FMT_LOW_BYTE_FIRST) != 0, (format & FMT_RGB565) != 0);
+  const bool low_first = (format & FMT_LOW_BYTE_FIRST) != 0;
+  if (format & FMT_RGB565) return low_first ? FROM_RGB16_LOW_FIRST : FROM_RGB16_HIGH_FIRST;
+  return low_first ? FROM_XRGB16_LOW_FIRST : FROM_XRGB16_HIGH_FIRST;
 }
 
-int32_t rgb8_layout(uint32_t format) {
-  const bool in_order = (format & FMT_LOW_BYTE_FIRST) != 0;
+int32_t rgb_layout(uint32_t format) {
+  const bool blue_first = (format & FMT_LOW_BYTE_FIRST) != 0;
   switch (format & FMT_EXTRA_MASK) {
     case FMT_EXTRA_FIRST:
     case FMT_FILLER_FIRST:
-      return in_order ? RGB8_IN_ORDER_SKIP_FIRST : RGB8_REVERSED_SKIP_FIRST;
+      return blue_first ? FROM_XBGR32 : FROM_XRGB32;
     case FMT_EXTRA_LAST:
     case FMT_FILLER_LAST:
-      return in_order ? RGB8_IN_ORDER_SKIP_LAST : RGB8_REVERSED_SKIP_LAST;
+      return blue_first ? FROM_BGRX32 : FROM_RGBX32;
     default:
-      return in_order ? RGB8_IN_ORDER_3 : RGB8_REVERSED_3;
+      return blue_first ? FROM_BGR24 : FROM_RGB24;
   }
+}
+
+int32_t index_layout(uint32_t depth) {
+  if (depth == FMT_DEPTH_1) return FROM_INDEX1;
+  if (depth == FMT_DEPTH_4) return FROM_INDEX4;
+  return depth == FMT_DEPTH_8 ? FROM_INDEX8 : -1;
+}
+
+// The source layout of a format word; -1 for one without row functions.
+int32_t source_layout(uint32_t format) {
+  const uint32_t kind = format & FMT_COLOR_MASK;
+  const uint32_t depth = format & FMT_DEPTH_MASK;
+  if (kind == FMT_NATIVE && depth == FMT_DEPTH_16) return rgb16_layout(format);
+  if (kind == FMT_NATIVE || kind == FMT_GRAY) return index_layout(depth);
+  if (kind == FMT_RGB && depth == FMT_DEPTH_8) return rgb_layout(format);
+  if (kind == FMT_CMYK && depth == FMT_DEPTH_8) return FROM_CMYK32;
+  if (kind == FMT_CMYK && depth == FMT_DEPTH_1) return FROM_CMYK4;
+  if (kind == FMT_SEPARATION && depth == FMT_DEPTH_8) return FROM_SEPARATIONS64;
+  return -1;
+}
+
+bool is_index(int32_t source) {
+  return source == FROM_INDEX1 || source == FROM_INDEX4 || source == FROM_INDEX8;
 }
 
 }  // namespace
 
-void cmyk1_colour_table(uint8_t colours[48], const CmykView* view) {
-  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
-    uint8_t pixel[3];
-    mix_cmyk_pixel(pixel, view, full_ink(nibble, 8), full_ink(nibble, 4), full_ink(nibble, 2),
-                   full_ink(nibble, 1));
-    for (int32_t channel = 0; channel < 3; ++channel) colours[16 * channel + nibble] = pixel[channel];
-  }
-}
-
-void separation_amounts(SeparationAmounts* amounts, const SeparationView* view) {
-  *amounts = {};
-  for (int32_t a = 0; a < view->active_count; ++a) {
-    uint32_t* amount = amounts->amount[view->active[a]];
-    if (view->grey) {
-      amount[3] = 65535;
-      continue;
-    }
-    for (int32_t colour = 0; colour < 4; ++colour) amount[colour] = view->amount[a][colour];
-  }
-}
-
 const ConvertKernels g_plain_kernels = {
-    {expand_rgb16_row<false, false>, expand_rgb16_row<true, false>,
-     expand_rgb16_row<false, true>, expand_rgb16_row<true, true>},
-    {reorder_rgb8_row<0, 0, false>, reorder_rgb8_row<0, 0, true>,
-     reorder_rgb8_row<1, 0, false>, reorder_rgb8_row<1, 0, true>,
-     reorder_rgb8_row<0, 1, false>, reorder_rgb8_row<0, 1, true>},
-    cmyk8_row,
-    cmyk1_row,
-    separation_row,
+    {
+        rgb16_row_to<ROW_BGR24, FROM_XRGB16_HIGH_FIRST>,
+        rgb16_row_to<ROW_BGR24, FROM_XRGB16_LOW_FIRST>,
+        rgb16_row_to<ROW_BGR24, FROM_RGB16_HIGH_FIRST>,
+        rgb16_row_to<ROW_BGR24, FROM_RGB16_LOW_FIRST>,
+        rgb_row_to<ROW_BGR24, FROM_RGB24>,
+        rgb_row_to<ROW_BGR24, FROM_BGR24>,
+        rgb_row_to<ROW_BGR24, FROM_XRGB32>,
+        rgb_row_to<ROW_BGR24, FROM_XBGR32>,
+        rgb_row_to<ROW_BGR24, FROM_RGBX32>,
+        rgb_row_to<ROW_BGR24, FROM_BGRX32>,
+        cmyk32_row_to<ROW_BGR24>,
+        cmyk4_row_to<ROW_BGR24>,
+        separations64_row_to<ROW_BGR24>,
+        // The index formats go to 24-bit rows as they are, with a colour table.
+        nullptr,
+        nullptr,
+        nullptr,
+    },
+    {
+        rgb16_row_to<ROW_BGRX32, FROM_XRGB16_HIGH_FIRST>,
+        rgb16_row_to<ROW_BGRX32, FROM_XRGB16_LOW_FIRST>,
+        rgb16_row_to<ROW_BGRX32, FROM_RGB16_HIGH_FIRST>,
+        rgb16_row_to<ROW_BGRX32, FROM_RGB16_LOW_FIRST>,
+        rgb_row_to<ROW_BGRX32, FROM_RGB24>,
+        rgb_row_to<ROW_BGRX32, FROM_BGR24>,
+        rgb_row_to<ROW_BGRX32, FROM_XRGB32>,
+        rgb_row_to<ROW_BGRX32, FROM_XBGR32>,
+        rgb_row_to<ROW_BGRX32, FROM_RGBX32>,
+        rgb_row_to<ROW_BGRX32, FROM_BGRX32>,
+        cmyk32_row_to<ROW_BGRX32>,
+        cmyk4_row_to<ROW_BGRX32>,
+        separations64_row_to<ROW_BGRX32>,
+        index1_to_bgrx32_row,
+        index4_to_bgrx32_row,
+        index8_to_bgrx32_row,
+    },
 };
 
-void convert_cmyk8_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                       const Separation* separations, int32_t show_as_gray) {
-  if (count <= 0) return;
-  const CmykView view = cmyk_view(separations, show_as_gray);
-  pick([](const ConvertKernels& k) { return k.cmyk8; })(count, destination, source, &view);
-}
-
-void convert_cmyk1_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                       const Separation* separations, int32_t show_as_gray) {
-  if (count <= 0) return;
-  const CmykView view = cmyk_view(separations, show_as_gray);
-  pick([](const ConvertKernels& k) { return k.cmyk1; })(count, destination, source, &view);
-}
-
-void convert_separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                            const Separation* separations, int32_t show_as_gray) {
-  if (count <= 0) return;
-  const SeparationView view = separation_view(separations, show_as_gray);
-  pick([](const ConvertKernels& k) { return k.separation; })(count, destination, source, &view);
+RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
+                                  const uint32_t* index_colours) {
+  RowConverter converter = {};
+  const int32_t source = source_layout(image->format);
+  const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
+  if (source < 0 || !known_destination || (is_index(source) && !index_colours)) return converter;
+  if (source == FROM_CMYK32 || source == FROM_CMYK4) {
+    converter.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+  } else if (source == FROM_SEPARATIONS64) {
+    converter.view.separation = separation_view(image->separations, image->show_as_gray);
+  }
+  converter.view.colours = index_colours;
+  converter.function = pick(destination_bits, source);
+  return converter;
 }
 
 void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source) {
   const int32_t count = image->header.biWidth;
   if (count <= 0) return;
-  const uint32_t format = image->format;
-  const uint32_t kind = format & FMT_COLOR_MASK;
-  const uint32_t depth = format & FMT_DEPTH_MASK;
-  if (kind == FMT_NATIVE && depth == FMT_DEPTH_16) {
-    const int32_t layout = rgb16_layout(format);
-    pick([layout](const ConvertKernels& k) { return k.rgb16[layout]; })(count, destination, source);
-  } else if (kind == FMT_RGB && depth == FMT_DEPTH_8) {
-    const int32_t layout = rgb8_layout(format);
-    pick([layout](const ConvertKernels& k) { return k.rgb8[layout]; })(count, destination, source);
-  } else if (kind == FMT_CMYK && depth == FMT_DEPTH_8) {
-    convert_cmyk8_row(count, destination, source, image->separations, image->show_as_gray);
-  } else if (kind == FMT_CMYK && depth == FMT_DEPTH_1) {
-    convert_cmyk1_row(count, destination, source, image->separations, image->show_as_gray);
-  } else if (kind == FMT_SEPARATION && depth == FMT_DEPTH_8) {
-    convert_separation_row(count, destination, source, image->separations, image->show_as_gray);
-  }
+  const RowConverter converter = row_converter_choose(image, ROW_BGR24, nullptr);
+  if (converter.function) row_convert(converter, destination, source, 0, count);
 }
 
 int32_t convert_best_level() {

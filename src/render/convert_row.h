@@ -1,28 +1,83 @@
-// Conversion of one row of the interpreter's bitmap into one row of a 24-bit
-// Windows DIB (blue, green, red per pixel), for painting and the clipboard.
+// Conversion of rows of the interpreter's bitmap into rows that GDI takes as
+// they are: 24-bit BGR (blue, green, red a pixel) for the clipboard, and
+// 32-bit BGRX (blue, green, red, then a fourth byte) for painting on a screen
+// without a palette. A converter is chosen once for a record and a
+// destination, then converts any run of columns of any row with one call.
 #pragma once
 
 #include <cstdint>
 
 #include "image/display_image.h"
 
-// Converts the source row of `image->header.biWidth` pixels by the record's
-// format word, separation table and grey view; writes exactly 3 bytes a
-// pixel, or nothing for a format that has no conversion.
-void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source);
+// The destinations, by their bits per pixel.
+enum : int32_t {
+  ROW_BGR24 = 24,
+  ROW_BGRX32 = 32,
+};
 
-// The subtractive formats: `separations` is the record's table of
-// SEPARATION_COUNT entries.
-void convert_cmyk8_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                       const Separation* separations, int32_t show_as_gray);
-void convert_cmyk1_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                       const Separation* separations, int32_t show_as_gray);
-void convert_separation_row(int32_t count, uint8_t* destination, const uint8_t* source,
-                            const Separation* separations, int32_t show_as_gray);
+// The fourth byte of every 32-bit pixel the converters make. GDI ignores it
+// in a 32-bit DIB without masks; a fixed value keeps rows comparable byte for
+// byte. The colour tables of the index formats hold it too.
+constexpr uint8_t BGRX32_FOURTH_BYTE = 0;
+
+// What the four process separations of a CMYK row show.
+struct CmykView {
+  uint8_t keep[4];  // 0xFF for a visible colorant, 0 for a hidden one: c, m, y, k
+  bool grey;        // the single visible colorant is shown as black ink
+  // The BGRX pixel that each four-bit value of a 1-bit CMYK row shows.
+  uint32_t nibble_colours[16];
+};
+
+// The colorants of a separation row that contribute.
+struct SeparationView {
+  int32_t active_count;
+  int32_t active[SEPARATION_COUNT];  // indices of the used and visible entries
+  // What entry j adds to cyan, magenta, yellow and black: the ink of colour c
+  // is the sum over active entries j of tint_j x amount[j][c] div 65535,
+  // limited to 255. 0 for an entry that is not active; the grey view puts its
+  // one active entry's tint on black whole, with amount 65535.
+  uint32_t amount[SEPARATION_COUNT][4];
+};
+
+// Everything a row function reads besides the rows, fixed for a paint or a copy.
+struct RowView {
+  CmykView cmyk;
+  SeparationView separation;
+  const uint32_t* colours;  // index formats: the BGRX pixel of each index
+};
+
+// Converts `count` pixels (0 or more) from column `x` of `source_row` into
+// `destination`, writing exactly 3 or 4 bytes a pixel.
+typedef void (*RowFunction)(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                            int32_t x, const RowView* view);
+
+struct RowConverter {
+  RowFunction function;  // null when the format has no conversion to the destination
+  RowView view;
+};
+
+// The converter of the record's format word, separation table and grey view
+// into `destination_bits` (ROW_BGR24 or ROW_BGRX32) rows, at the level in use.
+// `index_colours` is the 2, 16 or 256 BGRX pixels of the 1-, 4- and 8-bit
+// grey and palette formats (null where there is none); it is read, not
+// copied, so it must outlive the converter. The record's table is copied:
+// a later change to it needs a new converter.
+RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
+                                  const uint32_t* index_colours);
+
+inline void row_convert(const RowConverter& converter, uint8_t* destination,
+                        const uint8_t* source_row, int32_t x, int32_t count) {
+  converter.function(count, destination, source_row, x, &converter.view);
+}
+
+// Converts the whole source row of `image->header.biWidth` pixels into a
+// 24-bit row; writes nothing for a format that has no such conversion.
+void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source);
 
 // Which row functions run: the plain loops, or faster ones using processor
 // extensions. The best level the processor supports is chosen at start-up;
-// tests and benchmarks switch levels to compare them.
+// tests and benchmarks switch levels to compare them. A converter keeps the
+// level it was chosen at.
 enum : int32_t {
   CONVERT_PLAIN = 0,
   CONVERT_SSSE3 = 1,

@@ -15,6 +15,7 @@
 namespace {
 
 const int32_t ODD_WIDTHS[] = {1, 2, 3, 7, 33};
+const int32_t DESTINATIONS[] = {ROW_BGR24, ROW_BGRX32};
 
 constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8;
 constexpr uint32_t CMYK1 = FMT_CMYK | FMT_DEPTH_1;
@@ -23,6 +24,16 @@ constexpr uint32_t RGB16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 constexpr uint32_t ALL_VISIBLE = 0xF;
+
+// Every format with row functions; the index formats only make 32-bit rows.
+const uint32_t CONVERTED_FORMATS[] = {
+    RGB16, RGB16 | LOW, RGB16 | FMT_RGB565, RGB16 | LOW | FMT_RGB565,
+    RGB8, RGB8 | LOW, RGB8 | FMT_EXTRA_FIRST, RGB8 | LOW | FMT_EXTRA_FIRST,
+    RGB8 | FMT_EXTRA_LAST, RGB8 | LOW | FMT_EXTRA_LAST, RGB8 | LOW | FMT_FILLER_LAST,
+    RGB8 | FMT_FILLER_FIRST, CMYK8, CMYK1, SEPARATION8};
+const uint32_t INDEX_FORMATS[] = {
+    FMT_NATIVE | FMT_DEPTH_1, FMT_NATIVE | FMT_DEPTH_4, FMT_NATIVE | FMT_DEPTH_8,
+    FMT_GRAY | FMT_DEPTH_1,   FMT_GRAY | FMT_DEPTH_4,   FMT_GRAY | FMT_DEPTH_8};
 
 struct Colorant {
   int32_t used;
@@ -64,36 +75,101 @@ int32_t source_bits(uint32_t format) {
   return info.source_bits;
 }
 
+size_t row_bytes(int32_t width, int32_t bits) {
+  return static_cast<size_t>(format_row_bytes(width, bits));
+}
+
+// The colour table of an index format, its last entry right before a guard
+// page, so that a read past the 2, 16 or 256 entries faults.
+// Formats of more than 8 bits a pixel have none.
+struct ColourTable {
+  GuardedBuffer buffer;
+  const uint32_t* entries() const { return reinterpret_cast<const uint32_t*>(buffer.data); }
+};
+
+ColourTable new_colour_table(uint32_t format, std::mt19937* random) {
+  const int32_t bits = source_bits(format);
+  if (bits > 8) return {};
+  const int32_t count = 1 << bits;
+  ColourTable table = {guarded_buffer_new(static_cast<size_t>(count) * 4)};
+  uint32_t* entries = reinterpret_cast<uint32_t*>(table.buffer.data);
+  for (int32_t i = 0; i < count; ++i) {
+    entries[i] = random ? static_cast<uint32_t>((*random)()) : 0x00102030u + 0x00010101u * i;
+  }
+  return table;
+}
+
+struct Conversion {
+  const DisplayImage* image;
+  int32_t destination_bits;
+  const uint32_t* colours;
+};
+
+constexpr uint8_t UNTOUCHED = 0x5A;
+constexpr size_t SPARE_BYTES = 4;
+
+// Converts the columns from `x` to the end of `row`, a whole row of the
+// record's format, with the converter of the level in use. The source row
+// ends right at an inaccessible page; the destination starts `shift` bytes
+// (0 to 3) after a 4-byte boundary, and every byte around it must stay
+// untouched, up to an inaccessible page.
+std::vector<uint8_t> convert_to_end(const Conversion& conversion, const std::vector<uint8_t>& row,
+                                    int32_t width, int32_t x, int32_t shift) {
+  const int32_t count = width - x;
+  const size_t size = static_cast<size_t>(count) * static_cast<size_t>(conversion.destination_bits / 8);
+  GuardedBuffer source = guarded_buffer_new(row.size());
+  memcpy(source.data, row.data(), row.size());
+  GuardedBuffer destination = guarded_buffer_new(size + SPARE_BYTES);
+  memset(destination.data, UNTOUCHED, destination.size);
+  uint8_t* start = destination.data + shift;
+  const RowConverter converter =
+      row_converter_choose(conversion.image, conversion.destination_bits, conversion.colours);
+  EXPECT_NE(converter.function, nullptr) << std::hex << conversion.image->format;
+  if (converter.function) row_convert(converter, start, source.data, x, count);
+  std::vector<uint8_t> out(start, start + size);
+  std::vector<uint8_t> around(destination.data, start);
+  around.insert(around.end(), start + size, destination.data + destination.size);
+  EXPECT_EQ(around, std::vector<uint8_t>(SPARE_BYTES, UNTOUCHED))
+      << "bytes written outside the row, format " << std::hex << conversion.image->format;
+  guarded_buffer_free(&source);
+  guarded_buffer_free(&destination);
+  return out;
+}
+
 int32_t nibble_shift(int32_t pixel) {
   return pixel % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT;
 }
 
 // Pixel `to` of `row` becomes pixel `from` of `pattern`.
 void copy_pixel(uint8_t* row, int32_t to, const uint8_t* pattern, int32_t from, int32_t bits) {
-  if (bits == 4) {
+  if (bits == 1) {
+    const uint8_t bit = pattern[from / 8] >> (7 - from % 8) & 1;
+    row[to / 8] = static_cast<uint8_t>(row[to / 8] | bit << (7 - to % 8));
+  } else if (bits == 4) {
     const uint8_t nibble = pattern[from / 2] >> nibble_shift(from) & 15;
     row[to / 2] = static_cast<uint8_t>(row[to / 2] | nibble << nibble_shift(to));
-    return;
+  } else {
+    memcpy(row + to * bits / 8, pattern + from * bits / 8, static_cast<size_t>(bits / 8));
   }
-  memcpy(row + to * bits / 8, pattern + from * bits / 8, static_cast<size_t>(bits / 8));
 }
 
-// Converts a row of `width` pixels that repeats the pattern's pixels, the
-// source ending right at an inaccessible page and the destination too.
-std::vector<uint8_t> convert_repeated(const DisplayImage* image, const std::vector<uint8_t>& pattern,
-                                      int32_t pattern_pixels) {
-  const int32_t width = image->header.biWidth;
-  const int32_t bits = source_bits(image->format);
-  GuardedBuffer source = guarded_buffer_new(static_cast<size_t>(format_row_bytes(width, bits)));
-  memset(source.data, 0, source.size);
-  for (int32_t i = 0; i < width; ++i) copy_pixel(source.data, i, pattern.data(), i % pattern_pixels, bits);
-  GuardedBuffer destination = guarded_buffer_new(static_cast<size_t>(3 * width));
-  memset(destination.data, 0x5A, destination.size);
-  image_convert_row(image, destination.data, source.data);
-  std::vector<uint8_t> out(destination.data, destination.data + destination.size);
-  guarded_buffer_free(&source);
-  guarded_buffer_free(&destination);
-  return out;
+// A row of `width` pixels that repeats the pattern's first `pattern_pixels`.
+std::vector<uint8_t> repeated_row(uint32_t format, const std::vector<uint8_t>& pattern,
+                                  int32_t pattern_pixels, int32_t width) {
+  const int32_t bits = source_bits(format);
+  std::vector<uint8_t> row(row_bytes(width, bits), 0);
+  for (int32_t i = 0; i < width; ++i) copy_pixel(row.data(), i, pattern.data(), i % pattern_pixels, bits);
+  return row;
+}
+
+// Runs `check` at every level, then goes back to the best.
+template <typename Check>
+void at_every_level(Check check) {
+  for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
+    ASSERT_EQ(convert_set_level(level), level);
+    check(level);
+  }
+  convert_set_level(convert_best_level());
 }
 
 struct PixelCase {
@@ -105,22 +181,29 @@ struct PixelCase {
   std::vector<uint8_t> expected;  // blue, green, red of each pattern pixel
 };
 
+// Both destinations show the expected pixels; a 32-bit pixel adds the
+// fourth byte.
 void expect_pixels(DisplayImage* image, const PixelCase& c) {
   const int32_t pattern_pixels = static_cast<int32_t>(c.expected.size() / 3);
-  for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
-    convert_set_level(level);
-    for (int32_t width : ODD_WIDTHS) {
-      image->header.biWidth = width;
-      const std::vector<uint8_t> out = convert_repeated(image, c.pattern, pattern_pixels);
-      for (int32_t i = 0; i < width; ++i) {
-        const uint8_t* want = &c.expected[static_cast<size_t>(3 * (i % pattern_pixels))];
-        ASSERT_EQ(std::vector<uint8_t>(out.begin() + 3 * i, out.begin() + 3 * i + 3),
-                  std::vector<uint8_t>(want, want + 3))
-            << c.what << ", level " << level << ", width " << width << ", pixel " << i;
+  at_every_level([&](int32_t level) {
+    for (int32_t destination_bits : DESTINATIONS) {
+      const int32_t pixel_bytes = destination_bits / 8;
+      for (int32_t width : ODD_WIDTHS) {
+        const std::vector<uint8_t> row = repeated_row(image->format, c.pattern, pattern_pixels, width);
+        const std::vector<uint8_t> out =
+            convert_to_end({image, destination_bits, nullptr}, row, width, 0, 0);
+        for (int32_t i = 0; i < width; ++i) {
+          const uint8_t* want = &c.expected[static_cast<size_t>(3 * (i % pattern_pixels))];
+          std::vector<uint8_t> wanted(want, want + 3);
+          if (pixel_bytes == 4) wanted.push_back(BGRX32_FOURTH_BYTE);
+          const auto pixel = out.begin() + pixel_bytes * i;
+          ASSERT_EQ(std::vector<uint8_t>(pixel, pixel + pixel_bytes), wanted)
+              << c.what << ", level " << level << ", " << destination_bits << "-bit, width "
+              << width << ", pixel " << i;
+        }
       }
     }
-  }
-  convert_set_level(convert_best_level());
+  });
 }
 
 void run_process_cases(const std::vector<PixelCase>& cases) {
@@ -133,7 +216,7 @@ void run_process_cases(const std::vector<PixelCase>& cases) {
   }
 }
 
-TEST(ConvertCmyk8, MixesVisibleInksSubtractively) {
+TEST(ConvertCmyk32, MixesVisibleInksSubtractively) {
   run_process_cases({
       {"no ink", CMYK8, ALL_VISIBLE, 0, {0, 0, 0, 0}, {255, 255, 255}},
       {"full cyan", CMYK8, ALL_VISIBLE, 0, {255, 0, 0, 0}, {255, 255, 0}},
@@ -153,7 +236,7 @@ TEST(ConvertCmyk8, MixesVisibleInksSubtractively) {
   });
 }
 
-TEST(ConvertCmyk1, ReadsEachPixelFromItsOwnNibble) {
+TEST(ConvertCmyk4, ReadsEachPixelFromItsOwnNibble) {
   run_process_cases({
       {"all four bits", CMYK1, ALL_VISIBLE, 0, {0xFF}, {0, 0, 0, 0, 0, 0}},
       {"cyan bit", CMYK1, ALL_VISIBLE, 0, {0x88}, {255, 255, 0, 255, 255, 0}},
@@ -195,7 +278,7 @@ TEST(ConvertRgb16, ExpandsFieldsInEveryByteOrderAndLayout) {
   });
 }
 
-TEST(ConvertRgb8, ReordersBytesAndSkipsTheExtraByte) {
+TEST(ConvertRgb, ReordersBytesAndSkipsTheExtraByte) {
   run_process_cases({
       {"red first", RGB8, 0, 0, {10, 20, 30}, {30, 20, 10}},
       {"red first, pure red", RGB8, 0, 0, {255, 0, 0}, {0, 0, 255}},
@@ -224,7 +307,7 @@ struct SeparationCase {
 
 constexpr int32_t FULL = 65535;
 
-TEST(ConvertSeparation, AddsTheInksOfUsedVisibleColorants) {
+TEST(ConvertSeparations64, AddsTheInksOfUsedVisibleColorants) {
   const Colorant red_spot = {1, 1, 0, FULL, FULL, 0};
   const Colorant cyan_ink = {1, 1, FULL, 0, 0, 0};
   const SeparationCase cases[] = {
@@ -261,20 +344,61 @@ TEST(ConvertSeparation, AddsTheInksOfUsedVisibleColorants) {
   }
 }
 
+struct IndexCase {
+  const char* what;
+  uint32_t format;
+  std::vector<uint8_t> pattern;
+  std::vector<int32_t> indices;  // the table entry of each pattern pixel
+};
+
+// A 32-bit pixel of an index format is its table entry, whole.
+TEST(ConvertIndex, LooksUpEachPixelsEntry) {
+  const IndexCase cases[] = {
+      {"1-bit, highest bit first", FMT_NATIVE | FMT_DEPTH_1, {0xA6}, {1, 0, 1, 0, 0, 1, 1, 0}},
+      {"1-bit grey", FMT_GRAY | FMT_DEPTH_1, {0x01, 0x80}, {0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+      {"4-bit, high nibble first", FMT_NATIVE | FMT_DEPTH_4, {0x3A}, {3, 10}},
+      {"4-bit grey, three pixels crossing bytes", FMT_GRAY | FMT_DEPTH_4, {0xF0, 0x70}, {15, 0, 7}},
+      {"8-bit", FMT_NATIVE | FMT_DEPTH_8, {7, 95, 0}, {7, 95, 0}},
+      {"8-bit grey, highest index", FMT_GRAY | FMT_DEPTH_8, {255, 128}, {255, 128}},
+  };
+  for (const IndexCase& c : cases) {
+    DisplayImage* image = new_record(c.format, 1);
+    ColourTable table = new_colour_table(c.format, nullptr);
+    const int32_t pattern_pixels = static_cast<int32_t>(c.indices.size());
+    at_every_level([&](int32_t level) {
+      for (int32_t width : ODD_WIDTHS) {
+        const std::vector<uint8_t> row = repeated_row(c.format, c.pattern, pattern_pixels, width);
+        const std::vector<uint8_t> out =
+            convert_to_end({image, ROW_BGRX32, table.entries()}, row, width, 0, 1);
+        for (int32_t i = 0; i < width; ++i) {
+          uint32_t pixel;
+          memcpy(&pixel, &out[static_cast<size_t>(4 * i)], 4);
+          ASSERT_EQ(pixel, table.entries()[c.indices[static_cast<size_t>(i % pattern_pixels)]])
+              << c.what << ", level " << level << ", width " << width << ", pixel " << i;
+        }
+      }
+    });
+    guarded_buffer_free(&table.buffer);
+    free(image);
+  }
+}
+
 // The converters keep nothing between rows: an entry renamed and given other
 // amounts by a separation call, or hidden, shows so from the next row on.
-TEST(ConvertSeparation, FollowsTheTableAsItIsAtEachRow) {
+TEST(ImageConvertRow, FollowsTheSeparationTableAsItIsAtEachRow) {
   DisplayImage* image = new_record(SEPARATION8, 3);
   ASSERT_EQ(image_set_separation(image, 0, "Spot Red", 0, FULL, FULL, 0), 0);
   const std::vector<uint8_t> tints = {255, 0, 0, 0, 0, 0, 0, 0};
-  const std::vector<uint8_t> red = {0, 0, 255, 0, 0, 255, 0, 0, 255};
-  const std::vector<uint8_t> cyan = {255, 255, 0, 255, 255, 0, 255, 255, 0};
-  const std::vector<uint8_t> white(9, 255);
-  EXPECT_EQ(convert_repeated(image, tints, 1), red);
+  const std::vector<uint8_t> row = repeated_row(SEPARATION8, tints, 1, 3);
+  std::vector<uint8_t> out(9);
+  image_convert_row(image, out.data(), row.data());
+  EXPECT_EQ(out, std::vector<uint8_t>({0, 0, 255, 0, 0, 255, 0, 0, 255}));
   ASSERT_EQ(image_set_separation(image, 0, "Process Cyan", FULL, 0, 0, 0), 0);
-  EXPECT_EQ(convert_repeated(image, tints, 1), cyan);
+  image_convert_row(image, out.data(), row.data());
+  EXPECT_EQ(out, std::vector<uint8_t>({255, 255, 0, 255, 255, 0, 255, 255, 0}));
   image->separations[0].visible = 0;
-  EXPECT_EQ(convert_repeated(image, tints, 1), white);
+  image_convert_row(image, out.data(), row.data());
+  EXPECT_EQ(out, std::vector<uint8_t>(9, 255));
   free(image);
 }
 
@@ -296,60 +420,152 @@ TEST(ImageConvertRow, WritesNothingForWidthZeroOrAFormatWithoutConversion) {
   }
 }
 
-TEST(ConvertSubtractiveRows, WriteNothingForACountOfZeroOrLess) {
-  Separation separations[SEPARATION_COUNT] = {};
-  for (Separation& entry : separations) entry.visible = 1;
-  const uint8_t source[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-  for (auto convert : {convert_cmyk8_row, convert_cmyk1_row, convert_separation_row}) {
-    for (int32_t count : {0, -3}) {
-      uint8_t destination[3] = {0x5A, 0x5A, 0x5A};
-      convert(count, destination, source, separations, 0);
-      EXPECT_EQ(destination[0], 0x5A);
-    }
+TEST(RowConverterChoose, HasNoFunctionWhereThereIsNoConversion) {
+  const uint32_t table[256] = {};
+  struct Case {
+    const char* what;
+    uint32_t format;
+    int32_t destination_bits;
+    const uint32_t* colours;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"CMYK to 24 bits", CMYK8, ROW_BGR24, nullptr, true},
+      {"CMYK to 32 bits", CMYK8, ROW_BGRX32, nullptr, true},
+      {"CMYK to 16 bits", CMYK8, 16, nullptr, false},
+      {"8-bit palette to 32 bits", FMT_NATIVE | FMT_DEPTH_8, ROW_BGRX32, table, true},
+      {"8-bit palette without a table", FMT_NATIVE | FMT_DEPTH_8, ROW_BGRX32, nullptr, false},
+      {"1-bit grey to 24 bits", FMT_GRAY | FMT_DEPTH_1, ROW_BGR24, table, false},
+      {"16-bit grey", FMT_GRAY | FMT_DEPTH_16, ROW_BGRX32, table, false},
+      {"two kinds at once", 0x3 | FMT_DEPTH_8, ROW_BGRX32, table, false},
+  };
+  for (const Case& c : cases) {
+    DisplayImage* image = new_record(c.format, 4);
+    at_every_level([&](int32_t level) {
+      const RowConverter converter = row_converter_choose(image, c.destination_bits, c.colours);
+      EXPECT_EQ(converter.function != nullptr, c.converts) << c.what << ", level " << level;
+    });
+    free(image);
   }
 }
 
+// A record with random separations, grey view and bitmap width.
+DisplayImage* random_record(uint32_t format, int32_t width, int32_t round, std::mt19937* random) {
+  DisplayImage* image = new_record(format, width);
+  image->show_as_gray = static_cast<int32_t>((*random)() % 2);
+  for (Separation& entry : image->separations) {
+    entry.used = (*random)() % 4 != 0;
+    entry.visible = round == 0 || (*random)() % 3 != 0;
+    entry.cyan = static_cast<int32_t>((*random)() % 65536);
+    entry.magenta = static_cast<int32_t>((*random)() % 65536);
+    entry.yellow = (*random)() % 3 == 0 ? 0 : static_cast<int32_t>((*random)() % 65536);
+    entry.black = (*random)() % 2 == 0 ? 0 : FULL;
+  }
+  return image;
+}
+
+std::vector<uint8_t> random_row(uint32_t format, int32_t width, std::mt19937* random) {
+  std::vector<uint8_t> row(row_bytes(width, source_bits(format)));
+  for (uint8_t& byte : row) byte = static_cast<uint8_t>((*random)());
+  return row;
+}
+
+void expect_same_bytes(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
+                       const char* what, uint32_t format, int32_t destination_bits, int32_t width,
+                       int32_t x, int32_t level) {
+  const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
+  EXPECT_EQ(mismatch.first, got.end())
+      << what << ": format " << std::hex << format << std::dec << ", " << destination_bits
+      << "-bit, width " << width << ", from column " << x << ", level " << level
+      << ": first different byte " << (mismatch.first - got.begin());
+}
+
 // Every level must give the plain loops' bytes, on random rows of widths that
-// leave every kind of tail, with random separation tables.
+// leave every kind of tail, from random start columns into destinations at
+// every alignment, with random separation tables and colour tables.
 TEST(ConvertLevels, MatchThePlainRowsByteForByte) {
-  const uint32_t formats[] = {
-      RGB16, RGB16 | LOW, RGB16 | FMT_RGB565, RGB16 | LOW | FMT_RGB565,
-      RGB8, RGB8 | LOW, RGB8 | FMT_EXTRA_FIRST, RGB8 | LOW | FMT_EXTRA_FIRST,
-      RGB8 | FMT_EXTRA_LAST, RGB8 | LOW | FMT_EXTRA_LAST, RGB8 | LOW | FMT_FILLER_LAST,
-      CMYK8, CMYK1, SEPARATION8};
   const int32_t widths[] = {1, 2, 3, 5, 6, 7, 9, 15, 16, 17, 31, 32, 33, 63, 65, 100, 1921};
   std::mt19937 random(20261221);
-  for (uint32_t format : formats) {
+  std::vector<std::pair<uint32_t, int32_t>> conversions;
+  for (uint32_t format : CONVERTED_FORMATS) {
+    for (int32_t destination_bits : DESTINATIONS) conversions.push_back({format, destination_bits});
+  }
+  for (uint32_t format : INDEX_FORMATS) conversions.push_back({format, ROW_BGRX32});
+  for (const auto& [format, destination_bits] : conversions) {
+    ColourTable table = new_colour_table(format, &random);
     for (int32_t width : widths) {
       for (int32_t round = 0; round < 4; ++round) {
-        DisplayImage* image = new_record(format, width);
-        image->show_as_gray = static_cast<int32_t>(random() % 2);
-        for (Separation& entry : image->separations) {
-          entry.used = random() % 4 != 0;
-          entry.visible = round == 0 || random() % 3 != 0;
-          entry.cyan = static_cast<int32_t>(random() % 65536);
-          entry.magenta = static_cast<int32_t>(random() % 65536);
-          entry.yellow = random() % 3 == 0 ? 0 : static_cast<int32_t>(random() % 65536);
-          entry.black = random() % 2 == 0 ? 0 : FULL;
-        }
-        const int32_t bits = source_bits(format);
-        std::vector<uint8_t> pattern(static_cast<size_t>(format_row_bytes(width, bits)));
-        for (uint8_t& byte : pattern) byte = static_cast<uint8_t>(random());
+        DisplayImage* image = random_record(format, width, round, &random);
+        const std::vector<uint8_t> row = random_row(format, width, &random);
+        const int32_t x = round == 0 ? 0 : static_cast<int32_t>(random() % width);
+        const int32_t shift = static_cast<int32_t>(random() % 4);
+        const Conversion conversion = {image, destination_bits, table.entries()};
         convert_set_level(CONVERT_PLAIN);
-        const std::vector<uint8_t> plain = convert_repeated(image, pattern, width);
+        const std::vector<uint8_t> plain = convert_to_end(conversion, row, width, x, shift);
         for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
           convert_set_level(level);
-          const std::vector<uint8_t> fast = convert_repeated(image, pattern, width);
-          const auto mismatch = std::mismatch(fast.begin(), fast.end(), plain.begin());
-          EXPECT_EQ(mismatch.first, fast.end())
-              << std::hex << format << std::dec << " width " << width << " level " << level
-              << ": first different byte " << (mismatch.first - fast.begin());
+          expect_same_bytes(convert_to_end(conversion, row, width, x, shift), plain, "levels",
+                            format, destination_bits, width, x, level);
         }
         free(image);
       }
     }
+    if (table.buffer.region) guarded_buffer_free(&table.buffer);
   }
   convert_set_level(convert_best_level());
+}
+
+// The columns from any start, at any phase within a byte, are those columns
+// of the whole converted row.
+TEST(ConvertLevels, StartAtAnyColumn) {
+  constexpr int32_t width = 75;
+  std::mt19937 random(4000);
+  std::vector<std::pair<uint32_t, int32_t>> conversions;
+  for (uint32_t format : CONVERTED_FORMATS) conversions.push_back({format, ROW_BGRX32});
+  for (uint32_t format : {CMYK1, RGB16, RGB8, SEPARATION8}) conversions.push_back({format, ROW_BGR24});
+  for (uint32_t format : INDEX_FORMATS) conversions.push_back({format, ROW_BGRX32});
+  for (const auto& conversion_kind : conversions) {
+    const uint32_t format = conversion_kind.first;
+    const int32_t destination_bits = conversion_kind.second;
+    ColourTable table = new_colour_table(format, &random);
+    DisplayImage* image = random_record(format, width, 0, &random);
+    const std::vector<uint8_t> row = random_row(format, width, &random);
+    const Conversion conversion = {image, destination_bits, table.entries()};
+    at_every_level([&](int32_t level) {
+      const std::vector<uint8_t> whole = convert_to_end(conversion, row, width, 0, 0);
+      for (int32_t x = 1; x < width; ++x) {
+        const std::vector<uint8_t> part = convert_to_end(conversion, row, width, x, x % 4);
+        const std::vector<uint8_t> want(whole.begin() + x * destination_bits / 8, whole.end());
+        expect_same_bytes(part, want, "start column", format, destination_bits, width, x, level);
+      }
+    });
+    free(image);
+    if (table.buffer.region) guarded_buffer_free(&table.buffer);
+  }
+}
+
+// A 32-bit pixel is the 24-bit pixel and the fourth byte, for every format
+// that makes both.
+TEST(ConvertRows, MakeTheSamePixelsAt24And32Bits) {
+  constexpr int32_t width = 67;
+  std::mt19937 random(3224);
+  for (uint32_t format : CONVERTED_FORMATS) {
+    for (int32_t round = 0; round < 4; ++round) {
+      DisplayImage* image = random_record(format, width, round, &random);
+      const std::vector<uint8_t> row = random_row(format, width, &random);
+      at_every_level([&](int32_t level) {
+        const std::vector<uint8_t> bgr = convert_to_end({image, ROW_BGR24, nullptr}, row, width, 0, 0);
+        const std::vector<uint8_t> bgrx = convert_to_end({image, ROW_BGRX32, nullptr}, row, width, 0, 0);
+        std::vector<uint8_t> want;
+        for (int32_t i = 0; i < width; ++i) {
+          want.insert(want.end(), bgr.begin() + 3 * i, bgr.begin() + 3 * i + 3);
+          want.push_back(BGRX32_FOURTH_BYTE);
+        }
+        expect_same_bytes(bgrx, want, "24 and 32 bits", format, ROW_BGRX32, width, 0, level);
+      });
+      free(image);
+    }
+  }
 }
 
 TEST(ConvertLevels, SettingALevelIsLimitedToWhatTheProcessorSupports) {

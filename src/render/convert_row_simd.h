@@ -1,0 +1,367 @@
+// Row functions written once for both vector widths, over the traits of
+// convert_simd.h (Vec128 for SSSE3, Vec256 for AVX2). A target attribute
+// cannot depend on a template argument, so each SIMD file defines
+// SIMD_TARGET as its own before including this header, once; everything here
+// has internal linkage, so each file's copy is compiled for its extension
+// alone.
+#pragma once
+
+#ifndef SIMD_TARGET
+#error "define SIMD_TARGET before including render/convert_row_simd.h"
+#endif
+
+#include <cstring>
+
+#include "render/convert_kernels.h"
+#include "render/convert_simd.h"
+
+static_assert(BGRX32_FOURTH_BYTE == 0, "the SIMD functions clear the fourth byte");
+
+namespace {
+
+template <int32_t DESTINATION>
+constexpr int32_t pixel_bytes_of() {
+  return DESTINATION / 8;
+}
+
+// Pixels of row that a block's stores need after the block.
+template <typename V, int32_t DESTINATION>
+constexpr int32_t spare_pixels() {
+  return DESTINATION == ROW_BGR24 ? V::BGR24_SPARE_PIXELS : 0;
+}
+
+// Converts the pixels a block loop leaves, at the level below.
+template <typename V, int32_t DESTINATION>
+SIMD_TARGET inline void convert_narrower(int32_t source, int32_t count, uint8_t* destination,
+                                         const uint8_t* source_row, int32_t x,
+                                         const RowView* view) {
+  const ConvertKernels& kernels = *V::TAIL_KERNELS;
+  const RowFunction* functions = DESTINATION == ROW_BGR24 ? kernels.to_bgr24 : kernels.to_bgrx32;
+  functions[source](count, destination, source_row, x, view);
+}
+
+// x div 255 for products of two values 0 to 255, in 16-bit lanes.
+template <typename V>
+SIMD_TARGET inline typename V::Vec divide_by_255(typename V::Vec product) {
+  return V::shr16(V::mulhi_u16(product, V::splat16(DIVIDE_BY_255_FACTOR)), DIVIDE_BY_255_SHIFT);
+}
+
+// Repeats the top bits of 5- and 6-bit values below them.
+template <typename V>
+SIMD_TARGET inline typename V::Vec expand5(typename V::Vec value) {
+  return V::shl16(value, 3) | V::shr16(value, 2);
+}
+
+template <typename V>
+SIMD_TARGET inline typename V::Vec expand6(typename V::Vec value) {
+  return V::shl16(value, 2) | V::shr16(value, 4);
+}
+
+// Blue, green and red values (16-bit lanes, 0 to 255) as 24- or 32-bit
+// pixels; red's high byte, 0, becomes the fourth byte.
+template <typename V, int32_t DESTINATION>
+SIMD_TARGET inline void store_words(uint8_t* destination, typename V::Vec blue,
+                                    typename V::Vec green, typename V::Vec red) {
+  typedef typename V::Vec Vec;
+  const Vec blue_green = blue | V::shl16(green, 8);
+  const Vec low = V::unpack_low16(blue_green, red);
+  const Vec high = V::unpack_high16(blue_green, red);
+  if (DESTINATION == ROW_BGRX32) {
+    V::store_unpacked(destination, low, high);
+  } else {
+    const Vec drop = V::each_lane(fourth_bytes_dropped());
+    V::store_bgr24_unpacked(destination, V::shuffle8(low, drop), V::shuffle8(high, drop));
+  }
+}
+
+// 16-bit pixels, a register of words at a time.
+template <typename V, int32_t DESTINATION, int32_t SOURCE>
+SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                              int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  constexpr int32_t block = V::BYTES / 2;
+  const Vec five_bits = V::splat16(31);
+  const uint8_t* source = pixel_at(source_row, x, 2);
+  int32_t i = 0;
+  for (; count - i >= block + spare_pixels<V, DESTINATION>();
+       i += block, source += 2 * block, destination += block * pixel_bytes_of<DESTINATION>()) {
+    Vec word = V::load(source);
+    if (!is_low_first(SOURCE)) word = V::shl16(word, 8) | V::shr16(word, 8);
+    const Vec blue = expand5<V>(word & five_bits);
+    const Vec green = is_rgb565(SOURCE) ? expand6<V>(V::shr16(word, 5) & V::splat16(63))
+                                        : expand5<V>(V::shr16(word, 5) & five_bits);
+    const Vec red = is_rgb565(SOURCE) ? expand5<V>(V::shr16(word, 11))
+                                      : expand5<V>(V::shr16(word, 10) & five_bits);
+    store_words<V, DESTINATION>(destination, blue, green, red);
+  }
+  convert_narrower<V, DESTINATION>(SOURCE, count - i, destination, source_row, x + i, view);
+}
+
+// The shuffle that makes four BGRX pixels of four pixels of an RGB layout.
+template <int32_t SOURCE>
+SIMD_TARGET inline __m128i bgrx32_order() {
+  constexpr bool three_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24;
+  int8_t order[16];
+  for (int32_t pixel = 0; pixel < 4; ++pixel) {
+    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (has_extra_first(SOURCE) ? 1 : 0);
+    order[4 * pixel] = static_cast<int8_t>(is_blue_first(SOURCE) ? first : first + 2);
+    order[4 * pixel + 1] = static_cast<int8_t>(first + 1);
+    order[4 * pixel + 2] = static_cast<int8_t>(is_blue_first(SOURCE) ? first + 2 : first);
+    order[4 * pixel + 3] = -1;
+  }
+  return load16(reinterpret_cast<const uint8_t*>(order));
+}
+
+// Three- and four-byte RGB pixels, four a lane, reordered by one shuffle.
+template <typename V, int32_t SOURCE>
+SIMD_TARGET void rgb_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                                   int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  constexpr bool three_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24;
+  constexpr int32_t source_bytes = three_bytes ? 3 : 4;
+  constexpr int32_t block = V::BYTES / 4;
+  // A lane of three-byte pixels is read as 16 bytes for 12.
+  constexpr int32_t spare = three_bytes ? 2 : 0;
+  const Vec order = V::each_lane(bgrx32_order<SOURCE>());
+  const uint8_t* source = pixel_at(source_row, x, source_bytes);
+  int32_t i = 0;
+  for (; count - i >= block + spare; i += block, source += block * source_bytes, destination += 4 * block) {
+    const Vec pixels = three_bytes ? V::load_rgb24_lanes(source) : V::load(source);
+    V::store(destination, V::shuffle8(pixels, order));
+  }
+  convert_narrower<V, ROW_BGRX32>(SOURCE, count - i, destination, source_row, x + i, view);
+}
+
+// Four CMYK pixels a lane; red, green and blue come out where cyan, magenta
+// and yellow were.
+template <typename V>
+SIMD_TARGET inline typename V::Vec mix_cmyk(typename V::Vec inks, typename V::Vec keep, bool grey) {
+  typedef typename V::Vec Vec;
+  inks = inks & keep;
+  if (grey) {
+    // Only one ink of each pixel is left: gather it into black.
+    Vec single = inks | V::shr32(inks, 16);
+    single = single | V::shr32(single, 8);
+    inks = V::shl32(single, 24);
+  }
+  const Vec zero = V::zero();
+  const Vec remaining = inks ^ V::splat8(-1);  // 255 - ink
+  const Vec low = V::unpack_low8(remaining, zero);
+  const Vec high = V::unpack_high8(remaining, zero);
+  return V::pack_u8(divide_by_255<V>(V::mullo16(low, V::spread_word3(low))),
+                    divide_by_255<V>(V::mullo16(high, V::spread_word3(high))));
+}
+
+template <typename V, int32_t DESTINATION>
+SIMD_TARGET void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                               int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  uint32_t keep_word;
+  memcpy(&keep_word, view->cmyk.keep, 4);
+  const Vec keep = V::splat32(static_cast<int32_t>(keep_word));
+  const bool grey = view->cmyk.grey;
+  // 24-bit pixels are stored two registers at a time.
+  constexpr int32_t registers = DESTINATION == ROW_BGR24 ? 2 : 1;
+  constexpr int32_t block = registers * V::BYTES / 4;
+  const uint8_t* source = pixel_at(source_row, x, 4);
+  int32_t i = 0;
+  for (; count - i >= block + spare_pixels<V, DESTINATION>();
+       i += block, source += 4 * block, destination += block * pixel_bytes_of<DESTINATION>()) {
+    const Vec first = mix_cmyk<V>(V::load(source), keep, grey);
+    if (DESTINATION == ROW_BGRX32) {
+      V::store(destination, V::shuffle8(first, V::each_lane(first_three_reversed())));
+    } else {
+      const Vec drop = V::each_lane(fourth_bytes_dropped_reversed());
+      const Vec second = mix_cmyk<V>(V::load(source + V::BYTES), keep, grey);
+      V::store_bgr24_in_order(destination, V::shuffle8(first, drop), V::shuffle8(second, drop));
+    }
+  }
+  convert_narrower<V, DESTINATION>(FROM_CMYK32, count - i, destination, source_row, x + i, view);
+}
+
+// Looks up the 16-entry table `colours` for the four-bit values of a row, a
+// register of values at a time. An odd first column is converted on its own,
+// so that the blocks start at a whole byte.
+template <typename V>
+SIMD_TARGET void look_up_nibbles(int32_t source, int32_t count, uint8_t* destination,
+                                 const uint8_t* source_row, int32_t x, const RowView* view,
+                                 const uint32_t* colours) {
+  typedef typename V::Vec Vec;
+  __m128i planes[4];
+  nibble_planes(colours, planes);
+  const Vec blue = V::each_lane(planes[0]);
+  const Vec green = V::each_lane(planes[1]);
+  const Vec red = V::each_lane(planes[2]);
+  const Vec fourth = V::each_lane(planes[3]);
+  int32_t i = x % 2 != 0 && count > 0 ? 1 : 0;
+  convert_narrower<V, ROW_BGRX32>(source, i, destination, source_row, x, view);
+  destination += 4 * i;
+  constexpr int32_t block = V::BYTES;
+  const uint8_t* bytes = pixel_at(source_row, (x + i) / 2, 1);
+  for (; count - i >= block; i += block, bytes += block / 2, destination += 4 * block) {
+    const Vec index = V::load_nibbles(bytes);
+    const Vec blue_bytes = V::shuffle8(blue, index);
+    const Vec green_bytes = V::shuffle8(green, index);
+    const Vec red_bytes = V::shuffle8(red, index);
+    const Vec fourth_bytes = V::shuffle8(fourth, index);
+    const Vec bg_low = V::unpack_low8(blue_bytes, green_bytes);
+    const Vec bg_high = V::unpack_high8(blue_bytes, green_bytes);
+    const Vec rx_low = V::unpack_low8(red_bytes, fourth_bytes);
+    const Vec rx_high = V::unpack_high8(red_bytes, fourth_bytes);
+    V::store_unpacked_quads(destination, V::unpack_low16(bg_low, rx_low),
+                            V::unpack_high16(bg_low, rx_low), V::unpack_low16(bg_high, rx_high),
+                            V::unpack_high16(bg_high, rx_high));
+  }
+  convert_narrower<V, ROW_BGRX32>(source, count - i, destination, source_row, x + i, view);
+}
+
+template <typename V>
+SIMD_TARGET void cmyk4_to_bgrx32_row(int32_t count, uint8_t* destination,
+                                     const uint8_t* source_row, int32_t x, const RowView* view) {
+  look_up_nibbles<V>(FROM_CMYK4, count, destination, source_row, x, view, view->cmyk.nibble_colours);
+}
+
+template <typename V>
+SIMD_TARGET void index4_to_bgrx32_row(int32_t count, uint8_t* destination,
+                                      const uint8_t* source_row, int32_t x, const RowView* view) {
+  look_up_nibbles<V>(FROM_INDEX4, count, destination, source_row, x, view, view->colours);
+}
+
+// One index bit a pixel: each pixel's 32-bit lane picks one of the two colours.
+template <typename V>
+SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
+                                      const uint8_t* source_row, int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  constexpr int32_t lanes = V::BYTES / 4;  // pixels a register
+  alignas(32) static const int32_t BITS[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  const Vec zero_colour = V::splat32(static_cast<int32_t>(view->colours[0]));
+  const Vec difference = zero_colour ^ V::splat32(static_cast<int32_t>(view->colours[1]));
+  // Pixels up to the next whole byte go at the level below.
+  int32_t i = x % 8 == 0 ? 0 : 8 - x % 8;
+  if (i > count) i = count;
+  convert_narrower<V, ROW_BGRX32>(FROM_INDEX1, i, destination, source_row, x, view);
+  destination += 4 * i;
+  const uint8_t* bytes = pixel_at(source_row, (x + i) / 8, 1);
+  for (; count - i >= 8; i += 8, ++bytes) {
+    const Vec byte = V::splat32(*bytes);
+    for (int32_t part = 0; part < 8; part += lanes, destination += 4 * lanes) {
+      const Vec bit = V::load(reinterpret_cast<const uint8_t*>(BITS + part));
+      const Vec set = V::equal32(byte & bit, bit);
+      V::store(destination, zero_colour ^ (difference & set));
+    }
+  }
+  convert_narrower<V, ROW_BGRX32>(FROM_INDEX1, count - i, destination, source_row, x + i, view);
+}
+
+// t x amount div 65535 for tints t in 16-bit lanes, `factor` holding the
+// amount: with the product split into high and low 16-bit halves,
+// t x amount = high x 65535 + high + low, and high + low stays below
+// 2 x 65535, so the quotient is high, plus one when high + low reaches 65535.
+template <typename V>
+SIMD_TARGET inline typename V::Vec ink_of(typename V::Vec tint, uint32_t amount,
+                                          typename V::Vec factor) {
+  if (amount == 65535) return tint;
+  const typename V::Vec high = V::mulhi_u16(tint, factor);
+  const typename V::Vec low = V::mullo16(tint, factor);
+  return V::sub16(high, V::equal16(V::adds_u16(high, low), V::splat16(-1)));
+}
+
+// The tints of a register of words' worth of pixels: words[p] holds, for
+// each pixel, the tint of separation 2p in its low byte and of 2p + 1 in its
+// high byte (in the order tints_in_pixel_order puts right).
+template <typename V>
+SIMD_TARGET inline void transpose_tint_words(const uint8_t* source, typename V::Vec words[4]) {
+  typedef typename V::Vec Vec;
+  const Vec r0 = V::load(source);
+  const Vec r1 = V::load(source + V::BYTES);
+  const Vec r2 = V::load(source + 2 * V::BYTES);
+  const Vec r3 = V::load(source + 3 * V::BYTES);
+  const Vec a0 = V::unpack_low16(r0, r1);
+  const Vec a1 = V::unpack_high16(r0, r1);
+  const Vec a2 = V::unpack_low16(r2, r3);
+  const Vec a3 = V::unpack_high16(r2, r3);
+  const Vec b0 = V::unpack_low16(a0, a1);
+  const Vec b1 = V::unpack_high16(a0, a1);
+  const Vec b2 = V::unpack_low16(a2, a3);
+  const Vec b3 = V::unpack_high16(a2, a3);
+  words[0] = V::unpack_low64(b0, b2);
+  words[1] = V::unpack_high64(b0, b2);
+  words[2] = V::unpack_low64(b1, b3);
+  words[3] = V::unpack_high64(b1, b3);
+}
+
+// The process inks of a block of pixels, 16-bit lanes.
+template <typename V>
+struct Inks {
+  typename V::Vec cyan, magenta, yellow, black;
+};
+
+template <typename V>
+SIMD_TARGET inline void add_ink(typename V::Vec& ink, typename V::Vec tint, uint32_t amount,
+                                typename V::Vec factor) {
+  if (amount) ink = V::add16(ink, ink_of<V>(tint, amount, factor));
+}
+
+// 255 less the ink, the ink limited to 255.
+template <typename V>
+SIMD_TARGET inline typename V::Vec remaining(typename V::Vec ink, typename V::Vec limit) {
+  return V::sub16(limit, V::min16(ink, limit));
+}
+
+// Adds what one separation's tints give to each ink.
+template <typename V>
+SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, const uint32_t amount[4],
+                                       const typename V::Vec factors[4]) {
+  add_ink<V>(inks.cyan, tint, amount[0], factors[0]);
+  add_ink<V>(inks.magenta, tint, amount[1], factors[1]);
+  add_ink<V>(inks.yellow, tint, amount[2], factors[2]);
+  add_ink<V>(inks.black, tint, amount[3], factors[3]);
+}
+
+template <typename V>
+SIMD_TARGET inline typename V::Vec mixed_channel(typename V::Vec ink, typename V::Vec white,
+                                                 typename V::Vec limit) {
+  return V::tints_in_pixel_order(divide_by_255<V>(V::mullo16(remaining<V>(ink, limit), white)));
+}
+
+template <typename V, int32_t DESTINATION>
+SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
+                                      const uint8_t* source_row, int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  const uint32_t(*amount)[4] = view->separation.amount;
+  Vec factors[SEPARATION_COUNT][4];
+  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+    for (int32_t colour = 0; colour < 4; ++colour) {
+      factors[j][colour] = V::splat16(static_cast<int16_t>(amount[j][colour]));
+    }
+  }
+  const Vec zero = V::zero();
+  const Vec limit = V::splat16(255);
+  constexpr int32_t block = V::BYTES / 2;
+  const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
+  int32_t i = 0;
+  for (; count - i >= block + spare_pixels<V, DESTINATION>(); i += block,
+       source += SEPARATION_COUNT * block, destination += block * pixel_bytes_of<DESTINATION>()) {
+    Vec words[4];
+    transpose_tint_words<V>(source, words);
+    // Written out separation by separation, so that every tint and ink stays
+    // in a register.
+    Inks<V> inks = {zero, zero, zero, zero};
+    add_separation<V>(inks, words[0] & limit, amount[0], factors[0]);
+    add_separation<V>(inks, V::shr16(words[0], 8), amount[1], factors[1]);
+    add_separation<V>(inks, words[1] & limit, amount[2], factors[2]);
+    add_separation<V>(inks, V::shr16(words[1], 8), amount[3], factors[3]);
+    add_separation<V>(inks, words[2] & limit, amount[4], factors[4]);
+    add_separation<V>(inks, V::shr16(words[2], 8), amount[5], factors[5]);
+    add_separation<V>(inks, words[3] & limit, amount[6], factors[6]);
+    add_separation<V>(inks, V::shr16(words[3], 8), amount[7], factors[7]);
+    const Vec white = remaining<V>(inks.black, limit);
+    store_words<V, DESTINATION>(destination, mixed_channel<V>(inks.yellow, white, limit),
+                                mixed_channel<V>(inks.magenta, white, limit),
+                                mixed_channel<V>(inks.cyan, white, limit));
+  }
+  convert_narrower<V, DESTINATION>(FROM_SEPARATIONS64, count - i, destination, source_row, x + i,
+                                   view);
+}
+
+}  // namespace
