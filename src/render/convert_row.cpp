@@ -268,47 +268,38 @@ bool is_index(int32_t source) {
   return source == FROM_INDEX1 || source == FROM_INDEX4 || source == FROM_INDEX8;
 }
 
+// The functions written for both destinations, in their places of a table.
+template <int32_t DESTINATION>
+constexpr void put_either_destination(RowFunction* functions) {
+  functions[FROM_XRGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, FROM_XRGB16_HIGH_FIRST>;
+  functions[FROM_XRGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, FROM_XRGB16_LOW_FIRST>;
+  functions[FROM_RGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, FROM_RGB16_HIGH_FIRST>;
+  functions[FROM_RGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, FROM_RGB16_LOW_FIRST>;
+  functions[FROM_RGB24] = rgb_row_to<DESTINATION, FROM_RGB24>;
+  functions[FROM_BGR24] = rgb_row_to<DESTINATION, FROM_BGR24>;
+  functions[FROM_XRGB32] = rgb_row_to<DESTINATION, FROM_XRGB32>;
+  functions[FROM_XBGR32] = rgb_row_to<DESTINATION, FROM_XBGR32>;
+  functions[FROM_RGBX32] = rgb_row_to<DESTINATION, FROM_RGBX32>;
+  functions[FROM_BGRX32] = rgb_row_to<DESTINATION, FROM_BGRX32>;
+  functions[FROM_CMYK32] = cmyk32_row_to<DESTINATION>;
+  functions[FROM_CMYK4] = cmyk4_row_to<DESTINATION>;
+  functions[FROM_SEPARATIONS64] = separations64_row_to<DESTINATION>;
+}
+
+// The index formats go to 24-bit rows as they are, with a colour table.
+constexpr ConvertKernels plain_kernels() {
+  ConvertKernels kernels = {};
+  put_either_destination<ROW_BGR24>(kernels.to_bgr24);
+  put_either_destination<ROW_BGRX32>(kernels.to_bgrx32);
+  kernels.to_bgrx32[FROM_INDEX1] = index1_to_bgrx32_row;
+  kernels.to_bgrx32[FROM_INDEX4] = index4_to_bgrx32_row;
+  kernels.to_bgrx32[FROM_INDEX8] = index8_to_bgrx32_row;
+  return kernels;
+}
+
 }  // namespace
 
-const ConvertKernels g_plain_kernels = {
-    {
-        rgb16_row_to<ROW_BGR24, FROM_XRGB16_HIGH_FIRST>,
-        rgb16_row_to<ROW_BGR24, FROM_XRGB16_LOW_FIRST>,
-        rgb16_row_to<ROW_BGR24, FROM_RGB16_HIGH_FIRST>,
-        rgb16_row_to<ROW_BGR24, FROM_RGB16_LOW_FIRST>,
-        rgb_row_to<ROW_BGR24, FROM_RGB24>,
-        rgb_row_to<ROW_BGR24, FROM_BGR24>,
-        rgb_row_to<ROW_BGR24, FROM_XRGB32>,
-        rgb_row_to<ROW_BGR24, FROM_XBGR32>,
-        rgb_row_to<ROW_BGR24, FROM_RGBX32>,
-        rgb_row_to<ROW_BGR24, FROM_BGRX32>,
-        cmyk32_row_to<ROW_BGR24>,
-        cmyk4_row_to<ROW_BGR24>,
-        separations64_row_to<ROW_BGR24>,
-        // The index formats go to 24-bit rows as they are, with a colour table.
-        nullptr,
-        nullptr,
-        nullptr,
-    },
-    {
-        rgb16_row_to<ROW_BGRX32, FROM_XRGB16_HIGH_FIRST>,
-        rgb16_row_to<ROW_BGRX32, FROM_XRGB16_LOW_FIRST>,
-        rgb16_row_to<ROW_BGRX32, FROM_RGB16_HIGH_FIRST>,
-        rgb16_row_to<ROW_BGRX32, FROM_RGB16_LOW_FIRST>,
-        rgb_row_to<ROW_BGRX32, FROM_RGB24>,
-        rgb_row_to<ROW_BGRX32, FROM_BGR24>,
-        rgb_row_to<ROW_BGRX32, FROM_XRGB32>,
-        rgb_row_to<ROW_BGRX32, FROM_XBGR32>,
-        rgb_row_to<ROW_BGRX32, FROM_RGBX32>,
-        rgb_row_to<ROW_BGRX32, FROM_BGRX32>,
-        cmyk32_row_to<ROW_BGRX32>,
-        cmyk4_row_to<ROW_BGRX32>,
-        separations64_row_to<ROW_BGRX32>,
-        index1_to_bgrx32_row,
-        index4_to_bgrx32_row,
-        index8_to_bgrx32_row,
-    },
-};
+const ConvertKernels g_plain_kernels = plain_kernels();
 
 RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
                                   const uint32_t* index_colours) {

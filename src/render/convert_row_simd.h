@@ -364,4 +364,38 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
                                    view);
 }
 
+// The functions above written for both destinations, in their places of a
+// table.
+template <typename V, int32_t DESTINATION>
+constexpr void put_either_destination(RowFunction* functions) {
+  functions[FROM_XRGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, FROM_XRGB16_HIGH_FIRST>;
+  functions[FROM_XRGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, FROM_XRGB16_LOW_FIRST>;
+  functions[FROM_RGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, FROM_RGB16_HIGH_FIRST>;
+  functions[FROM_RGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, FROM_RGB16_LOW_FIRST>;
+  functions[FROM_CMYK32] = cmyk32_row_to<V, DESTINATION>;
+  functions[FROM_SEPARATIONS64] = separations64_row_to<V, DESTINATION>;
+}
+
+// All the functions above in their places of a level's table; a level adds
+// its own functions to it.
+template <typename V>
+constexpr ConvertKernels width_generic_kernels() {
+  ConvertKernels kernels = {};
+  put_either_destination<V, ROW_BGR24>(kernels.to_bgr24);
+  put_either_destination<V, ROW_BGRX32>(kernels.to_bgrx32);
+  RowFunction* to_bgrx32 = kernels.to_bgrx32;
+  to_bgrx32[FROM_RGB24] = rgb_to_bgrx32_row<V, FROM_RGB24>;
+  to_bgrx32[FROM_BGR24] = rgb_to_bgrx32_row<V, FROM_BGR24>;
+  to_bgrx32[FROM_XRGB32] = rgb_to_bgrx32_row<V, FROM_XRGB32>;
+  to_bgrx32[FROM_XBGR32] = rgb_to_bgrx32_row<V, FROM_XBGR32>;
+  to_bgrx32[FROM_RGBX32] = rgb_to_bgrx32_row<V, FROM_RGBX32>;
+  to_bgrx32[FROM_BGRX32] = rgb_to_bgrx32_row<V, FROM_BGRX32>;
+  to_bgrx32[FROM_CMYK4] = cmyk4_to_bgrx32_row<V>;
+  to_bgrx32[FROM_INDEX1] = index1_to_bgrx32_row<V>;
+  to_bgrx32[FROM_INDEX4] = index4_to_bgrx32_row<V>;
+  // 256 entries do not fit a byte shuffle: 8-bit indices keep the plain
+  // loop, one load a pixel.
+  return kernels;
+}
+
 }  // namespace

@@ -108,44 +108,19 @@ TARGET_SSSE3 void cmyk4_to_bgr24_row(int32_t count, uint8_t* destination,
   plain(count - i, destination, source_row, x + i, view);
 }
 
+constexpr ConvertKernels ssse3_kernels() {
+  ConvertKernels kernels = width_generic_kernels<Vec128>();
+  RowFunction* to_bgr24 = kernels.to_bgr24;
+  to_bgr24[FROM_RGB24] = rgb24_to_bgr24_row;
+  to_bgr24[FROM_BGR24] = bgr24_to_bgr24_row;
+  to_bgr24[FROM_XRGB32] = rgb32_to_bgr24_row<FROM_XRGB32>;
+  to_bgr24[FROM_XBGR32] = rgb32_to_bgr24_row<FROM_XBGR32>;
+  to_bgr24[FROM_RGBX32] = rgb32_to_bgr24_row<FROM_RGBX32>;
+  to_bgr24[FROM_BGRX32] = rgb32_to_bgr24_row<FROM_BGRX32>;
+  to_bgr24[FROM_CMYK4] = cmyk4_to_bgr24_row;
+  return kernels;
+}
+
 }  // namespace
 
-const ConvertKernels g_ssse3_kernels = {
-    {
-        rgb16_row_to<Vec128, ROW_BGR24, FROM_XRGB16_HIGH_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGR24, FROM_XRGB16_LOW_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGR24, FROM_RGB16_HIGH_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGR24, FROM_RGB16_LOW_FIRST>,
-        rgb24_to_bgr24_row,
-        bgr24_to_bgr24_row,
-        rgb32_to_bgr24_row<FROM_XRGB32>,
-        rgb32_to_bgr24_row<FROM_XBGR32>,
-        rgb32_to_bgr24_row<FROM_RGBX32>,
-        rgb32_to_bgr24_row<FROM_BGRX32>,
-        cmyk32_row_to<Vec128, ROW_BGR24>,
-        cmyk4_to_bgr24_row,
-        separations64_row_to<Vec128, ROW_BGR24>,
-        nullptr,
-        nullptr,
-        nullptr,
-    },
-    {
-        rgb16_row_to<Vec128, ROW_BGRX32, FROM_XRGB16_HIGH_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGRX32, FROM_XRGB16_LOW_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGRX32, FROM_RGB16_HIGH_FIRST>,
-        rgb16_row_to<Vec128, ROW_BGRX32, FROM_RGB16_LOW_FIRST>,
-        rgb_to_bgrx32_row<Vec128, FROM_RGB24>,
-        rgb_to_bgrx32_row<Vec128, FROM_BGR24>,
-        rgb_to_bgrx32_row<Vec128, FROM_XRGB32>,
-        rgb_to_bgrx32_row<Vec128, FROM_XBGR32>,
-        rgb_to_bgrx32_row<Vec128, FROM_RGBX32>,
-        rgb_to_bgrx32_row<Vec128, FROM_BGRX32>,
-        cmyk32_row_to<Vec128, ROW_BGRX32>,
-        cmyk4_to_bgrx32_row<Vec128>,
-        separations64_row_to<Vec128, ROW_BGRX32>,
-        index1_to_bgrx32_row<Vec128>,
-        index4_to_bgrx32_row<Vec128>,
-        // 256 entries do not fit a byte shuffle; the plain loop is one load a pixel.
-        nullptr,
-    },
-};
+const ConvertKernels g_ssse3_kernels = ssse3_kernels();
