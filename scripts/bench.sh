@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their ratios: row conversion on
 # the host (Google Benchmark, medians of repetitions), then painting whole
-# pages under Wine. BENCH_REPETITIONS sets the repetitions (at least 3).
+# pages under Wine. BENCH_REPETITIONS sets the repetitions (at least 3);
+# BENCH_NATIVE_ONLY=1 runs the row conversion alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${BENCH_REPETITIONS:-5}
 [ "$repetitions" -ge 3 ] || repetitions=3
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target win_paint_bench >/dev/null
+if [ "${BENCH_NATIVE_ONLY:-0}" = 0 ]; then
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target win_paint_bench >/dev/null
+fi
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -25,43 +28,62 @@ for run in json.load(open(sys.argv[1]))["benchmarks"]:
     if run.get("aggregate_name") == "median":
         medians[run["run_name"]] = run["real_time"]
 
-# Goals, as multiples of copying the 5,760 bytes of a converted row.
-def goal_of(converter):
-    if converter.startswith("rgb8"):
-        return 4
-    if converter.startswith("rgb5"):
-        return 5
-    if converter.startswith("cmyk"):
-        return 10
-    return 30
+# Goals, as multiples of copying the bytes of a converted row, by
+# destination: reordering bytes, expanding 16-bit pixels, CMYK, separations.
+# The index formats have none.
+GOALS = {
+    "bgr24": {"reorder": 4, "expand": 5, "cmyk": 10, "separations": 30},
+    "bgrx32": {"reorder": 2, "expand": 3, "cmyk": 5, "separations": 20},
+}
+COPY_BYTES = {"bgr24": 5760, "bgrx32": 7680}
 
-copy = medians["memcpy/5760"]
-print(f"row conversion, 1920 pixels, medians of {sys.argv[2]} repetitions; memcpy of 5,760 bytes: {copy:.0f} ns")
-print(f"{'converter':30} {'level':6} {'ns':>8} {'x memcpy':>9} {'goal':>5}  {'pixman ns':>9} {'speed-up':>8}")
-converters = []
-for name in medians:
-    if name.startswith("convert/"):
-        converter, level = name.split("/")[1:]
-        if converter not in converters:
-            converters.append(converter)
-for converter in converters:
-    levels = [name for name in medians if name.startswith(f"convert/{converter}/")]
-    for name in levels:
-        level = name.split("/")[2]
-        time = medians[name]
-        used = name == levels[-1]
-        ratio = time / copy
-        line = f"{converter:30} {level:6} {time:8.0f} {ratio:8.1f}x"
-        if used:
-            goal = goal_of(converter)
-            line += f" {goal:4}x {'met' if ratio <= goal else 'MISSED':6}"
-            pixman = medians.get(f"pixman/{converter}")
-            if pixman:
-                speed_up = pixman / time
-                line += f" {pixman:9.0f} {speed_up:7.1f}x {'met' if speed_up >= 2 else 'MISSED'}"
-        print(line)
+def kind_of(source):
+    if source.startswith(("rgb16", "xrgb16")):
+        return "expand"
+    if source.startswith("cmyk"):
+        return "cmyk"
+    if source.startswith("separations"):
+        return "separations"
+    if source.startswith("index"):
+        return None
+    return "reorder"
+
+print(f"row conversion, 1920 pixels, medians of {sys.argv[2]} repetitions")
+for destination in ("bgr24", "bgrx32"):
+    copy = medians[f"memcpy/{COPY_BYTES[destination]}"]
+    print()
+    print(f"to {destination}: memcpy of {COPY_BYTES[destination]:,} bytes: {copy:.0f} ns")
+    print(f"{'source':24} {'level':6} {'ns':>8} {'x memcpy':>9} {'goal':>5}         {'pixman ns':>9} {'speed-up':>8}")
+    sources = []
+    for name in medians:
+        parts = name.split("/")
+        if parts[0] == destination and parts[1] not in sources:
+            sources.append(parts[1])
+    for source in sources:
+        levels = [name for name in medians if name.startswith(f"{destination}/{source}/")]
+        for name in levels:
+            time = medians[name]
+            ratio = time / copy
+            line = f"{source:24} {name.split('/')[2]:6} {time:8.0f} {ratio:8.1f}x"
+            # Goals are for the level the program uses: the best.
+            if name == levels[-1]:
+                kind = kind_of(source)
+                if kind:
+                    goal = GOALS[destination][kind]
+                    line += f" {goal:4}x {'met' if ratio <= goal else 'MISSED':6}"
+                else:
+                    line += f" {'-':>5} {'':6}"
+                pixman = medians.get(f"pixman/{destination}/{source}")
+                if pixman:
+                    speed_up = pixman / time
+                    line += f"  {pixman:9.0f} {speed_up:7.1f}x"
+                    # Twice pixman's speed is a goal for the 24-bit rows.
+                    if destination == "bgr24":
+                        line += f" {'met' if speed_up >= 2 else 'MISSED'}"
+            print(line)
 EOT
 
+[ "${BENCH_NATIVE_ONLY:-0}" = 0 ] || exit 0
 echo
 state=build/windows/wine
 running=0

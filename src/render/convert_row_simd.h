@@ -46,15 +46,16 @@ SIMD_TARGET inline typename V::Vec divide_by_255(typename V::Vec product) {
   return V::shr16(V::mulhi_u16(product, V::splat16(DIVIDE_BY_255_FACTOR)), DIVIDE_BY_255_SHIFT);
 }
 
-// Repeats the top bits of 5- and 6-bit values below them.
-template <typename V>
-SIMD_TARGET inline typename V::Vec expand5(typename V::Vec value) {
-  return V::shl16(value, 3) | V::shr16(value, 2);
-}
+// A 5- or 6-bit field v at the top of a 16-bit lane, the rest cleared,
+// times these keeps in the high half the field expanded to a byte:
+// v x 2^11 x 264 / 2^16 = v x 8.25 gives v << 3 | v >> 2, and
+// v x 2^10 x 260 / 2^16 = v x 4.0625 gives v << 2 | v >> 4.
+constexpr int16_t EXPAND5_AT_TOP = 264;
+constexpr int16_t EXPAND6_AT_TOP = 260;
 
 template <typename V>
-SIMD_TARGET inline typename V::Vec expand6(typename V::Vec value) {
-  return V::shl16(value, 2) | V::shr16(value, 4);
+SIMD_TARGET inline typename V::Vec expand_at_top(typename V::Vec field, int16_t factor) {
+  return V::mulhi_u16(field, V::splat16(factor));
 }
 
 // Blue, green and red values (16-bit lanes, 0 to 255) as 24- or 32-bit
@@ -80,18 +81,22 @@ SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t
                               int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
   constexpr int32_t block = V::BYTES / 2;
-  const Vec five_bits = V::splat16(31);
+  const Vec swap_bytes =
+      V::each_lane(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
   const uint8_t* source = pixel_at(source_row, x, 2);
   int32_t i = 0;
   for (; count - i >= block + spare_pixels<V, DESTINATION>();
        i += block, source += 2 * block, destination += block * pixel_bytes_of<DESTINATION>()) {
     Vec word = V::load(source);
-    if (!is_low_first(SOURCE)) word = V::shl16(word, 8) | V::shr16(word, 8);
-    const Vec blue = expand5<V>(word & five_bits);
-    const Vec green = is_rgb565(SOURCE) ? expand6<V>(V::shr16(word, 5) & V::splat16(63))
-                                        : expand5<V>(V::shr16(word, 5) & five_bits);
-    const Vec red = is_rgb565(SOURCE) ? expand5<V>(V::shr16(word, 11))
-                                      : expand5<V>(V::shr16(word, 10) & five_bits);
+    if (!is_low_first(SOURCE)) word = V::shuffle8(word, swap_bytes);
+    const Vec top5 = V::splat16(static_cast<int16_t>(0xF800));
+    const Vec blue = expand_at_top<V>(V::shl16(word, 11), EXPAND5_AT_TOP);
+    const Vec green = is_rgb565(SOURCE)
+                          ? expand_at_top<V>(V::shl16(word, 5) & V::splat16(static_cast<int16_t>(0xFC00)),
+                                             EXPAND6_AT_TOP)
+                          : expand_at_top<V>(V::shl16(word, 6) & top5, EXPAND5_AT_TOP);
+    const Vec red = is_rgb565(SOURCE) ? expand_at_top<V>(word & top5, EXPAND5_AT_TOP)
+                                      : expand_at_top<V>(V::shl16(word, 1) & top5, EXPAND5_AT_TOP);
     store_words<V, DESTINATION>(destination, blue, green, red);
   }
   convert_narrower<V, DESTINATION>(SOURCE, count - i, destination, source_row, x + i, view);
@@ -148,8 +153,10 @@ SIMD_TARGET inline typename V::Vec mix_cmyk(typename V::Vec inks, typename V::Ve
   const Vec remaining = inks ^ V::splat8(-1);  // 255 - ink
   const Vec low = V::unpack_low8(remaining, zero);
   const Vec high = V::unpack_high8(remaining, zero);
-  return V::pack_u8(divide_by_255<V>(V::mullo16(low, V::spread_word3(low))),
-                    divide_by_255<V>(V::mullo16(high, V::spread_word3(high))));
+  // What is left of white under black, in every word of its pixel.
+  const Vec white = V::each_lane(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+  return V::pack_u8(divide_by_255<V>(V::mullo16(low, V::shuffle8(low, white))),
+                    divide_by_255<V>(V::mullo16(high, V::shuffle8(high, white))));
 }
 
 template <typename V, int32_t DESTINATION>
@@ -253,22 +260,34 @@ SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
   convert_narrower<V, ROW_BGRX32>(FROM_INDEX1, count - i, destination, source_row, x + i, view);
 }
 
-// t x amount div 65535 for tints t in 16-bit lanes, `factor` holding the
-// amount: with the product split into high and low 16-bit halves,
-// t x amount = high x 65535 + high + low, and high + low stays below
-// 2 x 65535, so the quotient is high, plus one when high + low reaches 65535.
+// tint x amount div 65535 for tints 0 to 255 in 16-bit lanes, as
+// tint x m div 2^24 with m = ceil(amount x 2^24 / 65535): m / 2^24 exceeds
+// amount / 65535 by less than 2^-24, so tint x m / 2^24 exceeds
+// tint x amount / 65535 by less than 255 x 2^-24, short of the 1/65535 that
+// the latter always falls short of the next whole number by. With
+// m = high x 2^16 + low, tint x m div 2^24 is
+// (tint x high + (tint x low div 2^16)) div 2^8, every term below 2^16.
+template <typename V>
+struct InkFactor {
+  typename V::Vec high, low;
+};
+
+template <typename V>
+SIMD_TARGET inline InkFactor<V> ink_factor(uint32_t amount) {
+  const uint32_t m = static_cast<uint32_t>(((static_cast<uint64_t>(amount) << 24) + 65534) / 65535);
+  return {V::splat16(static_cast<int16_t>(m >> 16)), V::splat16(static_cast<int16_t>(m & 0xFFFF))};
+}
+
 template <typename V>
 SIMD_TARGET inline typename V::Vec ink_of(typename V::Vec tint, uint32_t amount,
-                                          typename V::Vec factor) {
+                                          const InkFactor<V>& factor) {
   if (amount == 65535) return tint;
-  const typename V::Vec high = V::mulhi_u16(tint, factor);
-  const typename V::Vec low = V::mullo16(tint, factor);
-  return V::sub16(high, V::equal16(V::adds_u16(high, low), V::splat16(-1)));
+  return V::shr16(V::add16(V::mullo16(tint, factor.high), V::mulhi_u16(tint, factor.low)), 8);
 }
 
 // The tints of a register of words' worth of pixels: words[p] holds, for
 // each pixel, the tint of separation 2p in its low byte and of 2p + 1 in its
-// high byte (in the order tints_in_pixel_order puts right).
+// high byte (in the order tint_pixels_in_order puts right).
 template <typename V>
 SIMD_TARGET inline void transpose_tint_words(const uint8_t* source, typename V::Vec words[4]) {
   typedef typename V::Vec Vec;
@@ -298,7 +317,7 @@ struct Inks {
 
 template <typename V>
 SIMD_TARGET inline void add_ink(typename V::Vec& ink, typename V::Vec tint, uint32_t amount,
-                                typename V::Vec factor) {
+                                const InkFactor<V>& factor) {
   if (amount) ink = V::add16(ink, ink_of<V>(tint, amount, factor));
 }
 
@@ -311,7 +330,7 @@ SIMD_TARGET inline typename V::Vec remaining(typename V::Vec ink, typename V::Ve
 // Adds what one separation's tints give to each ink.
 template <typename V>
 SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, const uint32_t amount[4],
-                                       const typename V::Vec factors[4]) {
+                                       const InkFactor<V> factors[4]) {
   add_ink<V>(inks.cyan, tint, amount[0], factors[0]);
   add_ink<V>(inks.magenta, tint, amount[1], factors[1]);
   add_ink<V>(inks.yellow, tint, amount[2], factors[2]);
@@ -321,7 +340,25 @@ SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, cons
 template <typename V>
 SIMD_TARGET inline typename V::Vec mixed_channel(typename V::Vec ink, typename V::Vec white,
                                                  typename V::Vec limit) {
-  return V::tints_in_pixel_order(divide_by_255<V>(V::mullo16(remaining<V>(ink, limit), white)));
+  return divide_by_255<V>(V::mullo16(remaining<V>(ink, limit), white));
+}
+
+// Blue, green and red values in the order of transpose_tint_words as 24- or
+// 32-bit pixels.
+template <typename V, int32_t DESTINATION>
+SIMD_TARGET inline void store_tint_words(uint8_t* destination, typename V::Vec blue,
+                                         typename V::Vec green, typename V::Vec red) {
+  typedef typename V::Vec Vec;
+  const Vec blue_green = blue | V::shl16(green, 8);
+  const Vec first = V::tint_pixels_in_order(V::unpack_low16(blue_green, red));
+  const Vec second = V::tint_pixels_in_order(V::unpack_high16(blue_green, red));
+  if (DESTINATION == ROW_BGRX32) {
+    V::store(destination, first);
+    V::store(destination + V::BYTES, second);
+  } else {
+    const Vec drop = V::each_lane(fourth_bytes_dropped());
+    V::store_bgr24_in_order(destination, V::shuffle8(first, drop), V::shuffle8(second, drop));
+  }
 }
 
 template <typename V, int32_t DESTINATION>
@@ -329,11 +366,9 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
                                       const uint8_t* source_row, int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
   const uint32_t(*amount)[4] = view->separation.amount;
-  Vec factors[SEPARATION_COUNT][4];
+  InkFactor<V> factors[SEPARATION_COUNT][4];
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-    for (int32_t colour = 0; colour < 4; ++colour) {
-      factors[j][colour] = V::splat16(static_cast<int16_t>(amount[j][colour]));
-    }
+    for (int32_t colour = 0; colour < 4; ++colour) factors[j][colour] = ink_factor<V>(amount[j][colour]);
   }
   const Vec zero = V::zero();
   const Vec limit = V::splat16(255);
@@ -356,9 +391,9 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
     add_separation<V>(inks, words[3] & limit, amount[6], factors[6]);
     add_separation<V>(inks, V::shr16(words[3], 8), amount[7], factors[7]);
     const Vec white = remaining<V>(inks.black, limit);
-    store_words<V, DESTINATION>(destination, mixed_channel<V>(inks.yellow, white, limit),
-                                mixed_channel<V>(inks.magenta, white, limit),
-                                mixed_channel<V>(inks.cyan, white, limit));
+    store_tint_words<V, DESTINATION>(destination, mixed_channel<V>(inks.yellow, white, limit),
+                                     mixed_channel<V>(inks.magenta, white, limit),
+                                     mixed_channel<V>(inks.cyan, white, limit));
   }
   convert_narrower<V, DESTINATION>(FROM_SEPARATIONS64, count - i, destination, source_row, x + i,
                                    view);

@@ -137,10 +137,6 @@ struct Vec128 {
   TARGET_SSSE3 static Vec unpack_high64(Vec a, Vec b) { return _mm_unpackhi_epi64(a, b); }
   TARGET_SSSE3 static Vec pack_u8(Vec a, Vec b) { return _mm_packus_epi16(a, b); }
   TARGET_SSSE3 static Vec shuffle8(Vec a, Vec order) { return _mm_shuffle_epi8(a, order); }
-  // Word 3 of each group of four words in all four.
-  TARGET_SSSE3 static Vec spread_word3(Vec a) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF);
-  }
 
   // Four three-byte pixels from 16 bytes: 4 bytes of row must follow them.
   TARGET_SSSE3 static Vec load_rgb24_lanes(const uint8_t* source) { return load16(source); }
@@ -172,8 +168,8 @@ struct Vec128 {
     store16(destination + 32, p2);
     store16(destination + 48, p3);
   }
-  // Words from transpose_tint_words are already in pixel order.
-  TARGET_SSSE3 static Vec tints_in_pixel_order(Vec words) { return words; }
+  // Pixels unpacked from the words of transpose_tint_words are in order.
+  TARGET_SSSE3 static Vec tint_pixels_in_order(Vec pixels) { return pixels; }
 };
 
 struct Vec256 {
@@ -216,9 +212,6 @@ struct Vec256 {
   TARGET_AVX2 static Vec unpack_high64(Vec a, Vec b) { return _mm256_unpackhi_epi64(a, b); }
   TARGET_AVX2 static Vec pack_u8(Vec a, Vec b) { return _mm256_packus_epi16(a, b); }
   TARGET_AVX2 static Vec shuffle8(Vec a, Vec order) { return _mm256_shuffle_epi8(a, order); }
-  TARGET_AVX2 static Vec spread_word3(Vec a) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF);
-  }
 
   TARGET_AVX2 static Vec from_lanes(__m128i low, __m128i high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
@@ -265,8 +258,10 @@ struct Vec256 {
     store(destination + 96, high_lanes(p2, p3));
   }
   // transpose_tint_words reads two pixels a lane from each load, so its words
-  // come in the pixel order 0, 1, 4, 5, 8, 9, 12, 13 | 2, 3, 6, 7, ...
-  TARGET_AVX2 static Vec tints_in_pixel_order(Vec words) {
-    return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  // come in the pixel order 0, 1, 4, 5, 8, 9, 12, 13 | 2, 3, 6, 7, ..., and
+  // unpacking them gives the 32-bit pixels 0, 1, 4, 5 | 2, 3, 6, 7 (then
+  // 8 to 15 likewise): one move a register puts them in order.
+  TARGET_AVX2 static Vec tint_pixels_in_order(Vec pixels) {
+    return _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
   }
 };
