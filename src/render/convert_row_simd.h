@@ -279,9 +279,7 @@ SIMD_TARGET inline InkFactor<V> ink_factor(uint32_t amount) {
 }
 
 template <typename V>
-SIMD_TARGET inline typename V::Vec ink_of(typename V::Vec tint, uint32_t amount,
-                                          const InkFactor<V>& factor) {
-  if (amount == 65535) return tint;
+SIMD_TARGET inline typename V::Vec ink_of(typename V::Vec tint, const InkFactor<V>& factor) {
   return V::shr16(V::add16(V::mullo16(tint, factor.high), V::mulhi_u16(tint, factor.low)), 8);
 }
 
@@ -315,10 +313,20 @@ struct Inks {
   typename V::Vec cyan, magenta, yellow, black;
 };
 
+// Which separations add to which inks, as bit 4 x separation + ink: set in
+// `adds` for an amount that is not 0, and also in `whole` for a full amount,
+// which adds the tint itself. Bit tests of one register keep the block loop
+// free of loads of the amounts.
+struct InkSlots {
+  uint32_t adds;
+  uint32_t whole;
+};
+
 template <typename V>
-SIMD_TARGET inline void add_ink(typename V::Vec& ink, typename V::Vec tint, uint32_t amount,
-                                const InkFactor<V>& factor) {
-  if (amount) ink = V::add16(ink, ink_of<V>(tint, amount, factor));
+SIMD_TARGET inline void add_ink(typename V::Vec& ink, typename V::Vec tint, InkSlots slots,
+                                uint32_t slot, const InkFactor<V>& factor) {
+  if (!(slots.adds & slot)) return;
+  ink = V::add16(ink, slots.whole & slot ? tint : ink_of<V>(tint, factor));
 }
 
 // 255 less the ink, the ink limited to 255.
@@ -327,14 +335,14 @@ SIMD_TARGET inline typename V::Vec remaining(typename V::Vec ink, typename V::Ve
   return V::sub16(limit, V::min16(ink, limit));
 }
 
-// Adds what one separation's tints give to each ink.
-template <typename V>
-SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, const uint32_t amount[4],
+// Adds what separation j's tints give to each ink.
+template <typename V, int32_t j>
+SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, InkSlots slots,
                                        const InkFactor<V> factors[4]) {
-  add_ink<V>(inks.cyan, tint, amount[0], factors[0]);
-  add_ink<V>(inks.magenta, tint, amount[1], factors[1]);
-  add_ink<V>(inks.yellow, tint, amount[2], factors[2]);
-  add_ink<V>(inks.black, tint, amount[3], factors[3]);
+  add_ink<V>(inks.cyan, tint, slots, 1u << (4 * j), factors[0]);
+  add_ink<V>(inks.magenta, tint, slots, 2u << (4 * j), factors[1]);
+  add_ink<V>(inks.yellow, tint, slots, 4u << (4 * j), factors[2]);
+  add_ink<V>(inks.black, tint, slots, 8u << (4 * j), factors[3]);
 }
 
 template <typename V>
@@ -367,8 +375,14 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
   typedef typename V::Vec Vec;
   const uint32_t(*amount)[4] = view->separation.amount;
   InkFactor<V> factors[SEPARATION_COUNT][4];
+  InkSlots slots = {0, 0};
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-    for (int32_t colour = 0; colour < 4; ++colour) factors[j][colour] = ink_factor<V>(amount[j][colour]);
+    for (int32_t colour = 0; colour < 4; ++colour) {
+      const uint32_t slot = 1u << (4 * j + colour);
+      factors[j][colour] = ink_factor<V>(amount[j][colour]);
+      if (amount[j][colour]) slots.adds |= slot;
+      if (amount[j][colour] == 65535) slots.whole |= slot;
+    }
   }
   const Vec zero = V::zero();
   const Vec limit = V::splat16(255);
@@ -382,14 +396,14 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
     // Written out separation by separation, so that every tint and ink stays
     // in a register.
     Inks<V> inks = {zero, zero, zero, zero};
-    add_separation<V>(inks, words[0] & limit, amount[0], factors[0]);
-    add_separation<V>(inks, V::shr16(words[0], 8), amount[1], factors[1]);
-    add_separation<V>(inks, words[1] & limit, amount[2], factors[2]);
-    add_separation<V>(inks, V::shr16(words[1], 8), amount[3], factors[3]);
-    add_separation<V>(inks, words[2] & limit, amount[4], factors[4]);
-    add_separation<V>(inks, V::shr16(words[2], 8), amount[5], factors[5]);
-    add_separation<V>(inks, words[3] & limit, amount[6], factors[6]);
-    add_separation<V>(inks, V::shr16(words[3], 8), amount[7], factors[7]);
+    add_separation<V, 0>(inks, words[0] & limit, slots, factors[0]);
+    add_separation<V, 1>(inks, V::shr16(words[0], 8), slots, factors[1]);
+    add_separation<V, 2>(inks, words[1] & limit, slots, factors[2]);
+    add_separation<V, 3>(inks, V::shr16(words[1], 8), slots, factors[3]);
+    add_separation<V, 4>(inks, words[2] & limit, slots, factors[4]);
+    add_separation<V, 5>(inks, V::shr16(words[2], 8), slots, factors[5]);
+    add_separation<V, 6>(inks, words[3] & limit, slots, factors[6]);
+    add_separation<V, 7>(inks, V::shr16(words[3], 8), slots, factors[7]);
     const Vec white = remaining<V>(inks.black, limit);
     store_tint_words<V, DESTINATION>(destination, mixed_channel<V>(inks.yellow, white, limit),
                                      mixed_channel<V>(inks.magenta, white, limit),
