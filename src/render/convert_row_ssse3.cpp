@@ -10,8 +10,9 @@
 
 namespace {
 
-// The 24-bit functions below have no AVX2 twins: AVX2 shuffles keep to
-// 128-bit lanes, so three-byte pixels would need the same 16-byte steps.
+// The 24-bit functions below have no AVX2 twins: a 24-bit row leaves each
+// 128-bit lane as 12 bytes, stored a lane at a time at either width, so
+// twice the width would save little.
 
 // Blue-first three-byte pixels are already a converted row.
 void bgr24_to_bgr24_row(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,

@@ -38,17 +38,6 @@ TARGET_SSSE3 inline void store_two_twelves_overlapping(uint8_t* destination, __m
   store16(destination + 12, second);
 }
 
-// A byte shuffle of four four-byte pixels: byte k of each pixel takes byte
-// picks[k] of it; -1 clears the byte.
-TARGET_SSSE3 inline __m128i per_pixel_shuffle(int8_t b0, int8_t b1, int8_t b2, int8_t b3) {
-  const auto at = [](int8_t pick, int8_t pixel) -> int8_t {
-    return pick < 0 ? -1 : static_cast<int8_t>(pick + 4 * pixel);
-  };
-  return _mm_setr_epi8(at(b0, 0), at(b1, 0), at(b2, 0), at(b3, 0), at(b0, 1), at(b1, 1),
-                       at(b2, 1), at(b3, 1), at(b0, 2), at(b1, 2), at(b2, 2), at(b3, 2),
-                       at(b0, 3), at(b1, 3), at(b2, 3), at(b3, 3));
-}
-
 // Picks bytes 0-2, 4-6, 8-10 and 12-14 of four 32-bit pixels: 12 bytes.
 TARGET_SSSE3 inline __m128i fourth_bytes_dropped() {
   return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
@@ -60,7 +49,9 @@ TARGET_SSSE3 inline __m128i fourth_bytes_dropped_reversed() {
 }
 
 // The same as 32-bit pixels, the fourth byte cleared.
-TARGET_SSSE3 inline __m128i first_three_reversed() { return per_pixel_shuffle(2, 1, 0, -1); }
+TARGET_SSSE3 inline __m128i first_three_reversed() {
+  return _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+}
 
 // The divisor 255 of the subtractive rule, as a multiplier: for every x
 // below 65536, x div 255 = (x * 0x8081) >> 23.
@@ -125,9 +116,7 @@ struct Vec128 {
   TARGET_SSSE3 static Vec shr32(Vec a, int bits) { return _mm_srli_epi32(a, bits); }
   TARGET_SSSE3 static Vec mulhi_u16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
   TARGET_SSSE3 static Vec mullo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-  TARGET_SSSE3 static Vec adds_u16(Vec a, Vec b) { return _mm_adds_epu16(a, b); }
   TARGET_SSSE3 static Vec min16(Vec a, Vec b) { return _mm_min_epi16(a, b); }
-  TARGET_SSSE3 static Vec equal16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
   TARGET_SSSE3 static Vec equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
   TARGET_SSSE3 static Vec unpack_low8(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
   TARGET_SSSE3 static Vec unpack_high8(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
@@ -200,9 +189,7 @@ struct Vec256 {
   TARGET_AVX2 static Vec shr32(Vec a, int bits) { return _mm256_srli_epi32(a, bits); }
   TARGET_AVX2 static Vec mulhi_u16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
   TARGET_AVX2 static Vec mullo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
-  TARGET_AVX2 static Vec adds_u16(Vec a, Vec b) { return _mm256_adds_epu16(a, b); }
   TARGET_AVX2 static Vec min16(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
-  TARGET_AVX2 static Vec equal16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
   TARGET_AVX2 static Vec equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
   TARGET_AVX2 static Vec unpack_low8(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }
   TARGET_AVX2 static Vec unpack_high8(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }
