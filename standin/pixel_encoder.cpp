@@ -12,7 +12,7 @@ enum : int32_t { MAX_PALETTE = 256 };
 // What every row of one encode_rows call shares.
 struct Encoder {
   const Picture* picture;
-  uint32_t format;
+  FormatInfo info;
   SpotInk inks[PICTURE_MAX_INKS];
   int32_t ink_count;
   uint8_t palette[MAX_PALETTE][3];
@@ -116,19 +116,6 @@ int32_t nearest_palette_index(const Encoder* encoder, const uint8_t rgb[3]) {
 
 // --- Rows of each layout -------------------------------------------------------
 
-int32_t depth_bits(uint32_t format) {
-  switch (format & FMT_DEPTH_MASK) {
-    case FMT_DEPTH_1:
-      return 1;
-    case FMT_DEPTH_4:
-      return 4;
-    case FMT_DEPTH_8:
-      return 8;
-    default:
-      return 16;
-  }
-}
-
 // Packs a value of `bits` bits (1, 4 or 8), the leftmost pixel in the most
 // significant bits of its byte, as a Windows DIB does.
 void put_packed(uint8_t* row, int32_t x, int32_t bits, uint32_t value) {
@@ -137,7 +124,7 @@ void put_packed(uint8_t* row, int32_t x, int32_t bits, uint32_t value) {
 }
 
 void encode_palette_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const int32_t bits = depth_bits(encoder->format);
+  const int32_t bits = encoder->info.source_bits;
   // Neighbouring pixels mostly share a colour: search the palette once for them.
   uint8_t last[3] = {0, 0, 0};
   int32_t last_index = -1;
@@ -153,7 +140,7 @@ void encode_palette_row(const Encoder* encoder, int32_t y, uint8_t* row) {
 }
 
 void encode_grey_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const int32_t bits = depth_bits(encoder->format);
+  const int32_t bits = encoder->info.source_bits;
   const uint32_t largest = (1u << bits) - 1;
   for (int32_t x = 0; x < encoder->picture->width; ++x) {
     uint8_t rgb[3];
@@ -163,8 +150,8 @@ void encode_grey_row(const Encoder* encoder, int32_t y, uint8_t* row) {
 }
 
 void encode_rgb16_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const bool five_six_five = (encoder->format & FMT_RGB565) != 0;
-  const bool low_first = (encoder->format & FMT_LOW_BYTE_FIRST) != 0;
+  const bool five_six_five = layout_is_rgb565(encoder->info.layout);
+  const bool low_first = layout_low_byte_first(encoder->info.layout);
   const uint32_t green_largest = five_six_five ? 63 : 31;
   const int32_t red_shift = five_six_five ? 11 : 10;
   for (int32_t x = 0; x < encoder->picture->width; ++x) {
@@ -180,10 +167,11 @@ void encode_rgb16_row(const Encoder* encoder, int32_t y, uint8_t* row) {
 }
 
 void encode_rgb_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const uint32_t extra = encoder->format & FMT_EXTRA_MASK;
-  const bool byte_before = extra == FMT_EXTRA_FIRST || extra == FMT_FILLER_FIRST;
-  const bool byte_after = extra == FMT_EXTRA_LAST || extra == FMT_FILLER_LAST;
-  const bool low_first = (encoder->format & FMT_LOW_BYTE_FIRST) != 0;
+  const int32_t layout = encoder->info.layout;
+  const bool four_bytes = encoder->info.source_bits == 32;
+  const bool byte_before = four_bytes && layout_extra_first(layout);
+  const bool byte_after = four_bytes && !layout_extra_first(layout);
+  const bool low_first = layout_blue_first(layout);
   uint8_t* out = row;
   for (int32_t x = 0; x < encoder->picture->width; ++x) {
     uint8_t rgb[3];
@@ -217,42 +205,35 @@ void encode_separation_row(const Encoder* encoder, int32_t y, uint8_t* row) {
   }
 }
 
-struct EncoderRow {
-  uint32_t kind;
-  uint32_t depth;
-  RowEncoder encode;
-};
-
-constexpr EncoderRow ENCODERS[] = {
-    {FMT_NATIVE, FMT_DEPTH_1, encode_palette_row},
-    {FMT_NATIVE, FMT_DEPTH_4, encode_palette_row},
-    {FMT_NATIVE, FMT_DEPTH_8, encode_palette_row},
-    {FMT_NATIVE, FMT_DEPTH_16, encode_rgb16_row},
-    {FMT_GRAY, FMT_DEPTH_1, encode_grey_row},
-    {FMT_GRAY, FMT_DEPTH_4, encode_grey_row},
-    {FMT_GRAY, FMT_DEPTH_8, encode_grey_row},
-    {FMT_RGB, FMT_DEPTH_8, encode_rgb_row},
-    {FMT_CMYK, FMT_DEPTH_8, encode_cmyk8_row},
-    {FMT_CMYK, FMT_DEPTH_1, encode_cmyk1_row},
-    {FMT_SEPARATION, FMT_DEPTH_8, encode_separation_row},
-};
-
-RowEncoder row_encoder(uint32_t format) {
-  for (const EncoderRow& row : ENCODERS) {
-    if (row.kind == (format & FMT_COLOR_MASK) && row.depth == (format & FMT_DEPTH_MASK))
-      return row.encode;
+RowEncoder row_encoder(const FormatInfo& info) {
+  switch (info.layout) {
+    case LAYOUT_XRGB16_HIGH_FIRST:
+    case LAYOUT_XRGB16_LOW_FIRST:
+    case LAYOUT_RGB16_HIGH_FIRST:
+    case LAYOUT_RGB16_LOW_FIRST:
+      return encode_rgb16_row;
+    case LAYOUT_CMYK32:
+      return encode_cmyk8_row;
+    case LAYOUT_CMYK4:
+      return encode_cmyk1_row;
+    case LAYOUT_SEPARATIONS64:
+      return encode_separation_row;
+    case LAYOUT_INDEX1:
+    case LAYOUT_INDEX4:
+    case LAYOUT_INDEX8:
+      return info.palette == PALETTE_GREY ? encode_grey_row : encode_palette_row;
+    default:
+      return encode_rgb_row;
   }
-  return nullptr;
 }
 
 void prepare_encoder(Encoder* encoder, const Picture* picture, uint32_t format) {
   memset(encoder, 0, sizeof *encoder);
   encoder->picture = picture;
-  encoder->format = format;
+  format_describe(format, &encoder->info);
   encoder->ink_count = picture_inks(picture, encoder->inks);
-  FormatInfo info;
-  format_describe(format, &info);
-  encoder->palette_count = (format & FMT_COLOR_MASK) == FMT_NATIVE ? info.color_count : 0;
+  // Grey rows are written as levels; the other palettes are searched.
+  encoder->palette_count = encoder->info.palette == PALETTE_GREY ? 0 : encoder->info.color_count;
   for (int32_t i = 0; i < encoder->palette_count; ++i) {
     format_palette_entry(format, i, &encoder->palette[i][0], &encoder->palette[i][1],
                          &encoder->palette[i][2]);
@@ -263,7 +244,7 @@ void prepare_encoder(Encoder* encoder, const Picture* picture, uint32_t format) 
 
 int32_t encoder_raster(uint32_t format, int32_t width, int32_t pad) {
   FormatInfo info;
-  if (format_describe(format, &info) < 0 || !row_encoder(format) || pad < 0) return -1;
+  if (format_describe(format, &info) < 0 || pad < 0) return -1;
   const int64_t bytes = format_row_bytes(width, info.source_bits);
   if (bytes < 0 || bytes + pad > INT32_MAX) return -1;
   return static_cast<int32_t>(bytes + pad);
@@ -273,7 +254,7 @@ void encode_rows(const Picture* picture, uint32_t format, uint8_t* bitmap, int32
                  int32_t first_row, int32_t row_count) {
   Encoder encoder;
   prepare_encoder(&encoder, picture, format);
-  const RowEncoder encode = row_encoder(format);
+  const RowEncoder encode = row_encoder(encoder.info);
   for (int32_t y = first_row; y < first_row + row_count; ++y) {
     uint8_t* row =
         bitmap + static_cast<size_t>(picture->height - 1 - y) * static_cast<size_t>(raster);

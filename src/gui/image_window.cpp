@@ -151,8 +151,8 @@ void remove_separation_items(DisplayImage* image, HMENU menu) {
 }
 
 bool has_separations(uint32_t format) {
-  const uint32_t color = format & FMT_COLOR_MASK;
-  return color == FMT_CMYK || color == FMT_SEPARATION;
+  FormatInfo info;
+  return format_describe(format, &info) == 0 && info.separations != SEPARATIONS_NONE;
 }
 
 }  // namespace

@@ -39,14 +39,91 @@ enum : uint32_t {
   CMYK1_SECOND_PIXEL_SHIFT = 0,
 };
 
-// One supported combination of the format word, as every part that reads the
-// bitmap needs it.
+// How the pixels of a row lie in the interpreter's bitmap, as the row
+// functions read them; the row functions are kept in tables of this order.
+// Bytes are named first to last; a 16-bit pixel is read as a word of either
+// byte order. In every name the digit is bits per pixel.
+enum : int32_t {
+  LAYOUT_XRGB16_HIGH_FIRST,  // 5-5-5 fields, the top bit unused
+  LAYOUT_XRGB16_LOW_FIRST,
+  LAYOUT_RGB16_HIGH_FIRST,   // 5-6-5 fields
+  LAYOUT_RGB16_LOW_FIRST,
+  LAYOUT_RGB24,              // red, green, blue
+  LAYOUT_BGR24,
+  LAYOUT_XRGB32,             // an extra byte, then red, green, blue
+  LAYOUT_XBGR32,
+  LAYOUT_RGBX32,             // red, green, blue, then an extra byte
+  LAYOUT_BGRX32,
+  LAYOUT_CMYK32,             // cyan, magenta, yellow, black
+  LAYOUT_CMYK4,              // two pixels a byte, the first in the high four bits
+  LAYOUT_SEPARATIONS64,      // one tint byte for each of the eight separations
+  LAYOUT_INDEX1,             // eight pixels a byte, the first in the highest bit
+  LAYOUT_INDEX4,             // two pixels a byte, the first in the high four bits
+  LAYOUT_INDEX8,
+  LAYOUT_COUNT,
+};
+
+constexpr bool layout_low_byte_first(int32_t layout) {
+  return layout == LAYOUT_XRGB16_LOW_FIRST || layout == LAYOUT_RGB16_LOW_FIRST;
+}
+
+constexpr bool layout_is_rgb565(int32_t layout) {
+  return layout == LAYOUT_RGB16_HIGH_FIRST || layout == LAYOUT_RGB16_LOW_FIRST;
+}
+
+// Of the three- and four-byte RGB layouts: whether blue comes first, and
+// whether an extra byte leads.
+constexpr bool layout_blue_first(int32_t layout) {
+  return layout == LAYOUT_BGR24 || layout == LAYOUT_XBGR32 || layout == LAYOUT_BGRX32;
+}
+
+constexpr bool layout_extra_first(int32_t layout) {
+  return layout == LAYOUT_XRGB32 || layout == LAYOUT_XBGR32;
+}
+
+// The rule that gives the colours of a palette format (image/palette.h).
+enum : int32_t {
+  PALETTE_NONE,
+  PALETTE_NATIVE1,  // the screen palettes of 1, 4 and 8 bits
+  PALETTE_NATIVE4,
+  PALETTE_NATIVE8,
+  PALETTE_GREY,     // even steps from black to white
+  PALETTE_RULE_COUNT,
+};
+
+// Which separations a format shows, each with a menu item of its own.
+enum : int32_t {
+  SEPARATIONS_NONE,
+  SEPARATIONS_PROCESS,      // the four process inks, named at set-up
+  SEPARATIONS_ANNOUNCED,    // those the interpreter's separation calls name
+};
+
+// Red, green and blue masks of a direct 16- or 32-bit DIB (BI_BITFIELDS);
+// all 0 for a DIB without masks.
+struct DibMasks {
+  uint32_t red;
+  uint32_t green;
+  uint32_t blue;
+};
+
+constexpr DibMasks MASKS_NONE = {0, 0, 0};
+constexpr DibMasks MASKS_XRGB1555 = {0x7C00, 0x03E0, 0x001F};
+constexpr DibMasks MASKS_RGB565 = {0xF800, 0x07E0, 0x001F};
+constexpr DibMasks MASKS_XRGB8888 = {0x00FF0000, 0x0000FF00, 0x000000FF};
+
+// One supported combination of the format word: everything that every part
+// reading the bitmap needs to know of it.
 struct FormatInfo {
   int32_t source_bits;      // bits per pixel in the interpreter's rows
   int32_t bit_count;        // biBitCount given to GDI
   int32_t color_count;      // biClrUsed: palette size, 0 without a palette
   bool paint_direct;        // rows go to the screen unchanged
   bool clipboard_direct;    // rows go to the clipboard unchanged
+  int32_t layout;           // how the row functions read a pixel (LAYOUT_*)
+  int32_t palette;          // how its palette's colours are made (PALETTE_*)
+  DibMasks masks;           // of the rows painted directly, where they need masks
+  int32_t clipboard_bits;   // biBitCount of the clipboard's DIB
+  int32_t separations;      // which separations it shows (SEPARATIONS_*)
 };
 
 // Describes a format word; returns 0, or -1 when the program refuses it.

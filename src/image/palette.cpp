@@ -18,11 +18,12 @@ Color rgb(int32_t red, int32_t green, int32_t blue) {
 
 Color gray(int32_t level) { return rgb(level, level, level); }
 
-Color native1_entry(int32_t index) { return index == 0 ? gray(FULL) : gray(0); }
+// Each rule gives entry `index` of a palette of `count` entries.
+Color native1_entry(int32_t index, int32_t) { return index == 0 ? gray(FULL) : gray(0); }
 
 // The sixteen colours of a 4-bit screen: bit 8 brightens, bits 4, 2 and 1 are
 // red, green and blue; 7 and 8 are the two greys between black and white.
-Color native4_entry(int32_t index) {
+Color native4_entry(int32_t index, int32_t) {
   if (index == 7) return gray(170);
   if (index == 8) return gray(85);
   const int32_t level = (index & 8) ? FULL : 128;
@@ -35,7 +36,7 @@ constexpr int32_t CUBE_SIZE = 64;
 constexpr int32_t CUBE_STEP = 85;
 constexpr int32_t GRAY_RAMP_SIZE = 32;
 
-Color native8_entry(int32_t index) {
+Color native8_entry(int32_t index, int32_t) {
   if (index < CUBE_SIZE) {
     return rgb(index / 16 % 4 * CUBE_STEP, index / 4 % 4 * CUBE_STEP, index % 4 * CUBE_STEP);
   }
@@ -43,40 +44,23 @@ Color native8_entry(int32_t index) {
   return gray(8 * step + step / 4);
 }
 
-Color gray1_entry(int32_t index) { return index == 0 ? gray(0) : gray(FULL); }
-Color gray4_entry(int32_t index) { return gray(17 * index); }
-Color gray8_entry(int32_t index) { return gray(index); }
+// Even steps from black to white.
+Color grey_entry(int32_t index, int32_t count) { return gray(index * FULL / (count - 1)); }
 
-typedef Color (*PaletteRule)(int32_t index);
+typedef Color (*PaletteRule)(int32_t index, int32_t count);
 
-struct PaletteFormat {
-  uint32_t kind;
-  uint32_t depth;
-  PaletteRule rule;
-};
-
-constexpr PaletteFormat PALETTE_FORMATS[] = {
-    {FMT_NATIVE, FMT_DEPTH_1, native1_entry}, {FMT_NATIVE, FMT_DEPTH_4, native4_entry},
-    {FMT_NATIVE, FMT_DEPTH_8, native8_entry}, {FMT_GRAY, FMT_DEPTH_1, gray1_entry},
-    {FMT_GRAY, FMT_DEPTH_4, gray4_entry},     {FMT_GRAY, FMT_DEPTH_8, gray8_entry},
-};
-
-PaletteRule palette_rule(uint32_t format) {
-  for (const PaletteFormat& entry : PALETTE_FORMATS) {
-    const bool kind_matches = (format & FMT_COLOR_MASK) == entry.kind;
-    if (kind_matches && (format & FMT_DEPTH_MASK) == entry.depth) return entry.rule;
-  }
-  return nullptr;
-}
+// By the format table's palette rule.
+constexpr PaletteRule PALETTE_RULES[PALETTE_RULE_COUNT] = {
+    nullptr, native1_entry, native4_entry, native8_entry, grey_entry};
 
 }  // namespace
 
 void format_palette_entry(uint32_t format, int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) {
   FormatInfo info;
   if (format_describe(format, &info) != 0 || index < 0 || index >= info.color_count) return;
-  const PaletteRule rule = palette_rule(format);
+  const PaletteRule rule = PALETTE_RULES[info.palette];
   if (rule == nullptr) return;
-  const Color color = rule(index);
+  const Color color = rule(index, info.color_count);
   *red = color.red;
   *green = color.green;
   *blue = color.blue;

@@ -40,9 +40,10 @@ void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row
   const uint8_t* source = pixel_at(source_row, x, 2);
   for (int32_t i = 0; i < count; ++i, source += 2) {
     const uint32_t word =
-        is_low_first(SOURCE) ? source[0] | source[1] << 8 : source[0] << 8 | source[1];
-    const uint32_t green = is_rgb565(SOURCE) ? expand6(word >> 5 & 63) : expand5(word >> 5 & 31);
-    const uint32_t red = is_rgb565(SOURCE) ? expand5(word >> 11) : expand5(word >> 10 & 31);
+        layout_low_byte_first(SOURCE) ? source[0] | source[1] << 8 : source[0] << 8 | source[1];
+    const uint32_t green =
+        layout_is_rgb565(SOURCE) ? expand6(word >> 5 & 63) : expand5(word >> 5 & 31);
+    const uint32_t red = layout_is_rgb565(SOURCE) ? expand5(word >> 11) : expand5(word >> 10 & 31);
     destination = put_pixel<DESTINATION>(destination, {expand5(word & 31), green, red});
   }
 }
@@ -51,11 +52,12 @@ void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row
 template <int32_t DESTINATION, int32_t SOURCE>
 void rgb_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
                 const RowView*) {
-  const int32_t pixel_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24 ? 3 : 4;
-  const uint8_t* source = pixel_at(source_row, x, pixel_bytes) + (has_extra_first(SOURCE) ? 1 : 0);
+  const int32_t pixel_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24 ? 3 : 4;
+  const uint8_t* source =
+      pixel_at(source_row, x, pixel_bytes) + (layout_extra_first(SOURCE) ? 1 : 0);
   for (int32_t i = 0; i < count; ++i, source += pixel_bytes) {
-    const uint32_t blue = is_blue_first(SOURCE) ? source[0] : source[2];
-    const uint32_t red = is_blue_first(SOURCE) ? source[2] : source[0];
+    const uint32_t blue = layout_blue_first(SOURCE) ? source[0] : source[2];
+    const uint32_t red = layout_blue_first(SOURCE) ? source[2] : source[0];
     destination = put_pixel<DESTINATION>(destination, {blue, source[1], red});
   }
 }
@@ -225,65 +227,22 @@ RowFunction pick(int32_t destination_bits, int32_t source) {
   return nullptr;
 }
 
-int32_t rgb16_layout(uint32_t format) {
-  const bool low_first = (format & FMT_LOW_BYTE_FIRST) != 0;
-  if (format & FMT_RGB565) return low_first ? FROM_RGB16_LOW_FIRST : FROM_RGB16_HIGH_FIRST;
-  return low_first ? FROM_XRGB16_LOW_FIRST : FROM_XRGB16_HIGH_FIRST;
-}
-
-int32_t rgb_layout(uint32_t format) {
-  const bool blue_first = (format & FMT_LOW_BYTE_FIRST) != 0;
-  switch (format & FMT_EXTRA_MASK) {
-    case FMT_EXTRA_FIRST:
-    case FMT_FILLER_FIRST:
-      return blue_first ? FROM_XBGR32 : FROM_XRGB32;
-    case FMT_EXTRA_LAST:
-    case FMT_FILLER_LAST:
-      return blue_first ? FROM_BGRX32 : FROM_RGBX32;
-    default:
-      return blue_first ? FROM_BGR24 : FROM_RGB24;
-  }
-}
-
-int32_t index_layout(uint32_t depth) {
-  if (depth == FMT_DEPTH_1) return FROM_INDEX1;
-  if (depth == FMT_DEPTH_4) return FROM_INDEX4;
-  return depth == FMT_DEPTH_8 ? FROM_INDEX8 : -1;
-}
-
-// The source layout of a format word; -1 for one without row functions.
-int32_t source_layout(uint32_t format) {
-  const uint32_t kind = format & FMT_COLOR_MASK;
-  const uint32_t depth = format & FMT_DEPTH_MASK;
-  if (kind == FMT_NATIVE && depth == FMT_DEPTH_16) return rgb16_layout(format);
-  if (kind == FMT_NATIVE || kind == FMT_GRAY) return index_layout(depth);
-  if (kind == FMT_RGB && depth == FMT_DEPTH_8) return rgb_layout(format);
-  if (kind == FMT_CMYK && depth == FMT_DEPTH_8) return FROM_CMYK32;
-  if (kind == FMT_CMYK && depth == FMT_DEPTH_1) return FROM_CMYK4;
-  if (kind == FMT_SEPARATION && depth == FMT_DEPTH_8) return FROM_SEPARATIONS64;
-  return -1;
-}
-
-bool is_index(int32_t source) {
-  return source == FROM_INDEX1 || source == FROM_INDEX4 || source == FROM_INDEX8;
-}
-
 // The functions written for both destinations, in their places of a table.
 template <int32_t DESTINATION>
 constexpr void put_either_destination(RowFunction* functions) {
-  functions[FROM_XRGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, FROM_XRGB16_HIGH_FIRST>;
-  functions[FROM_XRGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, FROM_XRGB16_LOW_FIRST>;
-  functions[FROM_RGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, FROM_RGB16_HIGH_FIRST>;
-  functions[FROM_RGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, FROM_RGB16_LOW_FIRST>;
-  functions[FROM_RGB24] = rgb_row_to<DESTINATION, FROM_RGB24>;
-  functions[FROM_BGR24] = rgb_row_to<DESTINATION, FROM_BGR24>;
-  functions[FROM_XRGB32] = rgb_row_to<DESTINATION, FROM_XRGB32>;
-  functions[FROM_XBGR32] = rgb_row_to<DESTINATION, FROM_XBGR32>;
-  functions[FROM_RGBX32] = rgb_row_to<DESTINATION, FROM_RGBX32>;
-  functions[FROM_BGRX32] = rgb_row_to<DESTINATION, FROM_BGRX32>;
-  functions[FROM_CMYK32] = cmyk32_row_to<DESTINATION>;
-  functions[FROM_CMYK4] = cmyk4_row_to<DESTINATION>;
-  functions[FROM_SEPARATIONS64] = separations64_row_to<DESTINATION>;
+  functions[LAYOUT_XRGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_XRGB16_HIGH_FIRST>;
+  functions[LAYOUT_XRGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_XRGB16_LOW_FIRST>;
+  functions[LAYOUT_RGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_RGB16_HIGH_FIRST>;
+  functions[LAYOUT_RGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_RGB16_LOW_FIRST>;
+  functions[LAYOUT_RGB24] = rgb_row_to<DESTINATION, LAYOUT_RGB24>;
+  functions[LAYOUT_BGR24] = rgb_row_to<DESTINATION, LAYOUT_BGR24>;
+  functions[LAYOUT_XRGB32] = rgb_row_to<DESTINATION, LAYOUT_XRGB32>;
+  functions[LAYOUT_XBGR32] = rgb_row_to<DESTINATION, LAYOUT_XBGR32>;
+  functions[LAYOUT_RGBX32] = rgb_row_to<DESTINATION, LAYOUT_RGBX32>;
+  functions[LAYOUT_BGRX32] = rgb_row_to<DESTINATION, LAYOUT_BGRX32>;
+  functions[LAYOUT_CMYK32] = cmyk32_row_to<DESTINATION>;
+  functions[LAYOUT_CMYK4] = cmyk4_row_to<DESTINATION>;
+  functions[LAYOUT_SEPARATIONS64] = separations64_row_to<DESTINATION>;
 }
 
 // The index formats go to 24-bit rows as they are, with a colour table.
@@ -291,9 +250,9 @@ constexpr ConvertKernels plain_kernels() {
   ConvertKernels kernels = {};
   put_either_destination<ROW_BGR24>(kernels.to_bgr24);
   put_either_destination<ROW_BGRX32>(kernels.to_bgrx32);
-  kernels.to_bgrx32[FROM_INDEX1] = index1_to_bgrx32_row;
-  kernels.to_bgrx32[FROM_INDEX4] = index4_to_bgrx32_row;
-  kernels.to_bgrx32[FROM_INDEX8] = index8_to_bgrx32_row;
+  kernels.to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row;
+  kernels.to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row;
+  kernels.to_bgrx32[LAYOUT_INDEX8] = index8_to_bgrx32_row;
   return kernels;
 }
 
@@ -304,16 +263,17 @@ const ConvertKernels g_plain_kernels = plain_kernels();
 RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
                                   const uint32_t* index_colours) {
   RowConverter converter = {};
-  const int32_t source = source_layout(image->format);
+  FormatInfo info;
   const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
-  if (source < 0 || !known_destination || (is_index(source) && !index_colours)) return converter;
-  if (source == FROM_CMYK32 || source == FROM_CMYK4) {
+  if (format_describe(image->format, &info) != 0 || !known_destination) return converter;
+  if (info.color_count > 0 && !index_colours) return converter;
+  if (info.separations == SEPARATIONS_PROCESS) {
     converter.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
-  } else if (source == FROM_SEPARATIONS64) {
+  } else if (info.separations == SEPARATIONS_ANNOUNCED) {
     converter.view.separation = separation_view(image->separations, image->show_as_gray);
   }
   converter.view.colours = index_colours;
-  converter.function = pick(destination_bits, source);
+  converter.function = pick(destination_bits, info.layout);
   return converter;
 }
 

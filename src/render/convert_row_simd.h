@@ -88,14 +88,14 @@ SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t
   for (; count - i >= block + spare_pixels<V, DESTINATION>();
        i += block, source += 2 * block, destination += block * pixel_bytes_of<DESTINATION>()) {
     Vec word = V::load(source);
-    if (!is_low_first(SOURCE)) word = V::shuffle8(word, swap_bytes);
+    if (!layout_low_byte_first(SOURCE)) word = V::shuffle8(word, swap_bytes);
     const Vec top5 = V::splat16(static_cast<int16_t>(0xF800));
     const Vec blue = expand_at_top<V>(V::shl16(word, 11), EXPAND5_AT_TOP);
-    const Vec green = is_rgb565(SOURCE)
+    const Vec green = layout_is_rgb565(SOURCE)
                           ? expand_at_top<V>(V::shl16(word, 5) & V::splat16(static_cast<int16_t>(0xFC00)),
                                              EXPAND6_AT_TOP)
                           : expand_at_top<V>(V::shl16(word, 6) & top5, EXPAND5_AT_TOP);
-    const Vec red = is_rgb565(SOURCE) ? expand_at_top<V>(word & top5, EXPAND5_AT_TOP)
+    const Vec red = layout_is_rgb565(SOURCE) ? expand_at_top<V>(word & top5, EXPAND5_AT_TOP)
                                       : expand_at_top<V>(V::shl16(word, 1) & top5, EXPAND5_AT_TOP);
     store_words<V, DESTINATION>(destination, blue, green, red);
   }
@@ -105,13 +105,13 @@ SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t
 // The shuffle that makes four BGRX pixels of four pixels of an RGB layout.
 template <int32_t SOURCE>
 SIMD_TARGET inline __m128i bgrx32_order() {
-  constexpr bool three_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24;
+  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
   int8_t order[16];
   for (int32_t pixel = 0; pixel < 4; ++pixel) {
-    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (has_extra_first(SOURCE) ? 1 : 0);
-    order[4 * pixel] = static_cast<int8_t>(is_blue_first(SOURCE) ? first : first + 2);
+    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (layout_extra_first(SOURCE) ? 1 : 0);
+    order[4 * pixel] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first : first + 2);
     order[4 * pixel + 1] = static_cast<int8_t>(first + 1);
-    order[4 * pixel + 2] = static_cast<int8_t>(is_blue_first(SOURCE) ? first + 2 : first);
+    order[4 * pixel + 2] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first + 2 : first);
     order[4 * pixel + 3] = -1;
   }
   return load16(reinterpret_cast<const uint8_t*>(order));
@@ -122,7 +122,7 @@ template <typename V, int32_t SOURCE>
 SIMD_TARGET void rgb_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
                                    int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
-  constexpr bool three_bytes = SOURCE == FROM_RGB24 || SOURCE == FROM_BGR24;
+  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
   constexpr int32_t source_bytes = three_bytes ? 3 : 4;
   constexpr int32_t block = V::BYTES / 4;
   // A lane of three-byte pixels is read as 16 bytes for 12.
@@ -183,7 +183,7 @@ SIMD_TARGET void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_
       V::store_bgr24_in_order(destination, V::shuffle8(first, drop), V::shuffle8(second, drop));
     }
   }
-  convert_narrower<V, DESTINATION>(FROM_CMYK32, count - i, destination, source_row, x + i, view);
+  convert_narrower<V, DESTINATION>(LAYOUT_CMYK32, count - i, destination, source_row, x + i, view);
 }
 
 // Looks up the 16-entry table `colours` for the four-bit values of a row, a
@@ -225,13 +225,14 @@ SIMD_TARGET void look_up_nibbles(int32_t source, int32_t count, uint8_t* destina
 template <typename V>
 SIMD_TARGET void cmyk4_to_bgrx32_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  look_up_nibbles<V>(FROM_CMYK4, count, destination, source_row, x, view, view->cmyk.nibble_colours);
+  look_up_nibbles<V>(LAYOUT_CMYK4, count, destination, source_row, x, view,
+                     view->cmyk.nibble_colours);
 }
 
 template <typename V>
 SIMD_TARGET void index4_to_bgrx32_row(int32_t count, uint8_t* destination,
                                       const uint8_t* source_row, int32_t x, const RowView* view) {
-  look_up_nibbles<V>(FROM_INDEX4, count, destination, source_row, x, view, view->colours);
+  look_up_nibbles<V>(LAYOUT_INDEX4, count, destination, source_row, x, view, view->colours);
 }
 
 // One index bit a pixel: each pixel's 32-bit lane picks one of the two colours.
@@ -246,7 +247,7 @@ SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
   // Pixels up to the next whole byte go at the level below.
   int32_t i = x % 8 == 0 ? 0 : 8 - x % 8;
   if (i > count) i = count;
-  convert_narrower<V, ROW_BGRX32>(FROM_INDEX1, i, destination, source_row, x, view);
+  convert_narrower<V, ROW_BGRX32>(LAYOUT_INDEX1, i, destination, source_row, x, view);
   destination += 4 * i;
   const uint8_t* bytes = pixel_at(source_row, (x + i) / 8, 1);
   for (; count - i >= 8; i += 8, ++bytes) {
@@ -257,7 +258,7 @@ SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
       V::store(destination, zero_colour ^ (difference & set));
     }
   }
-  convert_narrower<V, ROW_BGRX32>(FROM_INDEX1, count - i, destination, source_row, x + i, view);
+  convert_narrower<V, ROW_BGRX32>(LAYOUT_INDEX1, count - i, destination, source_row, x + i, view);
 }
 
 // tint x amount div 65535 for tints 0 to 255 in 16-bit lanes, as
@@ -409,7 +410,7 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
                                      mixed_channel<V>(inks.magenta, white, limit),
                                      mixed_channel<V>(inks.cyan, white, limit));
   }
-  convert_narrower<V, DESTINATION>(FROM_SEPARATIONS64, count - i, destination, source_row, x + i,
+  convert_narrower<V, DESTINATION>(LAYOUT_SEPARATIONS64, count - i, destination, source_row, x + i,
                                    view);
 }
 
@@ -417,12 +418,12 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
 // table.
 template <typename V, int32_t DESTINATION>
 constexpr void put_either_destination(RowFunction* functions) {
-  functions[FROM_XRGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, FROM_XRGB16_HIGH_FIRST>;
-  functions[FROM_XRGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, FROM_XRGB16_LOW_FIRST>;
-  functions[FROM_RGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, FROM_RGB16_HIGH_FIRST>;
-  functions[FROM_RGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, FROM_RGB16_LOW_FIRST>;
-  functions[FROM_CMYK32] = cmyk32_row_to<V, DESTINATION>;
-  functions[FROM_SEPARATIONS64] = separations64_row_to<V, DESTINATION>;
+  functions[LAYOUT_XRGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_XRGB16_HIGH_FIRST>;
+  functions[LAYOUT_XRGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_XRGB16_LOW_FIRST>;
+  functions[LAYOUT_RGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_RGB16_HIGH_FIRST>;
+  functions[LAYOUT_RGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_RGB16_LOW_FIRST>;
+  functions[LAYOUT_CMYK32] = cmyk32_row_to<V, DESTINATION>;
+  functions[LAYOUT_SEPARATIONS64] = separations64_row_to<V, DESTINATION>;
 }
 
 // All the functions above in their places of a level's table; a level adds
@@ -433,15 +434,15 @@ constexpr ConvertKernels width_generic_kernels() {
   put_either_destination<V, ROW_BGR24>(kernels.to_bgr24);
   put_either_destination<V, ROW_BGRX32>(kernels.to_bgrx32);
   RowFunction* to_bgrx32 = kernels.to_bgrx32;
-  to_bgrx32[FROM_RGB24] = rgb_to_bgrx32_row<V, FROM_RGB24>;
-  to_bgrx32[FROM_BGR24] = rgb_to_bgrx32_row<V, FROM_BGR24>;
-  to_bgrx32[FROM_XRGB32] = rgb_to_bgrx32_row<V, FROM_XRGB32>;
-  to_bgrx32[FROM_XBGR32] = rgb_to_bgrx32_row<V, FROM_XBGR32>;
-  to_bgrx32[FROM_RGBX32] = rgb_to_bgrx32_row<V, FROM_RGBX32>;
-  to_bgrx32[FROM_BGRX32] = rgb_to_bgrx32_row<V, FROM_BGRX32>;
-  to_bgrx32[FROM_CMYK4] = cmyk4_to_bgrx32_row<V>;
-  to_bgrx32[FROM_INDEX1] = index1_to_bgrx32_row<V>;
-  to_bgrx32[FROM_INDEX4] = index4_to_bgrx32_row<V>;
+  to_bgrx32[LAYOUT_RGB24] = rgb_to_bgrx32_row<V, LAYOUT_RGB24>;
+  to_bgrx32[LAYOUT_BGR24] = rgb_to_bgrx32_row<V, LAYOUT_BGR24>;
+  to_bgrx32[LAYOUT_XRGB32] = rgb_to_bgrx32_row<V, LAYOUT_XRGB32>;
+  to_bgrx32[LAYOUT_XBGR32] = rgb_to_bgrx32_row<V, LAYOUT_XBGR32>;
+  to_bgrx32[LAYOUT_RGBX32] = rgb_to_bgrx32_row<V, LAYOUT_RGBX32>;
+  to_bgrx32[LAYOUT_BGRX32] = rgb_to_bgrx32_row<V, LAYOUT_BGRX32>;
+  to_bgrx32[LAYOUT_CMYK4] = cmyk4_to_bgrx32_row<V>;
+  to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row<V>;
+  to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row<V>;
   // 256 entries do not fit a byte shuffle: 8-bit indices keep the plain
   // loop, one load a pixel.
   return kernels;

@@ -30,17 +30,18 @@ TARGET_SSSE3 void rgb24_to_bgr24_row(int32_t count, uint8_t* destination,
   for (; count - i >= 6; i += 5, source += 15, destination += 15) {
     store16(destination, _mm_shuffle_epi8(load16(source), order));
   }
-  g_plain_kernels.to_bgr24[FROM_RGB24](count - i, destination, source_row, x + i, view);
+  g_plain_kernels.to_bgr24[LAYOUT_RGB24](count - i, destination, source_row, x + i, view);
 }
 
 // Four-byte pixels, eight at a time, the extra byte dropped.
 template <int32_t SOURCE>
 TARGET_SSSE3 void rgb32_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const __m128i picks = is_blue_first(SOURCE) ? fourth_bytes_dropped() : fourth_bytes_dropped_reversed();
+  const __m128i picks =
+      layout_blue_first(SOURCE) ? fourth_bytes_dropped() : fourth_bytes_dropped_reversed();
   // Moves every pick past the leading byte; the bytes that are cleared stay so.
   const __m128i cleared = _mm_cmpeq_epi8(picks, _mm_set1_epi8(-1));
-  const __m128i lead = _mm_set1_epi8(has_extra_first(SOURCE) ? 1 : 0);
+  const __m128i lead = _mm_set1_epi8(layout_extra_first(SOURCE) ? 1 : 0);
   const __m128i order = _mm_or_si128(_mm_add_epi8(picks, lead), cleared);
   const uint8_t* source = pixel_at(source_row, x, 4);
   int32_t i = 0;
@@ -89,7 +90,7 @@ TARGET_SSSE3 void store_sixteen_bgr24(uint8_t* destination, const InterleaveMask
 // own, so that the blocks start at a whole byte.
 TARGET_SSSE3 void cmyk4_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const RowFunction plain = g_plain_kernels.to_bgr24[FROM_CMYK4];
+  const RowFunction plain = g_plain_kernels.to_bgr24[LAYOUT_CMYK4];
   __m128i planes[4];
   nibble_planes(view->cmyk.nibble_colours, planes);
   const InterleaveMasks masks = interleave_masks();
@@ -112,13 +113,13 @@ TARGET_SSSE3 void cmyk4_to_bgr24_row(int32_t count, uint8_t* destination,
 constexpr ConvertKernels ssse3_kernels() {
   ConvertKernels kernels = width_generic_kernels<Vec128>();
   RowFunction* to_bgr24 = kernels.to_bgr24;
-  to_bgr24[FROM_RGB24] = rgb24_to_bgr24_row;
-  to_bgr24[FROM_BGR24] = bgr24_to_bgr24_row;
-  to_bgr24[FROM_XRGB32] = rgb32_to_bgr24_row<FROM_XRGB32>;
-  to_bgr24[FROM_XBGR32] = rgb32_to_bgr24_row<FROM_XBGR32>;
-  to_bgr24[FROM_RGBX32] = rgb32_to_bgr24_row<FROM_RGBX32>;
-  to_bgr24[FROM_BGRX32] = rgb32_to_bgr24_row<FROM_BGRX32>;
-  to_bgr24[FROM_CMYK4] = cmyk4_to_bgr24_row;
+  to_bgr24[LAYOUT_RGB24] = rgb24_to_bgr24_row;
+  to_bgr24[LAYOUT_BGR24] = bgr24_to_bgr24_row;
+  to_bgr24[LAYOUT_XRGB32] = rgb32_to_bgr24_row<LAYOUT_XRGB32>;
+  to_bgr24[LAYOUT_XBGR32] = rgb32_to_bgr24_row<LAYOUT_XBGR32>;
+  to_bgr24[LAYOUT_RGBX32] = rgb32_to_bgr24_row<LAYOUT_RGBX32>;
+  to_bgr24[LAYOUT_BGRX32] = rgb32_to_bgr24_row<LAYOUT_BGRX32>;
+  to_bgr24[LAYOUT_CMYK4] = cmyk4_to_bgr24_row;
   return kernels;
 }
 

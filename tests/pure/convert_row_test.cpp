@@ -10,6 +10,7 @@
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
+#include "support/format_cases.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -444,6 +445,26 @@ TEST(RowConverterChoose, HasNoFunctionWhereThereIsNoConversion) {
     at_every_level([&](int32_t level) {
       const RowConverter converter = row_converter_choose(image, c.destination_bits, c.colours);
       EXPECT_EQ(converter.function != nullptr, c.converts) << c.what << ", level " << level;
+    });
+    free(image);
+  }
+}
+
+// A format is a row of the format table and its row functions: every format
+// makes 32-bit rows (the index formats through a colour table), and each one
+// whose rows are converted for painting or the clipboard makes 24-bit rows.
+TEST(RowConverterChoose, EveryFormatOfTheTableHasTheRowFunctionsItsPathsNeed) {
+  const uint32_t table[256] = {};
+  for (const FormatCase& c : supported_format_cases()) {
+    DisplayImage* image = new_record(c.word, 4);
+    const bool index = c.color_count > 0;
+    at_every_level([&](int32_t level) {
+      EXPECT_NE(row_converter_choose(image, ROW_BGRX32, index ? table : nullptr).function, nullptr)
+          << std::hex << c.word << ", level " << level;
+      if (!c.paint_direct || !c.clipboard_direct) {
+        EXPECT_NE(row_converter_choose(image, ROW_BGR24, nullptr).function, nullptr)
+            << std::hex << c.word << ", level " << level;
+      }
     });
     free(image);
   }
