@@ -26,6 +26,7 @@ tavrel_add_part(render USES image
     convert_kernels.h
     convert_row.cpp convert_row.h convert_row_avx2.cpp convert_row_simd.h convert_row_ssse3.cpp
     convert_simd.h
+    dib.cpp dib.h
     draw.cpp draw.h
   WINDOWS
     bitmap_setup_win.cpp bitmap_setup_win.h

@@ -3,19 +3,14 @@
 #include <cstring>
 
 #include "image/format_word.h"
+#include "render/dib.h"
 
 namespace {
 
-constexpr uint32_t HEADER_SIZE = 40;
 constexpr uint16_t FULL_INK = 65535;
 
-void record_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster, uint32_t format,
-                   uint8_t* bitmap) {
+void record_bitmap(DisplayImage* image, int32_t raster, uint32_t format, uint8_t* bitmap) {
   image->raster = raster;
-  image->header.biSize = HEADER_SIZE;
-  image->header.biWidth = width;
-  image->header.biHeight = height;
-  image->header.biPlanes = 1;
   image->format = format;
   image->image = bitmap;
 }
@@ -47,48 +42,37 @@ void name_process_colors(DisplayImage* image) {
   image->separations[3].black = FULL_INK;
 }
 
-// Rows of a Windows DIB are padded to whole 32-bit words; -1 when the row
-// size does not fit 32 bits.
-int64_t dib_row_bytes(int32_t width, int32_t bit_count) {
-  const int64_t bytes = (static_cast<int64_t>(bit_count) * width + 31) / 32 * 4;
-  return bytes > INT32_MAX ? -1 : bytes;
-}
-
 // True when rows of `raster` bytes can hold `width` pixels of the format and
 // the DIB that describes them has a row size of 32 bits.
-bool size_is_readable(int32_t width, int32_t height, int32_t raster, const FormatInfo& info) {
+bool size_is_readable(int32_t width, int32_t height, int32_t raster, const FormatInfo& info,
+                      const DibDescription& dib) {
   if (width < 0 || height < 0 || raster < 0) return false;
   const int64_t row_bytes = format_row_bytes(width, info.source_bits);
-  return row_bytes >= 0 && raster >= row_bytes && dib_row_bytes(width, info.bit_count) >= 0;
+  return row_bytes >= 0 && raster >= row_bytes && dib.row_bytes >= 0;
 }
 
-void set_header_format(DisplayImage* image, int32_t bit_count, int32_t color_count) {
-  image->header.biBitCount = static_cast<uint16_t>(bit_count);
-  image->header.biClrUsed = static_cast<uint32_t>(color_count);
-  image->header.biClrImportant = static_cast<uint32_t>(color_count);
-  image->header.biCompression = DIB_BI_RGB;
-  image->header.biSizeImage = 0;
-  image->header.biXPelsPerMeter = 0;
-  image->header.biYPelsPerMeter = 0;
+void record_dib(DisplayImage* image, const DibDescription& dib) {
+  image->header = dib.header;
+  image->bytes_per_row = static_cast<int32_t>(dib.row_bytes);
 }
 
 }  // namespace
 
 int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
                               uint32_t format, uint8_t* bitmap) {
-  record_bitmap(image, width, height, raster, format, bitmap);
+  record_bitmap(image, raster, format, bitmap);
   reset_separations(image);
-  FormatInfo info;
-  if (format_describe(format, &info) != 0 || !size_is_readable(width, height, raster, info)) {
+  FormatInfo info = {};
+  const bool known = format_describe(format, &info) == 0;
+  const DibDescription dib = dib_describe(info, DIB_OF_BITMAP, width, height);
+  if (!known || !size_is_readable(width, height, raster, info, dib)) {
     // Nothing to show: a bit count of 0 tells painting and the clipboard to
     // leave the bitmap alone.
-    set_header_format(image, 0, 0);
-    image->bytes_per_row = 0;
+    record_dib(image, dib_describe(FormatInfo{}, DIB_OF_BITMAP, width, height));
     return -1;
   }
-  set_header_format(image, info.bit_count, info.color_count);
-  if ((format & FMT_COLOR_MASK) == FMT_CMYK) name_process_colors(image);
-  image->bytes_per_row = static_cast<int32_t>(dib_row_bytes(width, info.bit_count));
+  record_dib(image, dib);
+  if (info.separations == SEPARATIONS_PROCESS) name_process_colors(image);
   return 0;
 }
 

@@ -5,16 +5,16 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/convert_row.h"
 
 struct ClipboardLayout {
   int32_t bit_count;    // 1, 4, 8 or 24
   int32_t color_count;  // colour table entries, 0 at 24 bits
   int64_t row_size;     // bytes per row, a multiple of 4
   uint64_t block_size;  // header, colour table and every row
+  DibHeader header;     // the block's first bytes
+  RowConverter converter;  // chosen once a copy; no function for rows copied as they are
 };
-
-// The clipboard bit count for a header's biBitCount.
-int32_t clipboard_bit_count(int32_t header_bit_count);
 
 // Works out the block for the record's bitmap. Returns false when the record
 // has nothing to show (image_has_rows_to_show), and then there is nothing to

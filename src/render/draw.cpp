@@ -2,6 +2,7 @@
 
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"
+#include "render/dib.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ int32_t band_rows(const DisplayImage* image) {
 }  // namespace
 
 DrawPlan draw_plan(const DisplayImage* image) {
-  DrawPlan plan = {DRAW_NOTHING, 0, 0, 0};
+  DrawPlan plan = {};
+  plan.mode = DRAW_NOTHING;
   if (!image_has_rows_to_show(image)) return plan;
   FormatInfo info;
   format_describe(image->format, &info);
@@ -22,6 +24,7 @@ DrawPlan draw_plan(const DisplayImage* image) {
   if (!info.paint_direct) {
     plan.mode = DRAW_CONVERTED;
     plan.buffer_bytes = image->bytes_per_row;
+    plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
   } else if (image->raster < image->bytes_per_row) {
     // GDI would read a whole DIB row from each row start, beyond the last
     // row of the bitmap; the buffer holds one row with its padding.
@@ -36,35 +39,19 @@ DrawPlan draw_plan(const DisplayImage* image) {
 }
 
 int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
-  DibHeader& header = info->header;
-  header = {};
-  header.biSize = sizeof(DibHeader);
-  header.biWidth = image->header.biWidth;
-  header.biHeight = rows;
-  header.biPlanes = 1;
-  header.biBitCount = image->header.biBitCount;
-  header.biCompression = DIB_BI_RGB;
-  header.biClrUsed = image->header.biClrUsed;
-  header.biClrImportant = image->header.biClrImportant;
-  if (header.biClrUsed > 0 && header.biClrUsed <= DRAW_MAX_COLOURS) {
-    for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+  FormatInfo format = {};
+  format_describe(image->format, &format);
+  const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, image->header.biWidth, rows);
+  info->header = dib.header;
+  if (dib.header.biClrUsed > 0) {
+    for (uint32_t i = 0; i < dib.header.biClrUsed; ++i) {
       info->colours.palette_indices[i] = static_cast<uint16_t>(i);
     }
     return DRAW_PAL_COLOURS;
   }
-  header.biClrUsed = header.biClrImportant = 0;
-  if (header.biBitCount == 16) {
-    const bool rgb565 = (image->format & FMT_RGB565) != 0;
-    header.biCompression = DIB_BI_BITFIELDS;
-    info->colours.masks[0] = rgb565 ? 0xF800 : 0x7C00;
-    info->colours.masks[1] = rgb565 ? 0x07E0 : 0x03E0;
-    info->colours.masks[2] = 0x001F;
-  } else if (header.biBitCount == 32) {
-    header.biCompression = DIB_BI_BITFIELDS;
-    info->colours.masks[0] = 0x00FF0000;
-    info->colours.masks[1] = 0x0000FF00;
-    info->colours.masks[2] = 0x000000FF;
-  }
+  info->colours.masks[0] = dib.masks.red;
+  info->colours.masks[1] = dib.masks.green;
+  info->colours.masks[2] = dib.masks.blue;
   return DRAW_RGB_COLOURS;
 }
 

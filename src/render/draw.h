@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/convert_row.h"
 
 enum : int32_t {
   DRAW_BAND_BYTES = 2000000,
@@ -29,6 +30,7 @@ struct DrawPlan {
   int32_t band_rows;     // rows per SetDIBitsToDevice call
   int32_t buffer_bytes;  // size of the row buffer, 0 when none is needed
   int32_t copy_bytes;    // bytes of each interpreter row that DRAW_COPIED copies
+  RowConverter converter;  // the row function of DRAW_CONVERTED, chosen once a paint
 };
 
 // A BITMAPINFO with room for the largest colour part.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/convert_row.h"
 #include "render/draw.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
@@ -18,7 +17,7 @@ namespace {
 const uint8_t* band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
                          const uint8_t* rows) {
   if (plan.mode == DRAW_CONVERTED) {
-    image_convert_row(image, buffer, rows);
+    row_convert(plan.converter, buffer, rows, 0, image->header.biWidth);
     return buffer;
   }
   if (plan.mode == DRAW_COPIED) {

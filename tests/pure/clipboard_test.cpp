@@ -69,13 +69,6 @@ bool all_zero(const uint8_t* bytes, size_t count) {
   return true;
 }
 
-TEST(ClipboardDib, BitCountRoundsUpToOneFourEightOrTwentyFour) {
-  const struct {
-    int32_t header_bits, clipboard_bits;
-  } cases[] = {{1, 1}, {2, 4}, {3, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 24}, {16, 24}, {24, 24}, {32, 24}};
-  for (const auto& c : cases) EXPECT_EQ(clipboard_bit_count(c.header_bits), c.clipboard_bits) << c.header_bits;
-}
-
 TEST(ClipboardDib, LayoutOfEverySupportedFormatAtOddWidths) {
   for (const FormatCase& c : supported_format_cases()) {
     for (int32_t width : {1, 3, 5, 7, 33}) {
