@@ -58,9 +58,15 @@ set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK win
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine RESOURCE_LOCK wine)
 set(wine_test_properties FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 180)
 
-tavrel_add_test_group(pure LIBRARIES tavrel_pure PROPERTIES ${wine_test_properties})
-tavrel_add_test_group(standin LIBRARIES standin_pure PROPERTIES ${wine_test_properties})
-tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties})
+# The platform-free groups run natively one program per file; under Wine each
+# is one program. The Windows tests stay one program per file: each starts
+# the GUI thread once and owns its settings key, hooks and callbacks. The
+# console programs are run only inside a terminal, by the console scripts:
+# outside one their console checks would skip.
+tavrel_add_test_group(pure ONE_PROGRAM LIBRARIES tavrel_pure PROPERTIES ${wine_test_properties})
+tavrel_add_test_group(standin ONE_PROGRAM LIBRARIES standin_pure PROPERTIES ${wine_test_properties})
+tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties}
+                      BUILD_ONLY console_entry input console_session)
 target_compile_definitions(win_resources PRIVATE TAVREL_EXPECTED_VERSION="${PROJECT_VERSION}")
 target_link_libraries(win_resources PRIVATE version)
 # The clipboard test lays its pages out with the stand-in's own encoder.
