@@ -20,6 +20,7 @@
 #include "render/draw.h"
 #include "support/guarded_buffer.h"
 #include "support/size_call_picker.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ void check_accepted(const DisplayImage* image) {
   check(format_describe(image->format, &info) == 0);
   check(image->header.biBitCount == info.bit_count);
   check(static_cast<int32_t>(image->header.biClrUsed) == info.color_count);
-  const int64_t dib_row =
-      (static_cast<int64_t>(info.bit_count) * image->header.biWidth + 31) / 32 * 4;
-  check(image->bytes_per_row == dib_row);
+  check(image->bytes_per_row == word_row_bytes(info.bit_count, image->header.biWidth));
   check(image->raster >= format_row_bytes(image->header.biWidth, info.source_bits));
 }
 

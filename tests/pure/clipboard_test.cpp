@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "image/format_word.h"
@@ -11,7 +10,7 @@
 #include "render/bitmap_setup.h"
 #include "render/convert_row.h"
 #include "support/format_cases.h"
-#include "support/guarded_buffer.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -20,29 +19,6 @@ constexpr size_t HEADER_BYTES = 40;
 int g_device;
 // A bitmap address for records whose rows the test never reads.
 uint8_t g_unread_pixel;
-
-// A bitmap of random bytes that ends right at a guard page, described to the
-// record as a size call would.
-struct Picture {
-  DisplayImage image{};
-  GuardedBuffer bitmap{};
-
-  Picture(uint32_t format, int32_t width, int32_t height, int32_t raster) {
-    bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
-    std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
-    for (size_t i = 0; i < bitmap.size; i++) bitmap.data[i] = static_cast<uint8_t>(random());
-    image.device = &g_device;
-    image_describe_bitmap(&image, width, height, raster, format, bitmap.data);
-  }
-  ~Picture() { guarded_buffer_free(&bitmap); }
-  const uint8_t* row(int32_t r) const { return bitmap.data + static_cast<size_t>(r) * image.raster; }
-};
-
-int32_t padded_raster(uint32_t format, int32_t width, int32_t pad) {
-  FormatInfo info;
-  format_describe(format, &info);
-  return static_cast<int32_t>((format_row_bytes(width, info.source_bits) + 3) / 4 * 4) + pad;
-}
 
 // The block, pre-filled with a pattern so that bytes left unwritten show.
 std::vector<uint8_t> fill_block(const DisplayImage& image, ClipboardLayout* layout) {
@@ -73,26 +49,28 @@ TEST(ClipboardDib, LayoutOfEverySupportedFormatAtOddWidths) {
   for (const FormatCase& c : supported_format_cases()) {
     for (int32_t width : {1, 3, 5, 7, 33}) {
       const int32_t height = 3;
-      Picture picture(c.word, width, height, padded_raster(c.word, width, 0));
+      SizedRecord picture = sized_record_new(c.word, width, height);
       ClipboardLayout layout;
-      ASSERT_TRUE(clipboard_layout(&picture.image, &layout)) << std::hex << c.word;
+      ASSERT_TRUE(clipboard_layout(picture.image, &layout)) << std::hex << c.word;
       const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
       const int32_t colors = c.clipboard_direct ? c.color_count : 0;
-      const int64_t row_size = (bits * width + 31) / 32 * 4;
+      const int64_t row_size = word_row_bytes(bits, width);
       EXPECT_EQ(layout.bit_count, bits) << std::hex << c.word;
       EXPECT_EQ(layout.color_count, colors) << std::hex << c.word;
       EXPECT_EQ(layout.row_size, row_size) << std::hex << c.word << std::dec << " width " << width;
       EXPECT_EQ(layout.block_size, 40u + 4u * colors + static_cast<uint64_t>(row_size) * height);
+      sized_record_free(&picture);
     }
   }
 }
 
 TEST(ClipboardDib, TwentyFourBitRowsOfFivePixelsTakeSixteenBytesWhateverTheRaster) {
   for (int32_t pad : {0, 4, 9}) {
-    Picture picture(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 5, 2, 15 + pad);
+    SizedRecord picture = sized_record_new(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 5, 2, 15 + pad);
     ClipboardLayout layout;
-    ASSERT_TRUE(clipboard_layout(&picture.image, &layout));
+    ASSERT_TRUE(clipboard_layout(picture.image, &layout));
     EXPECT_EQ(layout.row_size, 16);
+    sized_record_free(&picture);
   }
 }
 
@@ -117,7 +95,7 @@ TEST(ClipboardDib, HugeBitmapSizeIsWorkedOutWithoutOverflow) {
             0);
   ClipboardLayout layout;
   ASSERT_TRUE(clipboard_layout(&image, &layout));
-  const uint64_t row_size = (24ull * WIDTH + 31) / 32 * 4;
+  const uint64_t row_size = static_cast<uint64_t>(word_row_bytes(24, WIDTH));
   EXPECT_EQ(static_cast<uint64_t>(layout.row_size), row_size);
   EXPECT_EQ(layout.block_size, 40 + row_size * INT32_MAX);
 }
@@ -127,19 +105,21 @@ TEST(ClipboardDib, NothingToShowGivesNoLayout) {
   ClipboardLayout layout;
   EXPECT_FALSE(clipboard_layout(&before_any_size, &layout));
   for (uint32_t word : refused_format_words()) {
-    Picture picture(word, 4, 2, 64);
-    EXPECT_FALSE(clipboard_layout(&picture.image, &layout)) << std::hex << word;
+    SizedRecord picture = sized_record_new(word, 4, 2, 64);
+    EXPECT_FALSE(clipboard_layout(picture.image, &layout)) << std::hex << word;
+    sized_record_free(&picture);
   }
   // A raster too short for one row of the format is refused by the set-up.
-  Picture short_rows(FMT_RGB | FMT_DEPTH_8, 4, 2, 11);
-  EXPECT_FALSE(clipboard_layout(&short_rows.image, &layout));
+  SizedRecord short_rows = sized_record_new(FMT_RGB | FMT_DEPTH_8, 4, 2, 11);
+  EXPECT_FALSE(clipboard_layout(short_rows.image, &layout));
+  sized_record_free(&short_rows);
 }
 
 TEST(ClipboardDib, HeaderDescribesAPlainBottomUpDib) {
   for (const FormatCase& c : supported_format_cases()) {
-    Picture picture(c.word, 7, 4, padded_raster(c.word, 7, 0));
+    SizedRecord picture = sized_record_new(c.word, 7, 4);
     ClipboardLayout layout;
-    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     const DibHeader header = header_of(block);
     EXPECT_EQ(header.biSize, 40u);
     EXPECT_EQ(header.biWidth, 7);
@@ -152,6 +132,7 @@ TEST(ClipboardDib, HeaderDescribesAPlainBottomUpDib) {
     EXPECT_EQ(header.biYPelsPerMeter, 0);
     EXPECT_EQ(header.biClrUsed, static_cast<uint32_t>(c.clipboard_direct ? c.color_count : 0));
     EXPECT_EQ(header.biClrImportant, header.biClrUsed);
+    sized_record_free(&picture);
   }
 }
 
@@ -170,25 +151,27 @@ TEST(ClipboardDib, ColourTableHoldsThePaletteColoursWithReservedZero) {
       {FMT_GRAY | FMT_DEPTH_8, 200, 200, 200, 200},
   };
   for (const Entry& e : known) {
-    Picture picture(e.format, 2, 1, 4);
+    SizedRecord picture = sized_record_new(e.format, 2, 1, 4);
     ClipboardLayout layout;
-    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     const uint8_t* entry = block.data() + HEADER_BYTES + 4 * e.index;
     EXPECT_EQ(entry[0], e.blue) << std::hex << e.format << std::dec << " index " << e.index;
     EXPECT_EQ(entry[1], e.green) << std::hex << e.format << std::dec << " index " << e.index;
     EXPECT_EQ(entry[2], e.red) << std::hex << e.format << std::dec << " index " << e.index;
     EXPECT_EQ(entry[3], 0) << std::hex << e.format << std::dec << " index " << e.index;
+    sized_record_free(&picture);
   }
   for (const FormatCase& c : supported_format_cases()) {
-    Picture picture(c.word, 2, 1, padded_raster(c.word, 2, 0));
+    SizedRecord picture = sized_record_new(c.word, 2, 1);
     ClipboardLayout layout;
-    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     for (int32_t i = 0; i < layout.color_count; i++) {
       uint8_t red = 1, green = 2, blue = 3;
       format_palette_entry(c.word, i, &red, &green, &blue);
       const uint8_t expected[4] = {blue, green, red, 0};
       EXPECT_EQ(memcmp(block.data() + HEADER_BYTES + 4 * i, expected, 4), 0) << std::hex << c.word;
     }
+    sized_record_free(&picture);
   }
 }
 
@@ -197,15 +180,16 @@ TEST(ClipboardDib, RowsAreCopiedOrConvertedInStoredOrderWithZeroPadding) {
     for (int32_t width : {1, 3, 7, 33}) {
       for (int32_t pad : {0, 5}) {
         const int32_t height = 4;
-        Picture picture(c.word, width, height, padded_raster(c.word, width, pad));
+        SizedRecord picture =
+            sized_record_new(c.word, width, height, word_aligned_raster(c.word, width, pad));
         ClipboardLayout layout;
-        const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+        const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
         const size_t pixel_bytes = c.clipboard_direct ? layout.row_size : 3 * width;
         std::vector<uint8_t> converted(3 * width);
         for (int32_t r = 0; r < height; r++) {
-          const uint8_t* expected = picture.row(r);
+          const uint8_t* expected = sized_record_row(picture, r);
           if (!c.clipboard_direct) {
-            image_convert_row(&picture.image, converted.data(), picture.row(r));
+            image_convert_row(picture.image, converted.data(), sized_record_row(picture, r));
             expected = converted.data();
           }
           const uint8_t* actual = block_row(block, layout, r);
@@ -214,6 +198,7 @@ TEST(ClipboardDib, RowsAreCopiedOrConvertedInStoredOrderWithZeroPadding) {
           EXPECT_TRUE(all_zero(actual + pixel_bytes, layout.row_size - pixel_bytes))
               << std::hex << c.word << std::dec << " width " << width << " row " << r;
         }
+        sized_record_free(&picture);
       }
     }
   }
@@ -234,32 +219,34 @@ TEST(ClipboardDib, ConvertedPixelsShowTheirColoursAsBlueGreenRed) {
   };
   for (const auto& c : cases) {
     const int32_t raster = static_cast<int32_t>(c.pixel.size());
-    Picture picture(c.format, 1, 1, raster);
+    SizedRecord picture = sized_record_new(c.format, 1, 1, raster);
     memcpy(picture.bitmap.data, c.pixel.data(), c.pixel.size());
     ClipboardLayout layout;
-    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     const uint8_t expected[4] = {c.blue, c.green, c.red, 0};
     EXPECT_EQ(memcmp(block_row(block, layout, 0), expected, 4), 0) << std::hex << c.format;
+    sized_record_free(&picture);
   }
 }
 
 TEST(ClipboardDib, CopyShowsTheGreyViewAndHiddenSeparationsAsTheWindowDoes) {
   // Cyan 200 and black 100 in one pixel.
-  Picture picture(FMT_CMYK | FMT_DEPTH_8, 1, 1, 4);
+  SizedRecord picture = sized_record_new(FMT_CMYK | FMT_DEPTH_8, 1, 1, 4);
   const uint8_t pixel[4] = {200, 0, 0, 100};
   memcpy(picture.bitmap.data, pixel, 4);
-  picture.image.separations[1].visible = 0;
-  picture.image.separations[2].visible = 0;
-  picture.image.separations[3].visible = 0;
+  picture.image->separations[1].visible = 0;
+  picture.image->separations[2].visible = 0;
+  picture.image->separations[3].visible = 0;
   ClipboardLayout layout;
-  std::vector<uint8_t> block = fill_block(picture.image, &layout);
+  std::vector<uint8_t> block = fill_block(*picture.image, &layout);
   // Cyan alone: red = 55, green and blue full.
   const uint8_t cyan_only[3] = {255, 255, 55};
   EXPECT_EQ(memcmp(block_row(block, layout, 0), cyan_only, 3), 0);
-  picture.image.show_as_gray = 1;
-  block = fill_block(picture.image, &layout);
+  picture.image->show_as_gray = 1;
+  block = fill_block(*picture.image, &layout);
   const uint8_t grey[3] = {55, 55, 55};
   EXPECT_EQ(memcmp(block_row(block, layout, 0), grey, 3), 0);
+  sized_record_free(&picture);
 }
 
 TEST(ClipboardDib, RasterShorterThanTheClipboardRowCopiesOnlyWhatEachRowHolds) {
@@ -277,16 +264,18 @@ TEST(ClipboardDib, RasterShorterThanTheClipboardRowCopiesOnlyWhatEachRowHolds) {
     const int32_t height = 3;
     // The last row ends at the guard page: reading a clipboard row's worth
     // from it would fault.
-    Picture picture(c.format, c.width, height, c.raster);
+    SizedRecord picture = sized_record_new(c.format, c.width, height, c.raster);
     ClipboardLayout layout;
-    const std::vector<uint8_t> block = fill_block(picture.image, &layout);
+    const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     ASSERT_GT(layout.row_size, c.raster);
     for (int32_t r = 0; r < height; r++) {
       const uint8_t* actual = block_row(block, layout, r);
-      EXPECT_EQ(memcmp(actual, picture.row(r), c.raster), 0) << std::hex << c.format << " row " << r;
+      EXPECT_EQ(memcmp(actual, sized_record_row(picture, r), c.raster), 0)
+          << std::hex << c.format << " row " << r;
       EXPECT_TRUE(all_zero(actual + c.raster, layout.row_size - c.raster))
           << std::hex << c.format << " row " << r;
     }
+    sized_record_free(&picture);
   }
 }
 

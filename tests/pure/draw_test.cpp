@@ -6,6 +6,7 @@
 
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ DisplayImage* new_record(uint32_t format, int32_t width, int32_t height, int32_t
   EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
   DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   image->device = &g_device;
-  if (raster == 0) raster = (info.bit_count * width + 31) / 32 * 4;
+  if (raster == 0) raster = static_cast<int32_t>(word_row_bytes(info.bit_count, width));
   EXPECT_EQ(image_describe_bitmap(image, width, height, raster, format, g_pixels), 0);
   return image;
 }

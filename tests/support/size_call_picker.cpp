@@ -4,6 +4,7 @@
 
 #include "image/format_word.h"
 #include "support/format_cases.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int32_t pick_raster(const Picker& picker, int32_t width, uint32_t format) {
   FormatInfo info = {8, 8, 0, true, true};
   format_describe(format, &info);
   const int64_t shortest = format_row_bytes(width, info.source_bits);
-  const int64_t dib_row = (static_cast<int64_t>(info.bit_count) * width + 31) / 32 * 4;
+  const int64_t dib_row = word_row_bytes(info.bit_count, width);
   const int64_t delta = picker.between(-3, 8);
   const uint32_t choice = picker.below(5);
   if (choice == 4) return picker.any();

@@ -20,6 +20,7 @@
 #include "render/draw_win.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
+#include "support/sized_record.h"
 #include "support/win/gdi_objects.h"
 
 namespace {
@@ -249,7 +250,7 @@ void expect_copy_shows_page(const ClipboardCopy& copy, const Page& page, const F
   const int32_t height = image->header.biHeight;
   const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
   const int32_t colours = c.clipboard_direct ? c.color_count : 0;
-  const size_t row_size = static_cast<size_t>((bits * width + 31) / 32 * 4);
+  const size_t row_size = static_cast<size_t>(word_row_bytes(bits, width));
   const size_t rows_at = 40 + 4 * static_cast<size_t>(colours);
   ASSERT_TRUE(copy.has_dib);
   ASSERT_GE(copy.dib.size(), rows_at + row_size * height);
@@ -395,7 +396,7 @@ TEST_F(Clipboard, GreyViewAndHiddenSeparationsAppearInTheCopyAsOnScreen) {
     ASSERT_TRUE(copy.has_dib);
     const bool grey_view =
         view.show_as_gray && view.visible[0] + view.visible[1] + view.visible[2] + view.visible[3] == 1;
-    const size_t row_size = (24 * 7 + 31) / 32 * 4;
+    const size_t row_size = static_cast<size_t>(word_row_bytes(24, 7));
     bool differs_from_full_colour = false;
     for (int32_t y = 0; y < 5; y++) {
       const uint8_t* row = copy.dib.data() + 40 + (4 - y) * row_size;

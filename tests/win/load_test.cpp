@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "image/format_word.h"
 #include "interp/display_callbacks.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
+#include "support/sized_record.h"
 #include "support/win/gdi_objects.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
@@ -26,9 +26,7 @@ constexpr int32_t UPDATES_PER_PAGE = 40;
 // bitmap is released the moment the close call returns, with a guard page
 // behind it, so a read of it by the GUI thread afterwards faults.
 void show_one_page(void* device, uint32_t format) {
-  FormatInfo info;
-  ASSERT_EQ(format_describe(format, &info), 0);
-  const int32_t raster = static_cast<int32_t>((PAGE_WIDTH * info.source_bits + 31) / 32 * 4);
+  const int32_t raster = word_aligned_raster(format, PAGE_WIDTH);
   GuardedBuffer bitmap = guarded_buffer_new(static_cast<size_t>(raster) * PAGE_HEIGHT);
   for (size_t i = 0; i < bitmap.size; ++i) bitmap.data[i] = static_cast<uint8_t>(i * 7);
   static int handle;

@@ -1,0 +1,42 @@
+#include "support/sized_record.h"
+
+#include <cstdlib>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "image/format_word.h"
+#include "render/bitmap_setup.h"
+
+namespace {
+
+int g_test_device;
+
+}  // namespace
+
+int32_t word_aligned_raster(uint32_t format, int32_t width, int32_t pad) {
+  FormatInfo info;
+  EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
+  return static_cast<int32_t>(word_row_bytes(info.source_bits, width)) + pad;
+}
+
+SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int32_t raster) {
+  if (raster == 0) raster = word_aligned_raster(format, width);
+  SizedRecord record;
+  record.bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
+  std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
+  for (size_t i = 0; i < record.bitmap.size; i++) record.bitmap.data[i] = static_cast<uint8_t>(random());
+  record.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
+  record.image->device = &g_test_device;
+  image_describe_bitmap(record.image, width, height, raster, format, record.bitmap.data);
+  return record;
+}
+
+const uint8_t* sized_record_row(const SizedRecord& record, int32_t row) {
+  return record.bitmap.data + static_cast<size_t>(row) * record.image->raster;
+}
+
+void sized_record_free(SizedRecord* record) {
+  free(record->image);
+  guarded_buffer_free(&record->bitmap);
+}

@@ -1,0 +1,33 @@
+// The record level of the tests: a record as a size call leaves it, and the
+// tests' one statement of how long a row is.
+#pragma once
+
+#include <cstdint>
+
+#include "image/display_image.h"
+#include "support/guarded_buffer.h"
+
+// Bytes of a row of `width` pixels of `bits` bits each, rounded up to whole
+// 32-bit words: a DIB row, and the raster an interpreter usually gives.
+// (Inline, so that the fuzzers' helpers, built without GoogleTest, share it.)
+inline int64_t word_row_bytes(int32_t bits, int32_t width) {
+  return (static_cast<int64_t>(bits) * width + 31) / 32 * 4;
+}
+
+// The usual raster of `format` at `width`, its rows in whole 32-bit words,
+// with `pad` bytes more.
+int32_t word_aligned_raster(uint32_t format, int32_t width, int32_t pad = 0);
+
+// A record as a size call leaves it, over a bitmap of random bytes that ends
+// right at a guard page.
+struct SizedRecord {
+  DisplayImage* image;   // calloc'd, with a test device
+  GuardedBuffer bitmap;  // raster x height bytes
+};
+
+// Describes the bitmap as the size call's platform-free half does; a raster
+// of 0 stands for word_aligned_raster(format, width). The bytes follow from
+// the format and the size, so each case sees the same bitmap every run.
+SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int32_t raster = 0);
+const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
+void sized_record_free(SizedRecord* record);
