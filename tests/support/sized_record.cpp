@@ -20,12 +20,17 @@ int32_t word_aligned_raster(uint32_t format, int32_t width, int32_t pad) {
   return static_cast<int32_t>(word_row_bytes(info.source_bits, width)) + pad;
 }
 
+GuardedBuffer sized_record_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster) {
+  GuardedBuffer bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
+  std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
+  for (size_t i = 0; i < bitmap.size; i++) bitmap.data[i] = static_cast<uint8_t>(random());
+  return bitmap;
+}
+
 SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int32_t raster) {
   if (raster == 0) raster = word_aligned_raster(format, width);
   SizedRecord record;
-  record.bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
-  std::mt19937 random(format ^ static_cast<uint32_t>(width * 131 + height));
-  for (size_t i = 0; i < record.bitmap.size; i++) record.bitmap.data[i] = static_cast<uint8_t>(random());
+  record.bitmap = sized_record_bitmap(format, width, height, raster);
   record.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   record.image->device = &g_test_device;
   image_describe_bitmap(record.image, width, height, raster, format, record.bitmap.data);

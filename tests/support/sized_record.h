@@ -29,5 +29,7 @@ struct SizedRecord {
 // of 0 stands for word_aligned_raster(format, width). The bytes follow from
 // the format and the size, so each case sees the same bitmap every run.
 SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int32_t raster = 0);
+// That bitmap alone, for records set up another way.
+GuardedBuffer sized_record_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster);
 const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
 void sized_record_free(SizedRecord* record);

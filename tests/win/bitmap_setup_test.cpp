@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "image/format_word.h"
 #include "image/palette.h"
+#include "support/win/gdi_record.h"
 
 namespace {
 
@@ -18,11 +18,8 @@ uint8_t g_bitmap[256];
 
 class BitmapSetup : public ::testing::Test {
  protected:
-  void SetUp() override { image_ = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage))); }
-  void TearDown() override {
-    if (image_->palette != nullptr) DeleteObject(image_->palette);
-    free(image_);
-  }
+  void SetUp() override { image_ = gdi_record_new(); }
+  void TearDown() override { gdi_record_free(image_); }
   int32_t setup(uint32_t format) { return image_setup_bitmap(image_, 4, 4, 64, format, g_bitmap); }
 
   DisplayImage* image_ = nullptr;

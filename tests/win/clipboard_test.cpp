@@ -16,11 +16,13 @@
 #include "interp/image_registry.h"
 #include "picture.h"
 #include "pixel_encoder.h"
+#include "render/bitmap_setup.h"
 #include "render/bitmap_setup_win.h"
 #include "render/draw_win.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
 #include "support/sized_record.h"
+#include "support/win/gdi_record.h"
 #include "support/win/gdi_objects.h"
 
 namespace {
@@ -30,8 +32,6 @@ const char BOX_CAPTION[] = "Tavrel Image";
 const char BOX_TEXT[] = "Not enough memory to Copy to Clipboard";
 constexpr DWORD POLL_MS = 10;
 constexpr DWORD WAIT_LIMIT_MS = 10000;
-
-int g_device;
 
 struct Rgb {
   uint8_t red, green, blue;
@@ -64,8 +64,7 @@ Rgb picture_colour(const std::vector<Rgb>& colours, int32_t x, int32_t y) {
 // A page laid out by the stand-in's own encoder, at the end of readable
 // memory, and the record a size call (and separation calls) would leave.
 struct Page {
-  DisplayImage* image;
-  GuardedBuffer bitmap;
+  SizedRecord record;
   std::vector<Rgb> colours;
 };
 
@@ -85,31 +84,23 @@ Page new_page(uint32_t format, int32_t width, int32_t height, int32_t pad) {
   }
   const int32_t raster = encoder_raster(format, width, pad);
   EXPECT_GT(raster, 0) << std::hex << format;
-  page.bitmap = guarded_buffer_new(static_cast<size_t>(raster) * height);
-  encode_rows(&picture, format, page.bitmap.data, raster, 0, height);
+  page.record = gdi_sized_record_new(format, width, height, raster);
+  EXPECT_TRUE(image_has_rows_to_show(page.record.image)) << std::hex << format;
+  encode_rows(&picture, format, page.record.bitmap.data, raster, 0, height);
   SpotInk inks[PICTURE_MAX_INKS];
   const int32_t ink_count = picture_inks(&picture, inks);
   picture_free(&picture);
 
-  page.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  page.image->device = &g_device;
-  page.image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
-  EXPECT_EQ(image_setup_bitmap(page.image, width, height, raster, format, page.bitmap.data), 0);
   if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
     for (int32_t j = 0; j < ink_count; j++) {
-      image_set_separation(page.image, j, inks[j].name, inks[j].cyan, inks[j].magenta, inks[j].yellow,
-                           inks[j].black);
+      image_set_separation(page.record.image, j, inks[j].name, inks[j].cyan, inks[j].magenta,
+                           inks[j].yellow, inks[j].black);
     }
   }
   return page;
 }
 
-void free_page(Page* page) {
-  if (page->image->palette) DeleteObject(page->image->palette);
-  CloseHandle(page->image->mutex);
-  free(page->image);
-  guarded_buffer_free(&page->bitmap);
-}
+void free_page(Page* page) { gdi_sized_record_free(&page->record); }
 
 // The image lock is free again when another thread can take it at once.
 bool lock_is_free(DisplayImage* image) {
@@ -245,7 +236,7 @@ Rgb dib_pixel(const uint8_t* row, int32_t x, int32_t bits, const RGBQUAD* table)
 }
 
 void expect_copy_shows_page(const ClipboardCopy& copy, const Page& page, const FormatCase& c) {
-  const DisplayImage* image = page.image;
+  const DisplayImage* image = page.record.image;
   const int32_t width = image->header.biWidth;
   const int32_t height = image->header.biHeight;
   const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
@@ -310,9 +301,9 @@ TEST_F(Clipboard, EveryFormatReadsBackWithItsHeaderColourTablePaletteAndPixels) 
     for (int32_t width : {1, 7, 33}) {
       for (int32_t pad : {0, 5}) {
         Page page = new_page(c.word, width, 3, pad);
-        copy_to_clipboard(owner_, page.image);
+        copy_to_clipboard(owner_, page.record.image);
         expect_copy_shows_page(read_clipboard(owner_), page, c);
-        EXPECT_TRUE(lock_is_free(page.image));
+        EXPECT_TRUE(lock_is_free(page.record.image));
         free_page(&page);
       }
     }
@@ -320,9 +311,7 @@ TEST_F(Clipboard, EveryFormatReadsBackWithItsHeaderColourTablePaletteAndPixels) 
 }
 
 TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
-  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  image->device = &g_device;
-  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  DisplayImage* image = gdi_record_new();
   uint8_t bitmap[64] = {};
   const struct {
     int32_t width, height, raster;
@@ -346,8 +335,7 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
     EXPECT_EQ(copy.text, "before") << std::hex << r.format;
     EXPECT_TRUE(lock_is_free(image));
   }
-  CloseHandle(image->mutex);
-  free(image);
+  gdi_record_free(image);
 }
 
 // The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
@@ -388,11 +376,11 @@ TEST_F(Clipboard, GreyViewAndHiddenSeparationsAppearInTheCopyAsOnScreen) {
   };
   for (const View& view : views) {
     Page page = new_page(view.format, 7, 5, 0);
-    for (int32_t j = 0; j < 4; j++) page.image->separations[j].visible = view.visible[j];
-    page.image->show_as_gray = view.show_as_gray;
-    copy_to_clipboard(owner_, page.image);
+    for (int32_t j = 0; j < 4; j++) page.record.image->separations[j].visible = view.visible[j];
+    page.record.image->show_as_gray = view.show_as_gray;
+    copy_to_clipboard(owner_, page.record.image);
     const ClipboardCopy copy = read_clipboard(owner_);
-    const std::vector<uint32_t> screen = painted_page(page.image);
+    const std::vector<uint32_t> screen = painted_page(page.record.image);
     ASSERT_TRUE(copy.has_dib);
     const bool grey_view =
         view.show_as_gray && view.visible[0] + view.visible[1] + view.visible[2] + view.visible[3] == 1;
@@ -420,9 +408,7 @@ TEST_F(Clipboard, BlockTooBigToAllocateShowsTheMessageAndLeavesTheClipboardAlone
   const int32_t width = 700000000;
   const int32_t height = INT32_MAX;
   uint8_t never_read = 0;
-  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  image->device = &g_device;
-  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  DisplayImage* image = gdi_record_new();
   ASSERT_EQ(image_setup_bitmap(image, width, height, 3 * width, FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST,
                                &never_read),
             0);
@@ -437,8 +423,7 @@ TEST_F(Clipboard, BlockTooBigToAllocateShowsTheMessageAndLeavesTheClipboardAlone
   const ClipboardCopy copy = read_clipboard(owner_);
   EXPECT_FALSE(copy.has_dib);
   EXPECT_EQ(copy.text, "before");
-  CloseHandle(image->mutex);
-  free(image);
+  gdi_record_free(image);
 }
 
 size_t committed_bytes() {
@@ -451,7 +436,7 @@ size_t committed_bytes() {
 TEST_F(Clipboard, EachCopyReplacesTheClipboardsPaletteAndEmptyingItDeletesTheLast) {
   Page page = new_page(FMT_NATIVE | FMT_DEPTH_8, 9, 3, 0);
   const DWORD before = gdi_object_count();
-  for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.image);
+  for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.record.image);
   EXPECT_EQ(gdi_object_count(), before + 1);
   ASSERT_TRUE(OpenClipboard(owner_));
   EmptyClipboard();
@@ -474,13 +459,13 @@ TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
   });
   ASSERT_EQ(WaitForSingleObject(opened, WAIT_LIMIT_MS), WAIT_OBJECT_0);
   const size_t before = committed_bytes();
-  for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.image);
+  for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.record.image);
   const size_t after = committed_bytes();
   Page palette_page = new_page(FMT_GRAY | FMT_DEPTH_8, 9, 3, 0);
   const DWORD objects_before = gdi_object_count();
-  copy_to_clipboard(owner_, palette_page.image);
+  copy_to_clipboard(owner_, palette_page.record.image);
   EXPECT_EQ(gdi_object_count(), objects_before);
-  EXPECT_TRUE(lock_is_free(palette_page.image));
+  EXPECT_TRUE(lock_is_free(palette_page.record.image));
   free_page(&palette_page);
   SetEvent(release);
   holder.join();
@@ -488,7 +473,7 @@ TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
   const ClipboardCopy copy = read_clipboard(owner_);
   EXPECT_FALSE(copy.has_dib);
   EXPECT_EQ(copy.text, "held");
-  EXPECT_TRUE(lock_is_free(page.image));
+  EXPECT_TRUE(lock_is_free(page.record.image));
   CloseHandle(opened);
   CloseHandle(release);
   free_page(&page);

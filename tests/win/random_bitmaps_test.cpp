@@ -19,6 +19,7 @@
 #include "support/guarded_buffer.h"
 #include "support/size_call_picker.h"
 #include "support/win/gdi_objects.h"
+#include "support/win/gdi_record.h"
 #include "support/win/paint_target.h"
 
 namespace {
@@ -33,7 +34,6 @@ constexpr int32_t TARGET_HEIGHT = 240;
 constexpr uint32_t BACKGROUND = 0x00ABCDEF;
 constexpr int32_t BLOCKS_PER_PAGE = 3;
 
-int g_device;
 SizeCall g_current_call;
 
 // A read past a bitmap ends the run at once with the size call that caused
@@ -144,8 +144,7 @@ TEST(RandomBitmaps, AnySizeCallIsPaintedAndCopiedWithinItsBitmapWithoutLeakingGd
   std::mt19937 generator(SEED);
   PaintTarget target = paint_target_new(TARGET_WIDTH, TARGET_HEIGHT, BACKGROUND);
   ASSERT_NE(target.pixels, nullptr);
-  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  image->device = &g_device;
+  DisplayImage* image = gdi_record_new();
   GuardedBuffer bitmap = guarded_buffer_new(0);
   RunCounts counts = {};
   const DWORD objects_before = gdi_object_count();
@@ -182,9 +181,8 @@ TEST(RandomBitmaps, AnySizeCallIsPaintedAndCopiedWithinItsBitmapWithoutLeakingGd
     copy_page(image, accepted && call.width > 0);
     if (HasFatalFailure()) break;
   }
-  if (image->palette) DeleteObject(image->palette);
+  gdi_record_free(image);
   const DWORD objects_after = gdi_object_count();
-  free(image);
   guarded_buffer_free(&bitmap);
   paint_target_free(&target);
 
