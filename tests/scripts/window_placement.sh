@@ -40,56 +40,65 @@ trap restore EXIT
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 wineserver -w
 
-# Polls for a window with exactly this title; prints its X window id.
-find_window() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && break
+# Polls for a condition for at most a minute: on a busy machine starting
+# Wine and the window manager's answers can take many seconds, and a wait
+# that succeeds ends at once.
+wait_for() {
+  local _
+  for _ in $(seq 600); do
+    "$@" && return 0
     sleep 0.1
   done
-  echo "$id"
+  return 1
 }
 
-window_gone() { [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ]; }
-
-# Activation can race with the program raising its page window, so the key
-# goes again until the window has gone.
-close_by_user() {
-  local id
-  id=$(find_window "$1")
-  [ -n "$id" ] || { fail "no window '$1'"; return; }
-  for _ in $(seq 5); do
-    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null || true
-    for _ in $(seq 20); do
-      window_gone "$1" && return
-      sleep 0.1
-    done
-  done
-  fail "window '$1' still open"
+# The X window id of the window with exactly this title, if there is one.
+window_id() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+window_present() { [ -n "$(window_id "$1")" ]; }
+window_gone() { ! window_present "$1"; }
+# The window manager's active window and the X focus: the first alone may
+# still name a window of an earlier run, as X window ids come again.
+is_active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] &&
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
-# The page window opens minimised and is restored once its page is complete.
+# The page window opens minimised; the page call restores and raises it,
+# which the window manager carries out some time later. Until it has, a
+# window the test activates may lose the focus to the page window again, and
+# Alt+F4 would close the wrong window.
 wait_for_page() {
   local id
-  id=$(find_window "Tavrel Image")
-  for _ in $(seq 100); do
-    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && return
-    sleep 0.1
-  done
-  fail "the page window was not restored"
+  wait_for window_present "Tavrel Image" || { fail "no window 'Tavrel Image'"; return; }
+  id=$(window_id "Tavrel Image")
+  wait_for is_viewable "$id" || { fail "the page window was not restored"; return; }
+  wait_for is_active "$id" || fail "the page window was not raised to the front"
+}
+
+# Activates the window and, once it has the focus, closes it with Alt+F4.
+close_by_user() {
+  local id
+  wait_for window_present "$1" || { fail "no window '$1'"; return; }
+  id=$(window_id "$1")
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  wait_for is_active "$id" || { fail "window '$1' did not get the focus"; return; }
+  xdotool key --clearmodifiers alt+F4
+  wait_for window_gone "$1" || fail "window '$1' still open"
 }
 
 run_and_close_windows() {
   rm -f "$work/commands"
   mkfifo "$work/commands"
-  timeout 60 "$here/wine/run" "$build/bin/tavrelc.exe" -dStandinTrace -dStandinCommands \
+  timeout 120 "$here/wine/run" "$build/bin/tavrelc.exe" -dStandinTrace -dStandinCommands \
     "Z:$build/samples/test_card.ppm" <"$work/commands" >"$work/out" 2>"$work/err" &
   local program=$!
   exec 3>"$work/commands"
   wait_for_page
-  close_by_user "Tavrel Graphical Trace"
+  # The page window first: it is the one the program raised, so nothing of
+  # the program's moves the focus away from the trace window after it.
   close_by_user "Tavrel Image"
+  close_by_user "Tavrel Graphical Trace"
   echo quit >&3
   exec 3>&-
   local status=0
