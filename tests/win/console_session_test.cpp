@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr DWORD WAIT_LIMIT_MS = 10000;
-
 bool has_console() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;

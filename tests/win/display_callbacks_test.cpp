@@ -18,6 +18,7 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "support/device_pairs.h"
+#include "support/win/gui_harness.h"
 
 namespace {
 
@@ -385,12 +386,10 @@ class ForegroundWindows {
   }
 
   bool wait_until(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    return ::wait_until([&] {
       pump();
-      if (condition()) return true;
-      Sleep(10);
-    }
-    return false;
+      return condition();
+    });
   }
 
   bool bring_to_front(HWND window) {

@@ -27,7 +27,6 @@ constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
 constexpr uint32_t BLANK = rgb_pixel(0, 0, 0);
 // Blue, green, red bytes, bottom row first: a format that GDI takes as it is.
 constexpr uint32_t BGR_FORMAT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_BOTTOM_ROW_FIRST;
-constexpr DWORD SHOW_TIMEOUT_MS = 5000;
 constexpr char START_PLACEMENT[] = "40 40 500 400";
 
 int g_handle;
@@ -411,13 +410,13 @@ TEST_F(ImageView, RowsAppearWhileThePageIsStillRendering) {
   render_rows(0, 80);
   rendered_rows_ = 80;
   g_display_callbacks.update(&g_handle, &g_device);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); }, SHOW_TIMEOUT_MS)) << shows_the_view();
+  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(80, 170);
   rendered_rows_ = 170;
   g_display_callbacks.update(&g_handle, &g_device);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); }, SHOW_TIMEOUT_MS)) << shows_the_view();
+  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(170, 200);
@@ -469,7 +468,7 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   g_set_dib_bits_to_device = slow_set_dib_bits;
 
   g_display_callbacks.update(&g_handle, &g_device);
-  const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; }, 10000);
+  const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; });
   complete_page();
   g_set_dib_bits_to_device = SetDIBitsToDevice;
   stop_counting_timer_ticks();
@@ -540,7 +539,7 @@ class ProgramWindow : public ::testing::Test {
 
   void TearDown() override {
     if (!started_) return;
-    const ProgramRun run = finish_program(&session_, 30000);
+    const ProgramRun run = finish_program(&session_, WAIT_LIMIT_MS);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.err, "");
     DeleteFileA(log_path_.c_str());
@@ -554,7 +553,7 @@ class ProgramWindow : public ::testing::Test {
     log_path_ = temp_path("calls");
     session_ = start_program("tavrelc.exe", arguments, {"TVRL_CALL_LOG=" + log_path_});
     started_ = true;
-    ASSERT_TRUE(wait_until([&] { return (hwnd_ = program_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+    ASSERT_TRUE(wait_until([&] { return (hwnd_ = program_window()) != nullptr; }));
   }
 
   HWND program_window() const {
@@ -578,7 +577,7 @@ class ProgramWindow : public ::testing::Test {
   // to date with what the program painted a little later; on Windows the
   // screen may lag behind the same way under composition.
   ::testing::AssertionResult shows_page_soon(int32_t hpos, int32_t vpos) const {
-    if (wait_until([&] { return shows_page_at(hpos, vpos); }, SHOW_TIMEOUT_MS)) {
+    if (wait_until([&] { return shows_page_at(hpos, vpos); })) {
       return ::testing::AssertionSuccess();
     }
     return shows_page_at(hpos, vpos);
@@ -606,8 +605,7 @@ class ProgramWindow : public ::testing::Test {
 
 TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
   start("large_page.ppm", {});
-  ASSERT_TRUE(
-      wait_until([&] { return !IsIconic(hwnd_) && client_is_visible(hwnd_); }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return !IsIconic(hwnd_) && client_is_visible(hwnd_); }));
   ASSERT_TRUE(window_settled(hwnd_));
   RECT client = {};
   GetClientRect(hwnd_, &client);
@@ -644,18 +642,18 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
 TEST_F(ProgramWindow, ASlowPageShowsItsRowsBeforeThePageCall) {
   start("test_card.ppm", {"-dStandinBandDelay=200", "-dStandinBandHeight=80"});
   ShowWindow(hwnd_, SW_RESTORE);
-  ASSERT_TRUE(wait_until([&] { return client_is_visible(hwnd_); }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return client_is_visible(hwnd_); }));
 
   int32_t first = 0;
-  ASSERT_TRUE(wait_until([&] { return (first = rows_shown()) > 0; }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return (first = rows_shown()) > 0; }));
   EXPECT_FALSE(page_called()) << first << " rows shown";
   EXPECT_LT(first, page_.height);
   int32_t second = 0;
-  ASSERT_TRUE(wait_until([&] { return (second = rows_shown()) > first; }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return (second = rows_shown()) > first; }));
   EXPECT_FALSE(page_called()) << second << " rows shown";
   EXPECT_LT(second, page_.height);
 
-  ASSERT_TRUE(wait_until([&] { return page_called(); }, 10000));
+  ASSERT_TRUE(wait_until([&] { return page_called(); }));
   EXPECT_TRUE(shows_page_soon(0, 0));
 }
 

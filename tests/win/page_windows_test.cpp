@@ -20,8 +20,6 @@
 namespace {
 
 constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
-constexpr DWORD SHOW_TIMEOUT_MS = 10000;
-constexpr DWORD RUN_TIMEOUT_MS = 30000;
 constexpr char START_PLACEMENT[] = "40 40 500 400";
 
 // --- What a format shows of a page pixel ------------------------------------
@@ -305,7 +303,7 @@ std::string format_option(uint32_t word) {
   // Another process's window is read from the X server, which Wine brings
   // up to date with what the program painted a little later; on Windows the
   // screen may lag behind the same way under composition.
-  if (wait_until([&] { return bool(client_shows(hwnd, pixel)); }, SHOW_TIMEOUT_MS))
+  if (wait_until([&] { return bool(client_shows(hwnd, pixel)); }))
     return ::testing::AssertionSuccess();
   return client_shows(hwnd, pixel);
 }
@@ -378,8 +376,8 @@ class ProgramRunFixture : public ::testing::Test {
     started_ = false;
     write_input(&session_, "quit\n");
     const DWORD process_id = GetProcessId(session_.process);
-    EXPECT_TRUE(wait_until([&] { return program_windows(process_id).empty(); }, RUN_TIMEOUT_MS));
-    const ProgramRun run = finish_program(&session_, RUN_TIMEOUT_MS);
+    EXPECT_TRUE(wait_until([&] { return program_windows(process_id).empty(); }));
+    const ProgramRun run = finish_program(&session_, WAIT_LIMIT_MS);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.err, "");
@@ -402,12 +400,11 @@ class ProgramRunFixture : public ::testing::Test {
   HWND run_page(const std::string& path) {
     write_input(&session_, "(" + path + ") run\n");
     HWND hwnd = nullptr;
-    if (!wait_until([&] { return (hwnd = new_window()) != nullptr; }, SHOW_TIMEOUT_MS))
-      return nullptr;
+    if (!wait_until([&] { return (hwnd = new_window()) != nullptr; })) return nullptr;
     // Another process's window may be seen between the two halves of its
     // restore: no longer minimised, but not yet back on the screen.
     const auto restored = [&] { return !IsIconic(hwnd) && client_is_visible(hwnd); };
-    if (!wait_until(restored, SHOW_TIMEOUT_MS)) return nullptr;
+    if (!wait_until(restored)) return nullptr;
     return hwnd;
   }
 
@@ -555,7 +552,7 @@ TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) 
                                        page_file(sample_page_path("cmyk_page.pam"))};
   start_run({"-dStandinTrace"});
   HWND trace = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }));
   EXPECT_EQ(window_title(trace), "Tavrel Graphical Trace");
   EXPECT_EQ(placement_text(window_rect(trace)), TRACE_PLACEMENT);
 
@@ -591,7 +588,7 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThe
   const std::string page = sample_page_path("grey_ramp.pgm");
   start_run({"-dStandinTrace"});
   HWND trace = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }));
   const HWND first = run_page(page);
   const HWND second = run_page(page);
   ASSERT_NE(first, nullptr);
@@ -603,13 +600,12 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThe
   EXPECT_EQ(settings_key_text("Image"), placement_text(places[2]));
 
   start_run({"-dStandinTrace"});
-  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }, SHOW_TIMEOUT_MS));
+  ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }));
   EXPECT_EQ(placement_text(window_rect(trace)), placement_text(places[0]));
   const HWND next = run_page(page);
   ASSERT_NE(next, nullptr);
   const std::string remembered = placement_text(places[2]);
-  EXPECT_TRUE(
-      wait_until([&] { return placement_text(window_rect(next)) == remembered; }, SHOW_TIMEOUT_MS))
+  EXPECT_TRUE(wait_until([&] { return placement_text(window_rect(next)) == remembered; }))
       << placement_text(window_rect(next));
 }
 

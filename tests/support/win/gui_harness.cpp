@@ -13,7 +13,6 @@
 namespace {
 
 constexpr UINT FENCE_MESSAGE = WM_APP + 0x3F0;
-constexpr DWORD FENCE_TIMEOUT_MS = 5000;
 constexpr DWORD POLL_MS = 5;
 constexpr char IMAGE_CLASS[] = "Tavrel Image";
 
@@ -122,7 +121,7 @@ bool gui_close_records(const std::vector<DisplayImage*>& records) {
 bool gui_fence() {
   HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   PostThreadMessageA(gui_harness_start(), FENCE_MESSAGE, 0, reinterpret_cast<LPARAM>(done));
-  const bool reached = WaitForSingleObject(done, FENCE_TIMEOUT_MS) == WAIT_OBJECT_0;
+  const bool reached = WaitForSingleObject(done, WAIT_LIMIT_MS) == WAIT_OBJECT_0;
   CloseHandle(done);
   return reached;
 }

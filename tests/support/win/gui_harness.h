@@ -31,9 +31,15 @@ void gui_post(UINT message, DisplayImage* image);
 // message with a null, a small and a large garbage lParam, and wParam 0.
 void post_stranger_image_messages(DWORD thread_id);
 
-// Waits, at most a few seconds, until every message posted before it has been
-// taken off the GUI thread's queue and handled, in its message loop or in a
-// modal loop. False on time-out.
+// The longest a test waits for Wine, the X server, the window manager or
+// another process to do something: on a machine busy with other builds a
+// program can take many seconds to start and a window manager as long to
+// answer. A wait that succeeds ends as soon as it does.
+constexpr DWORD WAIT_LIMIT_MS = 30000;
+
+// Waits, at most WAIT_LIMIT_MS, until every message posted before it has
+// been taken off the GUI thread's queue and handled, in its message loop or
+// in a modal loop. False on time-out.
 bool gui_fence();
 
 // Counts the WM_TIMER messages for `window` that the GUI thread takes off its
@@ -44,7 +50,7 @@ int32_t counted_timer_ticks();
 void stop_counting_timer_ticks();
 
 // Polls `condition` every few milliseconds for at most `timeout_ms`.
-bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 5000);
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = WAIT_LIMIT_MS);
 
 // Posts the close message for each record and waits until they have been
 // handled; true when that happened and no image window is left.

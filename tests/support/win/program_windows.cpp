@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr DWORD SETTLE_TIMEOUT_MS = 5000;
-
 struct WindowSearch {
   DWORD process_id;
   std::vector<HWND> found;
@@ -51,13 +49,16 @@ bool windows_settled(const std::vector<HWND>& windows) {
         Sleep(20);
         return still >= STILL_POLLS;
       },
-      SETTLE_TIMEOUT_MS);
+      WAIT_LIMIT_MS);
 }
 
 bool window_settled(HWND hwnd) { return windows_settled({hwnd}); }
 
 bool place_windows(const std::vector<HWND>& windows, const std::vector<RECT>& places) {
-  constexpr int32_t ATTEMPTS = 3;
+  // How long the window manager has to carry out one request before the
+  // windows are moved again; together the requests wait up to WAIT_LIMIT_MS.
+  constexpr DWORD ATTEMPT_MS = 5000;
+  constexpr DWORD ATTEMPTS = WAIT_LIMIT_MS / ATTEMPT_MS;
   const auto placed = [&] {
     for (size_t i = 0; i < windows.size(); ++i) {
       RECT outer = {};
@@ -66,13 +67,13 @@ bool place_windows(const std::vector<HWND>& windows, const std::vector<RECT>& pl
     }
     return true;
   };
-  for (int32_t attempt = 0; attempt < ATTEMPTS; ++attempt) {
+  for (DWORD attempt = 0; attempt < ATTEMPTS; ++attempt) {
     for (size_t i = 0; i < windows.size(); ++i) {
       const RECT& place = places[i];
       SetWindowPos(windows[i], HWND_TOP, place.left, place.top, place.right - place.left,
                    place.bottom - place.top, SWP_NOACTIVATE);
     }
-    if (wait_until(placed, SETTLE_TIMEOUT_MS) && windows_settled(windows) && placed()) return true;
+    if (wait_until(placed, ATTEMPT_MS) && windows_settled(windows) && placed()) return true;
   }
   return placed();
 }
