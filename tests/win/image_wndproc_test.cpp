@@ -565,22 +565,13 @@ class ProgramWindow : public ::testing::Test {
     return read_file(log_path_).find("display page\n") != std::string::npos;
   }
 
-  // The page from column hpos and row vpos on, the background beyond it.
-  ::testing::AssertionResult shows_page_at(int32_t hpos, int32_t vpos) const {
-    return client_shows(hwnd_, [&](int32_t x, int32_t y) {
+  // The page from column hpos and row vpos on, the background beyond it,
+  // once the screen has caught up with the program.
+  ::testing::AssertionResult shows_page_soon(int32_t hpos, int32_t vpos) const {
+    return client_shows_soon(hwnd_, [&](int32_t x, int32_t y) {
       if (hpos + x >= page_.width || vpos + y >= page_.height) return BACKGROUND;
       return page_.rgb(hpos + x, vpos + y);
     });
-  }
-
-  // Another process's window is read from the X server, which Wine brings up
-  // to date with what the program painted a little later; on Windows the
-  // screen may lag behind the same way under composition.
-  ::testing::AssertionResult shows_page_soon(int32_t hpos, int32_t vpos) const {
-    if (wait_until([&] { return shows_page_at(hpos, vpos); })) {
-      return ::testing::AssertionSuccess();
-    }
-    return shows_page_at(hpos, vpos);
   }
 
   // How many rows from the top the window shows as the page has them.

@@ -296,16 +296,10 @@ std::string format_option(uint32_t word) {
   }
   // A client area that has changed size since shows nothing expected.
   constexpr uint32_t NO_PIXEL = 0xFFFFFFFF;
-  const auto pixel = [&](int32_t x, int32_t y) {
+  return client_shows_soon(hwnd, [&](int32_t x, int32_t y) {
     if (x >= width || y >= height) return NO_PIXEL;
     return expected[static_cast<size_t>(y) * width + x];
-  };
-  // Another process's window is read from the X server, which Wine brings
-  // up to date with what the program painted a little later; on Windows the
-  // screen may lag behind the same way under composition.
-  if (wait_until([&] { return bool(client_shows(hwnd, pixel)); }))
-    return ::testing::AssertionSuccess();
-  return client_shows(hwnd, pixel);
+  });
 }
 
 // Outer rectangles for the windows, in rows from the top left of the
@@ -570,8 +564,9 @@ TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) 
     const RECT trace_rect = window_rect(trace), page_rect = window_rect(hwnd);
     EXPECT_FALSE(IntersectRect(&overlap, &trace_rect, &page_rect));
     EXPECT_FALSE(IsIconic(trace));
-    // A trace window shows no bitmap: only the background.
-    EXPECT_TRUE(client_shows(trace, [](int32_t, int32_t) { return BACKGROUND; }));
+    // A trace window shows no bitmap: only the background, read from the
+    // screen as the pages are.
+    EXPECT_TRUE(client_shows_soon(trace, [](int32_t, int32_t) { return BACKGROUND; }));
     shown.push_back(hwnd);
   }
   EXPECT_EQ(program_windows(process_id()).size(), pages.size() + 1);

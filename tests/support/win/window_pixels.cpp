@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/win/gui_harness.h"
+
 bool client_is_visible(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   if (!dc) return false;
@@ -69,4 +71,12 @@ ClientPixels capture_client(HWND hwnd) {
   }
   if (wrong == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
+}
+
+::testing::AssertionResult client_shows_soon(
+    HWND hwnd, const std::function<uint32_t(int32_t, int32_t)>& expected) {
+  if (wait_until([&] { return bool(client_shows(hwnd, expected)); })) {
+    return ::testing::AssertionSuccess();
+  }
+  return client_shows(hwnd, expected);
 }

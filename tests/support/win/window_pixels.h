@@ -37,3 +37,11 @@ constexpr uint32_t rgb_pixel(uint32_t red, uint32_t green, uint32_t blue) {
 // `expected(x, y)`; names the first that differs.
 ::testing::AssertionResult client_shows(HWND hwnd,
                                         const std::function<uint32_t(int32_t, int32_t)>& expected);
+
+// The same, polled for at most WAIT_LIMIT_MS. Another process's window is
+// read from the X server, which Wine brings up to date with what the program
+// painted a little later, and a part that another window uncovered shows
+// black until the program has painted it again; on Windows the screen may
+// lag behind the same way under composition.
+::testing::AssertionResult client_shows_soon(
+    HWND hwnd, const std::function<uint32_t(int32_t, int32_t)>& expected);
