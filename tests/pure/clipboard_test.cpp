@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "image/format_word.h"
-#include "image/palette.h"
 #include "render/bitmap_setup.h"
 #include "render/convert_row.h"
 #include "support/format_cases.h"
+#include "support/format_colours.h"
 #include "support/sized_record.h"
 
 namespace {
@@ -166,9 +166,9 @@ TEST(ClipboardDib, ColourTableHoldsThePaletteColoursWithReservedZero) {
     ClipboardLayout layout;
     const std::vector<uint8_t> block = fill_block(*picture.image, &layout);
     for (int32_t i = 0; i < layout.color_count; i++) {
-      uint8_t red = 1, green = 2, blue = 3;
-      format_palette_entry(c.word, i, &red, &green, &blue);
-      const uint8_t expected[4] = {blue, green, red, 0};
+      const uint32_t colour = rule_palette_colour(c.word, i);
+      const uint8_t expected[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                                   static_cast<uint8_t>(colour >> 16), 0};
       EXPECT_EQ(memcmp(block.data() + HEADER_BYTES + 4 * i, expected, 4), 0) << std::hex << c.word;
     }
     sized_record_free(&picture);

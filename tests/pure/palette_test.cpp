@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/format_word.h"
+#include "support/format_colours.h"
 
 namespace {
 
@@ -35,50 +36,28 @@ Rgb entry(uint32_t format, int32_t index) {
   return over_black == over_white ? over_black : UNWRITTEN;
 }
 
-// Expected colours, written from the palette rules in a second way: by
-// bit tests and by scaling a level to 0..255.
-Rgb expected_native4(int i) {
-  if (i == 7) return {170, 170, 170};
-  if (i == 8) return {85, 85, 85};
-  const int level = i >= 8 ? 255 : 128;
-  return {(i >> 2 & 1) * level, (i >> 1 & 1) * level, (i & 1) * level};
-}
-
-Rgb expected_native8(int i) {
-  if (i >= 64) {
-    // 32 greys: the 5-bit step widened to 8 bits by repeating its top bits.
-    const int step = i - 64;
-    const int level = step << 3 | step >> 2;
-    return {level, level, level};
-  }
-  return {(i >> 4 & 3) * 255 / 3, (i >> 2 & 3) * 255 / 3, (i & 3) * 255 / 3};
-}
-
-Rgb expected_gray(int i, int bits) {
-  const int level = i * 255 / ((1 << bits) - 1);
-  return {level, level, level};
+Rgb rule_entry(uint32_t format, int32_t index) {
+  const uint32_t colour = rule_palette_colour(format, index);
+  return {static_cast<int>(colour >> 16 & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+          static_cast<int>(colour & 0xFF)};
 }
 
 struct PaletteCase {
   const char* name;
   uint32_t format;
   int32_t count;
-  Rgb (*expected)(int index);
 };
 
 const PaletteCase PALETTES[] = {
-    {"native 1", FMT_NATIVE | FMT_DEPTH_1, 2, [](int i) { return i == 0 ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }},
-    {"native 4", FMT_NATIVE | FMT_DEPTH_4, 16, expected_native4},
-    {"native 8", FMT_NATIVE | FMT_DEPTH_8, 96, expected_native8},
-    {"gray 1", FMT_GRAY | FMT_DEPTH_1, 2, [](int i) { return expected_gray(i, 1); }},
-    {"gray 4", FMT_GRAY | FMT_DEPTH_4, 16, [](int i) { return expected_gray(i, 4); }},
-    {"gray 8", FMT_GRAY | FMT_DEPTH_8, 256, [](int i) { return expected_gray(i, 8); }},
+    {"native 1", FMT_NATIVE | FMT_DEPTH_1, 2},  {"native 4", FMT_NATIVE | FMT_DEPTH_4, 16},
+    {"native 8", FMT_NATIVE | FMT_DEPTH_8, 96}, {"gray 1", FMT_GRAY | FMT_DEPTH_1, 2},
+    {"gray 4", FMT_GRAY | FMT_DEPTH_4, 16},     {"gray 8", FMT_GRAY | FMT_DEPTH_8, 256},
 };
 
 TEST(FormatPaletteEntry, EveryEntryOfEveryPaletteFormatFollowsItsRule) {
   for (const PaletteCase& palette : PALETTES) {
     for (int32_t index = 0; index < palette.count; ++index) {
-      EXPECT_EQ(entry(palette.format, index), palette.expected(index)) << palette.name << " index " << index;
+      EXPECT_EQ(entry(palette.format, index), rule_entry(palette.format, index)) << palette.name << " index " << index;
     }
   }
 }

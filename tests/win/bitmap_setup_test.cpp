@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "image/format_word.h"
-#include "image/palette.h"
+#include "support/format_colours.h"
 #include "support/win/gdi_record.h"
 
 namespace {
@@ -43,12 +43,10 @@ TEST_F(BitmapSetup, PaletteFormatsGetALogicalPaletteOfTheirColours) {
     std::vector<PALETTEENTRY> entries(c.entries);
     ASSERT_EQ(GetPaletteEntries(image_->palette, 0, c.entries, entries.data()), static_cast<UINT>(c.entries));
     for (int32_t index = 0; index < c.entries; ++index) {
-      uint8_t red = 0, green = 0, blue = 0;
-      format_palette_entry(c.format, index, &red, &green, &blue);
       const PALETTEENTRY& entry = entries[index];
-      EXPECT_EQ(entry.peRed, red) << std::hex << c.format << std::dec << " index " << index;
-      EXPECT_EQ(entry.peGreen, green) << std::hex << c.format << std::dec << " index " << index;
-      EXPECT_EQ(entry.peBlue, blue) << std::hex << c.format << std::dec << " index " << index;
+      const uint32_t colour = static_cast<uint32_t>(entry.peRed) << 16 | entry.peGreen << 8 | entry.peBlue;
+      EXPECT_EQ(colour, rule_palette_colour(c.format, index))
+          << std::hex << c.format << std::dec << " index " << index;
       EXPECT_EQ(entry.peFlags, 0);
     }
   }

@@ -12,7 +12,6 @@
 
 #include "gui/system_commands.h"
 #include "image/format_word.h"
-#include "image/palette.h"
 #include "interp/image_registry.h"
 #include "picture.h"
 #include "pixel_encoder.h"
@@ -20,6 +19,7 @@
 #include "render/bitmap_setup_win.h"
 #include "render/draw_win.h"
 #include "support/format_cases.h"
+#include "support/format_colours.h"
 #include "support/guarded_buffer.h"
 #include "support/sized_record.h"
 #include "support/win/gdi_record.h"
@@ -261,11 +261,8 @@ void expect_copy_shows_page(const ClipboardCopy& copy, const Page& page, const F
 
   const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(copy.dib.data() + 40);
   for (int32_t i = 0; i < colours; i++) {
-    uint8_t red = 0, green = 0, blue = 0;
-    format_palette_entry(c.word, i, &red, &green, &blue);
-    EXPECT_EQ(table[i].rgbRed, red) << i;
-    EXPECT_EQ(table[i].rgbGreen, green) << i;
-    EXPECT_EQ(table[i].rgbBlue, blue) << i;
+    const uint32_t colour = static_cast<uint32_t>(table[i].rgbRed) << 16 | table[i].rgbGreen << 8 | table[i].rgbBlue;
+    EXPECT_EQ(colour, rule_palette_colour(c.word, i)) << std::hex << c.word << std::dec << " " << i;
     EXPECT_EQ(table[i].rgbReserved, 0) << i;
   }
   EXPECT_EQ(copy.has_palette, colours > 0);
