@@ -67,9 +67,11 @@ TEST(RunInterpreter, ExitStatusFollowsTheLastResultAndTheExitCall) {
     int32_t r, e;
     uint32_t status;
   };
-  const Case cases[] = {{0, 0, 0},     {0, -100, 1},    {-102, 0, 0}, {-102, -100, 1},
-                        {-101, 0, 0},  {-101, -100, 1}, {-100, 0, 1}, {-100, -101, 1},
-                        {-110, 0, 0},  {-1, 0, 255}};
+  // One case per path through the whole run; the platform-free exit-status
+  // test holds the whole table. The exit call's result counts; needing input
+  // at the end is no error (the one case that tells the two results apart);
+  // an unknown result gives 255.
+  const Case cases[] = {{0, -100, 1}, {-102, 0, 0}, {-1, 0, 255}};
   for (const Case& c : cases) {
     const CallLogRun logged =
         run_logged({}, {"TVRL_RESULT_run_string_end=" + std::to_string(c.r),
