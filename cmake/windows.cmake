@@ -46,8 +46,10 @@ file(GLOB support_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tests/support/*.cpp ${PROJECT_SOURCE_DIR}/tests/support/win/*.cpp)
 add_library(test_support STATIC ${support_sources})
 target_include_directories(test_support PUBLIC tests)
-# Some helpers drive the program's own GUI thread.
-target_link_libraries(test_support PUBLIC tavrel_pure tavrel_windows GTest::gtest ${TAVREL_WINDOWS_LIBRARIES})
+# Some helpers drive the program's own GUI thread; some lay pages out with
+# the stand-in's own encoder.
+target_link_libraries(test_support PUBLIC tavrel_pure tavrel_windows standin_pure GTest::gtest
+                      ${TAVREL_WINDOWS_LIBRARIES})
 
 # The Wine environment (prefix, private display) is started once before the
 # Wine tests and ended after them; the Wine tests run one at a time.
@@ -69,8 +71,7 @@ tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${
                       BUILD_ONLY console_entry input console_session)
 target_compile_definitions(win_resources PRIVATE TAVREL_EXPECTED_VERSION="${PROJECT_VERSION}")
 target_link_libraries(win_resources PRIVATE version)
-# The clipboard test lays its pages out with the stand-in's own encoder.
-target_link_libraries(win_clipboard PRIVATE standin_pure psapi)
+target_link_libraries(win_clipboard PRIVATE psapi)
 
 file(GLOB script_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scripts/*.sh)
 foreach(script ${script_tests})

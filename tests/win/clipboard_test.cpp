@@ -14,16 +14,16 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "picture.h"
-#include "pixel_encoder.h"
 #include "render/bitmap_setup.h"
 #include "render/bitmap_setup_win.h"
 #include "render/draw_win.h"
 #include "support/format_cases.h"
 #include "support/format_colours.h"
-#include "support/guarded_buffer.h"
 #include "support/sized_record.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gdi_objects.h"
+#include "support/win/paint_target.h"
+#include "support/win/standin_record.h"
 
 namespace {
 
@@ -82,21 +82,9 @@ Page new_page(uint32_t format, int32_t width, int32_t height, int32_t pad) {
       sample[2] = static_cast<uint16_t>(colour.blue * 257);
     }
   }
-  const int32_t raster = encoder_raster(format, width, pad);
-  EXPECT_GT(raster, 0) << std::hex << format;
-  page.record = gdi_sized_record_new(format, width, height, raster);
+  page.record = standin_record_new(&picture, format, pad);
   EXPECT_TRUE(image_has_rows_to_show(page.record.image)) << std::hex << format;
-  encode_rows(&picture, format, page.record.bitmap.data, raster, 0, height);
-  SpotInk inks[PICTURE_MAX_INKS];
-  const int32_t ink_count = picture_inks(&picture, inks);
   picture_free(&picture);
-
-  if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
-    for (int32_t j = 0; j < ink_count; j++) {
-      image_set_separation(page.record.image, j, inks[j].name, inks[j].cyan, inks[j].magenta,
-                           inks[j].yellow, inks[j].black);
-    }
-  }
   return page;
 }
 
@@ -337,26 +325,13 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
 
 // The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
 std::vector<uint32_t> painted_page(DisplayImage* image) {
-  const int32_t width = image->header.biWidth;
-  const int32_t height = image->header.biHeight;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(dc, target);
-  image_draw(image, dc, 0, 0, width, height, 0, 0);
-  GdiFlush();
-  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-  std::vector<uint32_t> page(pixels, pixels + static_cast<size_t>(width) * height);
-  for (uint32_t& pixel : page) pixel &= 0xFFFFFF;
-  SelectObject(dc, previous);
-  DeleteObject(target);
-  DeleteDC(dc);
+  PaintTarget target = paint_target_new(image->header.biWidth, image->header.biHeight, 0);
+  image_draw(image, target.dc, 0, 0, target.width, target.height, 0, 0);
+  std::vector<uint32_t> page;
+  for (int32_t y = 0; y < target.height; y++) {
+    for (int32_t x = 0; x < target.width; x++) page.push_back(paint_target_pixel(target, x, y));
+  }
+  paint_target_free(&target);
   return page;
 }
 
