@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "image/format_word.h"
+#include "pnm_parser.h"
+#include "render/draw_win.h"
+#include "support/format_colours.h"
+#include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 #include "support/win/program_windows.h"
+#include "support/win/paint_target.h"
 #include "support/win/settings_key.h"
+#include "support/win/standin_record.h"
 #include "support/win/window_pixels.h"
 
 namespace {
@@ -126,23 +132,9 @@ uint32_t shown_in_grey4(const SourcePixel& source) { return shown_in_grey(source
 uint32_t shown_in_grey8(const SourcePixel& source) { return shown_in_grey(source, 255); }
 
 // The fixed palettes of the native formats.
-std::vector<uint32_t> palette_of_depth(int32_t depth) {
+std::vector<uint32_t> native_palette(uint32_t depth, int32_t count) {
   std::vector<uint32_t> palette;
-  if (depth == 1) return {rgb_pixel(255, 255, 255), rgb_pixel(0, 0, 0)};
-  if (depth == 4) {
-    for (uint32_t i = 0; i < 16; ++i) {
-      const uint32_t level = i & 8 ? 255 : 128;
-      palette.push_back(rgb_pixel(i & 4 ? level : 0, i & 2 ? level : 0, i & 1 ? level : 0));
-    }
-    palette[7] = rgb_pixel(170, 170, 170);
-    palette[8] = rgb_pixel(85, 85, 85);
-    return palette;
-  }
-  // Four levels of each primary, then 32 greys from black to white.
-  for (uint32_t i = 0; i < 64; ++i)
-    palette.push_back(rgb_pixel((i >> 4) * 85, (i >> 2 & 3) * 85, (i & 3) * 85));
-  for (uint32_t v = 0; v < 32; ++v)
-    palette.push_back(rgb_pixel(8 * v + v / 4, 8 * v + v / 4, 8 * v + v / 4));
+  for (int32_t i = 0; i < count; ++i) palette.push_back(rule_palette_colour(FMT_NATIVE | depth, i));
   return palette;
 }
 
@@ -167,15 +159,15 @@ uint32_t nearest_in(const std::vector<uint32_t>& palette, const SourcePixel& sou
 }
 
 uint32_t shown_in_native1(const SourcePixel& source) {
-  static const std::vector<uint32_t> palette = palette_of_depth(1);
+  static const std::vector<uint32_t> palette = native_palette(FMT_DEPTH_1, 2);
   return nearest_in(palette, source);
 }
 uint32_t shown_in_native4(const SourcePixel& source) {
-  static const std::vector<uint32_t> palette = palette_of_depth(4);
+  static const std::vector<uint32_t> palette = native_palette(FMT_DEPTH_4, 16);
   return nearest_in(palette, source);
 }
 uint32_t shown_in_native8(const SourcePixel& source) {
-  static const std::vector<uint32_t> palette = palette_of_depth(8);
+  static const std::vector<uint32_t> palette = native_palette(FMT_DEPTH_8, 96);
   return nearest_in(palette, source);
 }
 
@@ -232,6 +224,17 @@ const FormatRule OTHER_FORMATS[] = {
     {FMT_CMYK | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST, "CMYK, a bit per ink", shown_as_whole_inks},
     {FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, "a tint per ink", shown_as_inks},
 };
+
+const FormatRule& rule_for(uint32_t word) {
+  for (const FormatRule& rule : RGB_FORMATS) {
+    if (rule.word == word) return rule;
+  }
+  for (const FormatRule& rule : OTHER_FORMATS) {
+    if (rule.word == word) return rule;
+  }
+  ADD_FAILURE() << "no rule for format " << word;
+  return RGB_FORMATS[0];
+}
 
 // --- Pages ---------------------------------------------------------------------
 
@@ -455,40 +458,64 @@ class ProgramRunFixture : public ::testing::Test {
 
 using PageWindows = ProgramRunFixture;
 
-TEST_F(PageWindows, EveryPageShowsItsOwnColoursInEveryRgbLayout) {
+// A whole run for one format of each path a page takes to the screen (rows
+// converted, 24-bit rows drawn directly, a palette selected into the
+// window's DC, inks sent by separation calls); every format is painted in
+// this process by the next test.
+TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   const std::vector<PageFile> pages = every_page();
-  for (const FormatRule& rule : RGB_FORMATS) check_pages_in(rule, pages);
+  for (uint32_t word : {RGB8, RGB8 | LOW, FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
+                        FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST})
+    check_pages_in(rule_for(word), pages);
   printf("%d windows compared\n", compared_);
 }
 
-TEST_F(PageWindows, EveryPageShowsItsNearestColoursInThePaletteGreyCmykAndSeparationFormats) {
-  const std::vector<PageFile> pages = every_page();
-  for (const FormatRule& rule : OTHER_FORMATS) check_pages_in(rule, pages);
-  printf("%d windows compared\n", compared_);
+// The page drawn whole in this process, as a window paints it, from the
+// rows the stand-in lays out in the rule's format; the count of pixels that
+// differ from the rule, and where the first one is.
+::testing::AssertionResult paints_as_rule(const PageFile& file, const FormatRule& rule) {
+  Picture picture = {};
+  char message[256] = "";
+  if (pnm_read_file(file.path.c_str(), &picture, message, sizeof message) != 0)
+    return ::testing::AssertionFailure() << message;
+  SizedRecord record = standin_record_new(&picture, rule.word, 0);
+  picture_free(&picture);
+  const NetpbmPage& page = file.page;
+  PaintTarget target = paint_target_new(page.width, page.height, BACKGROUND);
+  image_draw(record.image, target.dc, 0, 0, page.width, page.height, 0, 0);
+  int32_t wrong = 0, first_x = 0, first_y = 0;
+  for (int32_t y = 0; y < page.height; ++y) {
+    for (int32_t x = 0; x < page.width; ++x) {
+      if (paint_target_pixel(target, x, y) == rule.shown(source_pixel(page, x, y))) continue;
+      if (wrong++ == 0) first_x = x, first_y = y;
+    }
+  }
+  paint_target_free(&target);
+  gdi_sized_record_free(&record);
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ, the first at " << first_x
+                                       << ", " << first_y;
 }
 
-const FormatRule& rule_for(uint32_t word) {
-  for (const FormatRule& rule : RGB_FORMATS) {
-    if (rule.word == word) return rule;
-  }
-  for (const FormatRule& rule : OTHER_FORMATS) {
-    if (rule.word == word) return rule;
-  }
-  ADD_FAILURE() << "no rule for format " << word;
-  return RGB_FORMATS[0];
+// Every format the stand-in renders, every page: the program's paint of the
+// stand-in's rows against the format's rule, without a run.
+TEST_F(PageWindows, EveryPageInEveryFormatTheStandinRendersPaintsItsFormatsColours) {
+  const std::vector<PageFile> pages = every_page();
+  const auto check_pages = [&](const FormatRule& rule) {
+    for (const PageFile& file : pages)
+      EXPECT_TRUE(paints_as_rule(file, rule)) << rule.name << ": " << file.path;
+  };
+  for (const FormatRule& rule : RGB_FORMATS) check_pages(rule);
+  for (const FormatRule& rule : OTHER_FORMATS) check_pages(rule);
 }
 
 // The large sample page in a window smaller than the page, scrolled to each
-// corner by the scroll bars: in the program's own word, whose rows are
-// converted, and in formats drawn directly from a column within a packed
-// byte or word.
+// corner by the scroll bars, in formats whose rows start at a column within
+// a packed byte or word: drawn directly, and converted. The image-view and
+// draw tests scroll and paint blocks of the other formats in this process.
 TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
   const PageFile file = page_file(sample_page_path("large_page.ppm"));
-  const uint32_t words[] = {RGB8,
-                            RGB8 | LOW,
-                            NATIVE16 | LOW,
-                            FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
-                            FMT_GRAY | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST,
+  const uint32_t words[] = {NATIVE16 | LOW, FMT_GRAY | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST,
                             FMT_CMYK | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST};
   for (uint32_t word : words) {
     const FormatRule& rule = rule_for(word);
