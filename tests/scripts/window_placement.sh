@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs tavrelc.exe over a page with a trace device, reading commands so that
 # its windows stay open, and closes both windows as a user does (Alt+F4);
-# then quits it and ends the Wine server, which writes the registry to the
-# prefix's files. The first run starts with no placement stored; the second
+# then quits it and flushes the Wine server, which writes the registry to
+# the prefix's files. The first run starts with no placement stored; the second
 # starts from placements planted in the files and must store them unchanged,
 # which it does only if its windows opened there.
 set -euo pipefail
@@ -33,12 +33,12 @@ restore() {
   exec 3>&- 2>/dev/null || true
   wine reg delete "$key" /f >/dev/null 2>&1 || true
   if [ "$had_key" = 1 ]; then wine reg import "$work/saved.reg" >/dev/null 2>&1 || true; fi
-  wineserver -w
+  "$here/wine/display" flush "$state"
   rm -rf "$work"
 }
 trap restore EXIT
 wine reg delete "$key" /f >/dev/null 2>&1 || true
-wineserver -w
+"$here/wine/display" flush "$state"
 
 # Polls for a condition for at most a minute: on a busy machine starting
 # Wine and the window manager's answers can take many seconds, and a wait
@@ -104,7 +104,7 @@ run_and_close_windows() {
   local status=0
   wait "$program" || status=$?
   [ "$status" = 0 ] || fail "status $status: $(cat "$work/err")"
-  wineserver -w
+  "$here/wine/display" flush "$state"
 }
 
 # The value as the prefix's user registry file holds it.
@@ -120,7 +120,7 @@ run_and_close_windows
 echo "second run: the windows open at the placements in the registry files"
 wine reg add "$key" /v Image /d "55 66 432 321" /f >/dev/null
 wine reg add "$key" /v Tracer /d "33 44 321 234" /f >/dev/null
-wineserver -w
+"$here/wine/display" flush "$state"
 run_and_close_windows
 [ "$(stored Image)" = "55 66 432 321" ] || fail "Image after the second run: '$(stored Image)'"
 [ "$(stored Tracer)" = "33 44 321 234" ] || fail "Tracer after the second run: '$(stored Tracer)'"
