@@ -12,6 +12,7 @@
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"
 #include "support/win/gui_harness.h"
+#include "support/win/program_windows.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
 #include "support/win/window_pixels.h"
@@ -24,10 +25,20 @@ constexpr int32_t WIDTH = 6;
 constexpr int32_t HEIGHT = 4;
 // Far longer than any copy of a page this small takes.
 constexpr UINT COPY_ANSWER_MS = 10000;
+constexpr char START_PLACEMENT[] = "40 40 500 400";
 
 class SystemCommands : public ::testing::Test {
  protected:
-  void SetUp() override { gui_harness_start(); }
+  // Under openbox a window restored without a remembered placement is moved
+  // by the window manager some time later, and Wine then gives it a new
+  // window surface on the GUI thread. A capture on the test's thread at that
+  // moment reads the old surface by the new size and faults, or reads the
+  // new one before it is painted; Windows has no such race. With a
+  // remembered placement the window stays where the program puts it.
+  void SetUp() override {
+    gui_harness_start();
+    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
+  }
   void TearDown() override {
     EXPECT_TRUE(gui_close_records(records_));
     for (uint8_t* bitmap : bitmaps_) free(bitmap);
@@ -130,6 +141,7 @@ TEST_F(SystemCommands, TogglesPaintThePageAgainBeforeTheyReturn) {
   for (int32_t i = 0; i < HEIGHT * 64; i += 4) image->image[i] = 255;
   command(hwnd, SC_RESTORE);
   ASSERT_TRUE(wait_until([&] { return !IsIconic(hwnd) && client_is_visible(hwnd); }));
+  ASSERT_TRUE(window_settled(hwnd));
   ASSERT_TRUE(wait_until([&] { return corner_pixel(hwnd) == rgb_pixel(0, 255, 255); }));
   // Each capture follows its command at once: the command itself repainted.
   command(hwnd, MENU_SEPARATION_FIRST);
