@@ -28,6 +28,7 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
+    scale_row.cpp scale_row.h
   WINDOWS
     bitmap_setup_win.cpp bitmap_setup_win.h
     clipboard_win.cpp clipboard_win.h
@@ -54,6 +55,7 @@ tavrel_add_part(gui USES render image
     repaint_pace.cpp repaint_pace.h
     settings.cpp settings.h
     view_geometry.cpp view_geometry.h
+    zoom.cpp zoom.h
   WINDOWS
     gui_thread.cpp gui_thread.h
     image_window.cpp image_window.h

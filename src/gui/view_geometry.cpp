@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/zoom.h"
 #include "render/bitmap_setup.h"
 
 namespace {
@@ -20,14 +21,15 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
   return {image->client_height, image->vscroll_pos, image->vscroll_max};
 }
 
-// The bitmap's size along the bar as the view shows it. A record with
+// The bitmap's size in screen pixels along the bar as the view shows it. A record with
 // nothing to show is an empty bitmap to the view, whatever size its last size
 // call gave, so that its window shows only the background: a refused call
 // leaves the header's size behind, and the block there would be left
 // unpainted with whatever the window showed before.
 int32_t shown_size(const DisplayImage* image, int32_t bar) {
   if (!image_has_rows_to_show(image)) return 0;
-  return bar == VIEW_SB_HORZ ? image->header.biWidth : image->header.biHeight;
+  return scale_size(view_ratio(image),
+                    bar == VIEW_SB_HORZ ? image->header.biWidth : image->header.biHeight);
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
@@ -52,12 +54,34 @@ int32_t line_step(int32_t visible) { return visible / LINES_PER_VISIBLE_PART; }
 
 int32_t page_step(int32_t visible) { return std::max(visible, 1); }
 
+// Gathers wheel movement into whole notches; what is left over waits for the
+// next movement in the same direction and is dropped when the direction turns.
+int64_t gather_notches(int32_t* remainder, int32_t delta) {
+  const bool direction_turned = (delta < 0 && *remainder > 0) || (delta > 0 && *remainder < 0);
+  const int64_t gathered = (direction_turned ? 0 : int64_t{*remainder}) + delta;
+  *remainder = static_cast<int32_t>(gathered % VIEW_WHEEL_DELTA);
+  return gathered / VIEW_WHEEL_DELTA;
+}
+
 int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
   if (lines_per_notch == VIEW_WHEEL_PAGESCROLL) return page_step(visible);
   return std::min<int64_t>(int64_t{lines_per_notch} * line_step(visible), INT32_MAX);
 }
 
 }  // namespace
+
+ScaleRatio view_ratio(const DisplayImage* image) {
+  if (image->zoom_num <= 0 || image->zoom_den <= 0) return {1, 1};
+  return {image->zoom_num, image->zoom_den};
+}
+
+void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32_t anchor_y) {
+  const ScaleRatio from = view_ratio(image);
+  image->hscroll_pos = zoom_anchored_position(image->hscroll_pos, anchor_x, from, ratio);
+  image->vscroll_pos = zoom_anchored_position(image->vscroll_pos, anchor_y, from, ratio);
+  image->zoom_num = ratio.num;
+  image->zoom_den = ratio.den;
+}
 
 void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
@@ -97,12 +121,12 @@ int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t reques
 }
 
 int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch) {
-  int32_t* remainder = wheel_remainder(image, bar);
-  const bool direction_turned = (delta < 0 && *remainder > 0) || (delta > 0 && *remainder < 0);
-  const int64_t gathered = (direction_turned ? 0 : int64_t{*remainder}) + delta;
-  const int64_t notches = gathered / VIEW_WHEEL_DELTA;
-  *remainder = static_cast<int32_t>(gathered % VIEW_WHEEL_DELTA);
+  const int64_t notches = gather_notches(wheel_remainder(image, bar), delta);
   return notches * notch_step(read_axis(image, bar).visible, lines_per_notch);
+}
+
+int32_t view_zoom_notches(DisplayImage* image, int32_t delta) {
+  return static_cast<int32_t>(gather_notches(&image->zoom_wheel_remainder, delta));
 }
 
 int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {

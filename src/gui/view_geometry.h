@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/scale_row.h"
 
 // Windows' numbers of the scroll bars, the scroll requests and the wheel's
 // notch, as the window procedure passes them on; it checks them against
@@ -31,6 +32,16 @@ enum : int32_t {
 };
 // The user's "lines per notch" when a notch scrolls a page.
 enum : uint32_t { VIEW_WHEEL_PAGESCROLL = 0xFFFFFFFF };
+
+// The scale the view shows the page at, in screen pixels per page pixel:
+// 1:1 until a zoom sets another. Every position, size and maximum of the view
+// is in screen pixels at this scale.
+ScaleRatio view_ratio(const DisplayImage* image);
+
+// Sets the scale to `ratio` and moves both scroll positions so that the page
+// point under client point (anchor_x, anchor_y) stays there; the next fit
+// clamps them into the new range.
+void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32_t anchor_y);
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
@@ -60,6 +71,10 @@ int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t reques
 // wheel setting; a line is a sixteenth of the visible part, as for the scroll
 // bar's arrows), or one page when it is VIEW_WHEEL_PAGESCROLL.
 int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch);
+
+// The whole notches of a Ctrl + wheel movement of `delta` wheel units,
+// positive away from the user; movement is gathered as for scrolling.
+int32_t view_zoom_notches(DisplayImage* image, int32_t delta);
 
 // Moves the bar's position by `step`, clamped so that it stays from 0 to the
 // maximum, and returns how far it moved: 0 when it is already at the end

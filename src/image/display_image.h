@@ -98,4 +98,19 @@ struct DisplayImage {
   // toward the bitmap's right or bottom end. GUI thread only.
   int32_t hwheel_remainder;
   int32_t vwheel_remainder;
+  // The zoom the user chose (a zoom mode and, for a step, how many steps
+  // from actual size; all zero is actual size) and the screen pixels per page
+  // pixel, zoom_num / zoom_den, that it gave at the last fit (0 / 0, before
+  // any, is 1:1). GUI thread only.
+  int32_t zoom_mode;
+  int32_t zoom_step;
+  int32_t zoom_num;
+  int32_t zoom_den;
+  // Ctrl + wheel movement not yet worth a whole notch, positive away from the
+  // user.
+  int32_t zoom_wheel_remainder;
+  // A left-button drag that moves the view: the cursor's last client position.
+  int32_t drag_active;
+  int32_t drag_x;
+  int32_t drag_y;
 };

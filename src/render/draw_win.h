@@ -6,12 +6,21 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/scale_row.h"
 
 // Paints the block of width x height pixels whose top-left pixel is column
 // src_x of picture row src_row (counted from the top) at (dest_x, dest_y).
 // The caller holds the image lock and clips the block to the bitmap.
 void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int32_t width,
                 int32_t height, int32_t src_x, int32_t src_row);
+
+// Paints the block of width x height screen pixels of the page drawn at
+// `ratio` whose top-left pixel is screen pixel (src_x, src_y) of the scaled
+// page, at (dest_x, dest_y), as 32-bit rows in bands. The caller holds the
+// image lock and clips the block to the scaled page.
+void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
+                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
+                       int32_t src_y);
 
 typedef int(WINAPI* SetDIBitsToDeviceFunction)(HDC dc, int x, int y, DWORD width, DWORD height,
                                                 int src_x, int src_y, UINT start_scan,

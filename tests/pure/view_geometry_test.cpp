@@ -391,4 +391,60 @@ TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
   }
 }
 
+// At a zoom every size, maximum and position is in screen pixels of the
+// scaled page, and the fill starts where the scaled page ends.
+TEST(ViewZoom, RangesAndPaintsAreInScreenPixelsOfTheScaledPage) {
+  struct Case {
+    ScaleRatio ratio;
+    const char* view;
+    int32_t fill_left, fill_top;
+  } cases[] = {
+      {{1, 4}, "width 150 hpos 0 hmax 0 height 200 vpos 0 vmax 0", 150, 200},
+      {{2, 3}, "width 400 hpos 0 hmax 0 height 500 vpos 0 vmax 33", 400, 533},
+      {{2, 1}, "width 1000 hpos 0 hmax 200 height 500 vpos 0 vmax 1100", 1200, 1600},
+      {{3, 1}, "width 1000 hpos 0 hmax 800 height 500 vpos 0 vmax 1900", 1800, 2400},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_bitmap(&image, 600, 800);
+    view_rescale(&image, c.ratio, 0, 0);
+    fit_to_client(&image, 1000, 500);
+    EXPECT_EQ(describe_view(image), c.view) << c.ratio.num << "/" << c.ratio.den;
+    const ViewPaint plan = view_plan_paint(&image, {0, 0, 2000, 3000});
+    EXPECT_EQ(plan.right_fill.left, c.fill_left);
+    EXPECT_EQ(plan.bottom_fill.top, c.fill_top);
+    EXPECT_EQ(plan.block.width, std::min(2000, c.fill_left));
+  }
+}
+
+// Zooming keeps the page point under the anchor, and the next fit clamps the
+// position into the new range as a resize does.
+TEST(ViewZoom, RescaleKeepsTheAnchorAndTheFitClampsThePosition) {
+  DisplayImage image{};
+  set_bitmap(&image, 600, 800);
+  fit_to_client(&image, 300, 200);
+  view_scroll_by(&image, VIEW_SB_HORZ, 100);
+  view_scroll_by(&image, VIEW_SB_VERT, 50);
+  view_rescale(&image, {2, 1}, 30, 40);  // page point (130, 90) under (30, 40)
+  fit_to_client(&image, 300, 200);
+  EXPECT_EQ(describe_view(image), "width 300 hpos 230 hmax 900 height 200 vpos 140 vmax 1400");
+  view_rescale(&image, {1, 4}, 30, 40);  // now below the window: back to 0
+  fit_to_client(&image, 300, 200);
+  EXPECT_EQ(describe_view(image), "width 150 hpos 0 hmax 0 height 200 vpos 0 vmax 0");
+  view_rescale(&image, {16, 1}, 0, 0);
+  fit_to_client(&image, 300, 200);
+  EXPECT_EQ(describe_view(image), "width 300 hpos 0 hmax 9300 height 200 vpos 0 vmax 12600");
+  EXPECT_EQ(view_ratio(&image).num, 16);
+}
+
+TEST(ViewZoom, CtrlWheelCountsWholeNotchesAsScrollingDoes) {
+  DisplayImage image{};
+  EXPECT_EQ(view_zoom_notches(&image, 60), 0);
+  EXPECT_EQ(view_zoom_notches(&image, 60), 1);
+  EXPECT_EQ(view_zoom_notches(&image, -360), -3);
+  EXPECT_EQ(view_zoom_notches(&image, -100), 0);
+  EXPECT_EQ(view_zoom_notches(&image, 100), 0);  // the turn drops the -100
+  EXPECT_EQ(view_zoom_notches(&image, 20), 1);
+}
+
 }  // namespace

@@ -1,0 +1,80 @@
+// A page drawn at another scale than one screen pixel per page pixel, as
+// 32-bit BGRX rows. Below 1:1 every screen pixel is the area average of the
+// page pixels it covers (a box filter in exact integer arithmetic, so fine
+// lines keep their weight and nothing shimmers as the view moves); above 1:1
+// every page pixel becomes a block of screen pixels (nearest neighbour).
+#pragma once
+
+#include <cstdint>
+
+// Screen pixels per page pixel, num / den, both at least 1.
+struct ScaleRatio {
+  int32_t num;
+  int32_t den;
+};
+
+enum : int32_t { SCALE_MAX_DEN = 65536 };
+
+// The size in screen pixels of `page_size` page pixels: the whole screen
+// pixels they fill, at least one of a page that is not empty.
+int32_t scale_size(ScaleRatio ratio, int32_t page_size);
+
+// The page pixels that screen pixels `first` to `first + count - 1` (count
+// at least 1) are made of along one axis, clipped to a page of `page_size`.
+struct ScaleSpan {
+  int32_t first;
+  int32_t count;
+};
+ScaleSpan scale_source_span(ScaleRatio ratio, int32_t first, int32_t count, int32_t page_size);
+
+// Reads page row `row` (counted from the top), columns `x` to `x + count - 1`,
+// as BGRX pixels into `bgrx`.
+typedef void (*ScaleFetch)(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx);
+
+struct ScalePage {
+  ScaleFetch fetch;
+  void* context;
+  int32_t width;
+  int32_t height;
+};
+
+// A block of the scaled page: screen pixels (x, y) to (x + width - 1,
+// y + height - 1) of the page drawn at `ratio`, inside its scaled size.
+struct ScaleBlock {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+
+// Writes the block as `block.height` top-down BGRX rows, `stride` bytes
+// apart, into `destination`, reading each page row the block needs once.
+// Returns 0, or -1 when memory for the work rows is short (nothing written).
+// A reduction keeps its sums in 32 bits a page row: `ratio.den` at most
+// SCALE_MAX_DEN.
+int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
+                    uint8_t* destination, int32_t stride);
+
+// Where a page pixel of a reduction goes along one axis: of its `ratio.num`
+// parts, `weight` fall on screen pixel `target` and `rest` on the next one.
+struct BoxTap {
+  int32_t target;
+  int32_t weight;
+  int32_t rest;
+};
+
+// The taps of page pixels `first` to `first + count - 1` at `ratio` (num < den).
+void box_taps(ScaleRatio ratio, int32_t first, int32_t count, BoxTap* taps);
+
+// Adds `count` BGRX page pixels, each with the weights of its tap, to the
+// blue, green and red sums of screen pixels `sums_first` to `sums_first +
+// sums_count - 1` (three sums a pixel, in that order); parts that fall
+// outside them are left out.
+void box_add_row(const uint8_t* bgrx, int32_t count, const BoxTap* taps, int32_t sums_first,
+                 int32_t sums_count, uint32_t* sums);
+
+// Copies the BGRX page pixels that screen pixels `first` to `first + count -
+// 1` of an enlargement show: page pixel (x * den / num) for screen pixel x,
+// where `bgrx` starts at page pixel `source_first`.
+void nearest_row(ScaleRatio ratio, const uint8_t* bgrx, int32_t source_first, int32_t first,
+                 int32_t count, uint8_t* destination);
