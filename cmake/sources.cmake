@@ -63,6 +63,7 @@ tavrel_add_part(gui USES render image
     input_win.cpp input_win.h
     settings_win.cpp settings_win.h
     system_commands.cpp system_commands.h
+    zoom_win.cpp zoom_win.h
   WINDOWS_LIBRARIES advapi32 gdi32 kernel32 shell32 user32)
 
 # Process entry, arguments, the interpreter run and its exit status.

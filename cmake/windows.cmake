@@ -39,7 +39,8 @@ target_link_libraries(tavrelc PRIVATE console_windows)
 # The version block carries the project's version.
 configure_file(res/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h)
 set_source_files_properties(res/tavrelc.rc PROPERTIES
-  INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/generated;${PROJECT_SOURCE_DIR}/res")
+  INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/generated;${PROJECT_SOURCE_DIR}/res"
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/tavrelc.ico;${PROJECT_SOURCE_DIR}/res/tavrelc.manifest")
 
 # Test helpers: the platform-free ones and those that need Windows.
 file(GLOB support_sources CONFIGURE_DEPENDS

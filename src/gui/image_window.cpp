@@ -8,6 +8,7 @@
 #include "gui/repaint_pace.h"
 #include "gui/settings.h"
 #include "gui/settings_win.h"
+#include "gui/zoom_win.h"
 #include "image/format_word.h"
 
 const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
@@ -42,6 +43,11 @@ void reset_view(DisplayImage* image) {
   image->vscroll_max = 0;
   image->hscroll_pos = 0;
   image->hscroll_max = 0;
+  // The first fit of the new window sets the scale of the zoom it reads.
+  image->zoom_num = 0;
+  image->zoom_den = 0;
+  image->zoom_wheel_remainder = 0;
+  image->drag_active = 0;
 }
 
 // The new window's system menu holds no separation items yet, whatever the
@@ -97,8 +103,11 @@ bool placement_known(const DisplayImage* image) {
          image->window_width != CW_USEDEFAULT && image->window_height != CW_USEDEFAULT;
 }
 
-void append_fixed_menu_items(HWND hwnd) {
-  HMENU menu = GetSystemMenu(hwnd, FALSE);
+// The zoom block stands before the fixed items, so that those and the
+// separation items after them stay together at the end.
+void append_menu_items(const DisplayImage* image) {
+  HMENU menu = GetSystemMenu(image->hwnd, FALSE);
+  if (zoom_applies(image)) zoom_append_menu_items(menu);
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
     AppendMenuA(menu, item.flags, item.command, item.text);
   }
@@ -162,9 +171,10 @@ void image_create_window(DisplayImage* image) {
   reset_view(image);
   read_placement(image);
   forget_menu_items(image);
+  zoom_read_setting(image);
   const WindowKind kind = window_kind_of(image);
-  char title[SETTINGS_TITLE_SIZE];
-  settings_get_title(title, kind);
+  char title[ZOOM_TITLE_SIZE];
+  zoom_window_title(image, title);
   image->hwnd = CreateWindowExA(0, IMAGE_WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, image->window_x,
                                 image->window_y, image->window_width, image->window_height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), image);
@@ -173,8 +183,9 @@ void image_create_window(DisplayImage* image) {
                image->window_height, FALSE);
   }
   ShowWindow(image->hwnd, kind == WINDOW_KIND_TRACE ? SW_SHOW : SW_SHOWMINNOACTIVE);
-  append_fixed_menu_items(image->hwnd);
+  append_menu_items(image);
   image_refresh_menu(image);
+  zoom_refresh_menu(image->hwnd, image);
 }
 
 void image_on_size(DisplayImage* image) {

@@ -1,13 +1,16 @@
 #include "gui/image_wndproc.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include "gui/image_window.h"
 #include "gui/input_win.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
+#include "gui/zoom_win.h"
 #include "image/display_image.h"
 #include "image/image_lock.h"
+#include "render/bitmap_setup.h"
 #include "render/draw_win.h"
 
 // The view arithmetic takes the bars, scroll requests and wheel units that
@@ -69,25 +72,54 @@ void image_set_vscroll(HWND hwnd, const DisplayImage* image) {
   set_scroll_bar(hwnd, image, SB_VERT);
 }
 
+// The area a fit mode fills: the client area as it is with no scroll bar,
+// so that a bar the fit shows or hides does not change the fit.
+ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
+  const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+  const int32_t bar_width = GetSystemMetrics(SM_CXVSCROLL);
+  const int32_t bar_height = GetSystemMetrics(SM_CYHSCROLL);
+  return {client_width + ((style & WS_VSCROLL) ? bar_width : 0),
+          client_height + ((style & WS_HSCROLL) ? bar_height : 0), bar_width};
+}
+
+// The zoom's scale for this window and page, which a fit mode takes from
+// both; a new scale moves the view so that the page point under the anchor
+// stays where it is. Reads the header, so the caller holds the image lock.
+void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
+                 POINT anchor) {
+  const bool shown = image_has_rows_to_show(image);
+  const ScaleRatio ratio =
+      zoom_ratio(zoom_of(image), shown ? image->header.biWidth : 0,
+                 shown ? image->header.biHeight : 0, fit_area(hwnd, client_width, client_height));
+  const ScaleRatio current = view_ratio(image);
+  if (ratio.num != current.num || ratio.den != current.den) {
+    view_rescale(image, ratio, anchor.x, anchor.y);
+  }
+}
+
 // Setting a bar can show or hide it, which changes the client area: Windows
 // then sends a nested WM_SIZE before SetScrollInfo returns, and that pass
 // stores its own client width. The horizontal fit therefore reads the width
 // back from the record instead of using the one this pass began with.
-void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height) {
+void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
+              POINT anchor) {
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
+  follow_zoom(hwnd, image, client_width, client_height, anchor);
   image->client_width = client_width;
   view_fit(image, SB_VERT, client_height);
   image_set_vscroll(hwnd, image);
   view_fit(image, SB_HORZ, image->client_width);
   image_set_hscroll(hwnd, image);
   image_lock_release(image);
+  zoom_refresh_menu(hwnd, image);
 }
 
 LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind, LPARAM lparam) {
   if (kind == SIZE_MINIMIZED) return 0;
   if (kind != SIZE_MAXIMIZED) image_note_rectangle(image, hwnd);
-  fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam));
+  // A fit mode that follows the new size keeps the view's top-left page point.
+  fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam), POINT{0, 0});
   return 0;
 }
 
@@ -101,10 +133,14 @@ void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
   SetBkMode(dc, OPAQUE);
   const ViewPaint plan = view_plan_paint(
       image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
-  if (plan.has_block) {
-    const ViewBlock& block = plan.block;
+  const ScaleRatio ratio = view_ratio(image);
+  const ViewBlock& block = plan.block;
+  if (plan.has_block && ratio.num == ratio.den) {
     image_draw(image, dc, block.dest_x, block.dest_y, block.width, block.height, block.src_x,
                block.src_row);
+  } else if (plan.has_block) {
+    image_draw_scaled(image, dc, ratio, block.dest_x, block.dest_y, block.width, block.height,
+                      block.src_x, block.src_row);
   }
   if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
@@ -155,10 +191,122 @@ LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, int bar, int32_t toward_e
   return 0;
 }
 
-// Turning the wheel away from the user scrolls up, or left with Shift held.
-LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam) {
+POINT client_centre(HWND hwnd) {
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  return {client.right / 2, client.bottom / 2};
+}
+
+// Shows the page at `zoom`, keeping the page point under `anchor` (client
+// coordinates) where it is, as far as the new scroll range allows.
+void zoom_to(HWND hwnd, DisplayImage* image, Zoom zoom, POINT anchor) {
+  image->zoom_mode = zoom.mode;
+  image->zoom_step = zoom.step;
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  fit_view(hwnd, image, client.right, client.bottom, anchor);
+  zoom_show_title(hwnd, image);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+}
+
+// Menu zooms keep the centre of the view; a step beyond the range (its item
+// is greyed) does nothing.
+LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, WPARAM wparam) {
+  Zoom zoom;
+  if (zoom_for_command(image, wparam, &zoom)) zoom_to(hwnd, image, zoom, client_centre(hwnd));
+  return 0;
+}
+
+LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+  if (zoom_applies(image) && zoom_is_command(wparam)) return on_zoom_command(hwnd, image, wparam);
+  return on_syscommand(hwnd, image, wparam, lparam);
+}
+
+// Ctrl + wheel: each notch away from the user is a step in, and the page
+// point under the cursor stays under it. The wheel's position is in screen
+// coordinates.
+LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+  const int32_t notches = view_zoom_notches(image, GET_WHEEL_DELTA_WPARAM(wparam));
+  Zoom zoom;
+  if (notches == 0 || !zoom_for_notches(image, notches, &zoom)) return 0;
+  POINT cursor = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  ScreenToClient(hwnd, &cursor);
+  zoom_to(hwnd, image, zoom, cursor);
+  return 0;
+}
+
+// Turning the wheel away from the user scrolls up, or left with Shift held;
+// with Ctrl held it zooms.
+LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && zoom_applies(image)) {
+    return on_zoom_wheel(hwnd, image, wparam, lparam);
+  }
   const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
   return on_mouse_wheel(hwnd, image, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
+}
+
+// A page larger than the window can be dragged wherever it is shown.
+bool can_pan_at(const DisplayImage* image, int32_t x, int32_t y) {
+  const bool larger = image->hscroll_max > 0 || image->vscroll_max > 0;
+  return larger && x >= 0 && y >= 0 && x < image->client_width && y < image->client_height;
+}
+
+LRESULT on_set_cursor(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  ScreenToClient(hwnd, &cursor);
+  if (LOWORD(lparam) == HTCLIENT && can_pan_at(image, cursor.x, cursor.y)) {
+    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, WM_SETCURSOR, wparam, lparam);
+}
+
+// The capture keeps the drag going when the cursor leaves the window; the
+// drag ends with the button or whenever the capture is lost.
+LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+  const int32_t x = GET_X_LPARAM(lparam);
+  const int32_t y = GET_Y_LPARAM(lparam);
+  if (!can_pan_at(image, x, y)) return 0;
+  SetCapture(hwnd);
+  image->drag_active = 1;
+  image->drag_x = x;
+  image->drag_y = y;
+  return 0;
+}
+
+// The page follows the cursor: the view moves the other way.
+LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+  if (!image->drag_active) return 0;
+  const int32_t x = GET_X_LPARAM(lparam);
+  const int32_t y = GET_Y_LPARAM(lparam);
+  scroll_view(hwnd, image, SB_HORZ, int64_t{image->drag_x} - x);
+  scroll_view(hwnd, image, SB_VERT, int64_t{image->drag_y} - y);
+  image->drag_x = x;
+  image->drag_y = y;
+  return 0;
+}
+
+LRESULT on_left_button_up(HWND hwnd, DisplayImage* image) {
+  image->drag_active = 0;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  return 0;
+}
+
+LRESULT on_capture_changed(DisplayImage* image) {
+  image->drag_active = 0;
+  return 0;
+}
+
+// Moved to a monitor of another scale, the window takes the size Windows
+// suggests for it; the page keeps one screen pixel per page pixel at actual
+// size, since the program declares itself aware of each monitor's scale.
+LRESULT on_dpi_changed(HWND hwnd, LPARAM lparam) {
+  const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+  SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
 }
 
 LRESULT on_timer(DisplayImage* image) {
@@ -169,6 +317,7 @@ LRESULT on_timer(DisplayImage* image) {
 
 LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
   image_store_placement(image);
+  zoom_store_setting(image);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }
@@ -194,7 +343,7 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_VSCROLL:
       return on_scroll(hwnd, image, SB_VERT, wparam);
     case WM_MOUSEWHEEL:
-      return on_vertical_wheel(hwnd, image, wparam);
+      return on_vertical_wheel(hwnd, image, wparam, lparam);
     case WM_MOUSEHWHEEL:
       return on_mouse_wheel(hwnd, image, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
     case WM_DESTROY:
@@ -206,7 +355,19 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_DROPFILES:
       return on_drop_files(hwnd, wparam, lparam);
     case WM_SYSCOMMAND:
-      return on_syscommand(hwnd, image, wparam, lparam);
+      return on_system_command(hwnd, image, wparam, lparam);
+    case WM_SETCURSOR:
+      return on_set_cursor(hwnd, image, wparam, lparam);
+    case WM_LBUTTONDOWN:
+      return on_left_button_down(hwnd, image, lparam);
+    case WM_MOUSEMOVE:
+      return on_mouse_move(hwnd, image, lparam);
+    case WM_LBUTTONUP:
+      return on_left_button_up(hwnd, image);
+    case WM_CAPTURECHANGED:
+      return on_capture_changed(image);
+    case WM_DPICHANGED:
+      return on_dpi_changed(hwnd, lparam);
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }

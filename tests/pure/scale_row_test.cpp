@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/scale_reference.h"
 
 namespace {
 
@@ -46,38 +47,10 @@ void fetch(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx) 
   memcpy(bgrx, page->rows[static_cast<size_t>(row)].data + x * BGRX, static_cast<size_t>(count) * BGRX);
 }
 
-uint8_t page_value(const Page& page, int32_t x, int32_t y, int32_t channel) {
-  return page.rows[static_cast<size_t>(y)].data[x * BGRX + channel];
-}
-
-// How much of page pixel `i` (spanning `num` parts from i * num) lies in
-// screen pixel `s` (spanning `den` parts from s * den).
-int64_t overlap(int64_t i, int64_t s, ScaleRatio ratio) {
-  const int64_t start = std::max(i * ratio.num, s * ratio.den);
-  const int64_t end = std::min((i + 1) * ratio.num, (s + 1) * ratio.den);
-  return std::max<int64_t>(end - start, 0);
-}
-
-// The filter as the user sees it. Below 1:1 a screen pixel is the average of
-// the page pixels under it, each weighted by the area of it that the screen
-// pixel covers, rounded to the nearest level; above, the page pixel under the
-// screen pixel's top-left corner.
-uint8_t expected_value(const Page& page, ScaleRatio ratio, int32_t x, int32_t y, int32_t channel) {
-  if (ratio.num >= ratio.den) {
-    return page_value(page, int64_t{x} * ratio.den / ratio.num, int64_t{y} * ratio.den / ratio.num,
-                      channel);
-  }
-  uint64_t sum = 0;
-  uint64_t area = 0;
-  for (int32_t py = 0; py < page.height; ++py) {
-    const int64_t height = overlap(py, y, ratio);
-    for (int32_t px = 0; height > 0 && px < page.width; ++px) {
-      const int64_t weight = height * overlap(px, x, ratio);
-      sum += static_cast<uint64_t>(weight) * page_value(page, px, py, channel);
-      area += static_cast<uint64_t>(weight);
-    }
-  }
-  return static_cast<uint8_t>((sum + area / 2) / area);
+// A page pixel as 0x00RRGGBB, from its blue, green and red bytes.
+uint32_t page_colour(const Page& page, int32_t x, int32_t y) {
+  const uint8_t* pixel = page.rows[static_cast<size_t>(y)].data + x * BGRX;
+  return uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
 }
 
 // Scales `block` into a destination that ends at a guard page and compares
@@ -92,10 +65,11 @@ void expect_block(Page* page, ScaleRatio ratio, const ScaleBlock& block) {
   for (int32_t y = 0; y < block.height; ++y) {
     for (int32_t x = 0; x < block.width; ++x) {
       const uint8_t* pixel = destination.data + y * stride + x * BGRX;
-      for (int32_t c = 0; c < 3; ++c) {
-        ASSERT_EQ(pixel[c], expected_value(*page, ratio, block.x + x, block.y + y, c))
-            << where << " screen pixel " << block.x + x << "," << block.y + y << " channel " << c;
-      }
+      const uint32_t shown = uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
+      const uint32_t expected = scaled_reference_pixel(
+          [page](int32_t px, int32_t py) { return page_colour(*page, px, py); }, page->width,
+          page->height, ratio, block.x + x, block.y + y);
+      ASSERT_EQ(shown, expected) << where << " screen pixel " << block.x + x << "," << block.y + y;
       ASSERT_EQ(pixel[3], 0) << where;
     }
   }

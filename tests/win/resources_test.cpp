@@ -20,6 +20,21 @@ TEST(Resources, ProgramHasIconGroupsFiftyAndFiftyOne) {
   FreeLibrary(program);
 }
 
+// Per-monitor (v2) awareness for the systems that know it, and the older
+// per-monitor flag for those that do not, so that no system stretches the page.
+TEST(Resources, ManifestDeclaresPerMonitorDpiAwarenessWithAFallback) {
+  HMODULE program = LoadLibraryExA(bin_path("tavrelc.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  // Manifest 1 (CREATEPROCESS_MANIFEST_RESOURCE_ID) of type 24 (RT_MANIFEST).
+  HRSRC resource = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(resource, nullptr);
+  const char* data = static_cast<const char*>(LockResource(LoadResource(program, resource)));
+  const std::string manifest(data, SizeofResource(program, resource));
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+  FreeLibrary(program);
+}
+
 std::string version_string(const std::vector<char>& block, const char* name) {
   char* value = nullptr;
   UINT length = 0;

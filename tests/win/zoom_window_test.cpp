@@ -1,0 +1,437 @@
+// The zoom of an image window as the user sees it: the pixels at each zoom in
+// a direct, a converted and a separation format, Ctrl + wheel, the menu
+// block, drag to pan, the title, the remembered zoom and the DPI change.
+#include "gui/zoom_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/display_image.h"
+#include "image/format_word.h"
+#include "interp/display_callbacks.h"
+#include "interp/image_registry.h"
+#include "render/convert_row.h"
+#include "support/scale_reference.h"
+#include "support/win/gui_harness.h"
+#include "support/win/program_windows.h"
+#include "support/win/settings_key.h"
+#include "support/win/system_menu.h"
+#include "support/win/window_pixels.h"
+
+namespace {
+
+constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
+constexpr uint32_t BGR_DIRECT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t RGB_CONVERTED = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t SEPARATIONS = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr char PLACEMENT[] = "40 40 520 420";
+constexpr char ZOOM_VALUE[] = "ImageZoom";
+constexpr WPARAM ACTUAL = MENU_ACTUAL_SIZE;
+
+int g_handle;
+int g_device;
+
+// The test plays the interpreter: it renders a page of random pixels in one
+// format and hands it to the program through the display callbacks.
+class ZoomView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui_harness_connect_callbacks();
+    // With a remembered placement openbox leaves the window where the
+    // program puts it.
+    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, PLACEMENT, sizeof PLACEMENT));
+    open_window();
+  }
+
+  void TearDown() override { close_window(); }
+
+  void open_window() {
+    ASSERT_EQ(g_display_callbacks.open(&g_handle, &g_device), 0);
+    image_ = image_find(&g_handle, &g_device);
+    ASSERT_NE(image_, nullptr);
+    ASSERT_TRUE(gui_fence());
+    hwnd_ = image_->hwnd;
+  }
+
+  void close_window() {
+    if (!image_) return;
+    g_display_callbacks.preclose(&g_handle, &g_device);
+    g_display_callbacks.close(&g_handle, &g_device);
+    image_ = nullptr;
+    ASSERT_TRUE(gui_fence());
+    EXPECT_TRUE(gui_image_windows().empty());
+  }
+
+  // A page of random bytes in `format`, with four spot inks for the
+  // separation format; the page call restores and paints the window.
+  void show_page(uint32_t format, int32_t width, int32_t height) {
+    FormatInfo info = {};
+    ASSERT_EQ(format_describe(format, &info), 0);
+    width_ = width;
+    height_ = height;
+    const int32_t raster = (info.source_bits * width + 31) / 32 * 4;
+    bitmap_.resize(static_cast<size_t>(raster) * height);
+    std::mt19937 random(format + static_cast<uint32_t>(width));
+    for (uint8_t& byte : bitmap_) byte = static_cast<uint8_t>(random());
+    g_display_callbacks.presize(&g_handle, &g_device);
+    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster, format, bitmap_.data());
+    if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+      const char* names[] = {"Orange", "Green", "Violet", "Gold"};
+      for (int component = 0; component < 4; ++component) {
+        g_display_callbacks.separation(&g_handle, &g_device, component, names[component],
+                                       static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
+                                       static_cast<uint16_t>(random()), 0);
+      }
+    }
+    g_display_callbacks.page(&g_handle, &g_device);
+    ASSERT_TRUE(gui_fence());
+    ASSERT_TRUE(::place_window(hwnd_, 40, 40, 520, 420));
+    ASSERT_TRUE(gui_fence());
+    remember_page_colours(raster);
+  }
+
+  // Each page pixel's colour at actual size, as the program converts it.
+  void remember_page_colours(int32_t raster) {
+    colours_.assign(static_cast<size_t>(width_) * height_, 0);
+    std::vector<uint8_t> row(static_cast<size_t>(width_) * 3);
+    for (int32_t y = 0; y < height_; ++y) {
+      image_convert_row(image_, row.data(), &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster]);
+      for (int32_t x = 0; x < width_; ++x) {
+        const uint8_t* pixel = &row[static_cast<size_t>(x) * 3];
+        colours_[static_cast<size_t>(y) * width_ + x] = rgb_pixel(pixel[2], pixel[1], pixel[0]);
+      }
+    }
+  }
+
+  uint32_t page_colour(int32_t x, int32_t y) const {
+    return colours_[static_cast<size_t>(y) * width_ + x];
+  }
+
+  void command(WPARAM command) { SendMessageA(hwnd_, WM_SYSCOMMAND, command, 0); }
+
+  // What the client area must show at `ratio`: the scaled page from the
+  // scroll position on, the background beyond it.
+  ::testing::AssertionResult shows_page_at(ScaleRatio ratio) const {
+    const int32_t width = static_cast<int32_t>(int64_t{width_} * ratio.num / ratio.den);
+    const int32_t height = static_cast<int32_t>(int64_t{height_} * ratio.num / ratio.den);
+    const PageColours page = [this](int32_t x, int32_t y) { return page_colour(x, y); };
+    return client_shows(hwnd_, [&](int32_t x, int32_t y) {
+      const int32_t column = image_->hscroll_pos + x;
+      const int32_t row = image_->vscroll_pos + y;
+      if (column >= width || row >= height) return BACKGROUND;
+      return scaled_reference_pixel(page, width_, height_, ratio, column, row);
+    });
+  }
+
+  RECT client() const {
+    RECT rect = {};
+    GetClientRect(hwnd_, &rect);
+    return rect;
+  }
+
+  // A Ctrl + wheel turn with the cursor at client point (x, y); the wheel's
+  // position comes in screen coordinates.
+  void ctrl_wheel(int32_t delta, int32_t x, int32_t y) {
+    POINT cursor = {x, y};
+    ClientToScreen(hwnd_, &cursor);
+    SendMessageA(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(delta)),
+                 MAKELPARAM(cursor.x, cursor.y));
+  }
+
+  SettingsKeyGuard settings_;
+  DisplayImage* image_ = nullptr;
+  HWND hwnd_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<uint8_t> bitmap_;
+  std::vector<uint32_t> colours_;
+};
+
+// The ratio each fit mode must show the page at, as the user sees it: Fit
+// Page the largest at which the whole page is inside the client area, Fit
+// Width the one at which the page's width fills the client area beside the
+// vertical bar that its height then needs.
+ScaleRatio fit_page_ratio(const RECT& client, int32_t width, int32_t height) {
+  if (int64_t{client.right} * height < int64_t{client.bottom} * width) return {client.right, width};
+  return {client.bottom, height};
+}
+
+TEST_F(ZoomView, EveryZoomShowsTheFilteredPageInADirectAConvertedAndASeparationFormat) {
+  struct Case {
+    const char* what;
+    std::vector<WPARAM> commands;
+    ScaleRatio ratio;  // 0 / 0 for a fit mode, worked out from the window
+    const char* title;
+  };
+  const Case cases[] = {
+      {"1/4", {ACTUAL, MENU_ZOOM_OUT, MENU_ZOOM_OUT, MENU_ZOOM_OUT, MENU_ZOOM_OUT}, {1, 4}, "Tavrel Image (25%)"},
+      {"1/3", {ACTUAL, MENU_ZOOM_OUT, MENU_ZOOM_OUT, MENU_ZOOM_OUT}, {1, 3}, "Tavrel Image (33.3%)"},
+      {"2/3", {ACTUAL, MENU_ZOOM_OUT}, {2, 3}, "Tavrel Image (66.7%)"},
+      {"2", {ACTUAL, MENU_ZOOM_IN, MENU_ZOOM_IN}, {2, 1}, "Tavrel Image (200%)"},
+      // Windows may set the low four bits of a command; they are not ours.
+      {"3", {ACTUAL, MENU_ZOOM_IN | 3, MENU_ZOOM_IN | 15, MENU_ZOOM_IN}, {3, 1}, "Tavrel Image (300%)"},
+      {"Fit Page", {MENU_FIT_PAGE}, {0, 0}, "Tavrel Image (Fit Page)"},
+      {"Fit Width", {MENU_FIT_WIDTH}, {0, 0}, "Tavrel Image (Fit Width)"},
+  };
+  for (uint32_t format : {BGR_DIRECT, RGB_CONVERTED, SEPARATIONS}) {
+    show_page(format, 120, 150);
+    for (const Case& c : cases) {
+      for (WPARAM step : c.commands) command(step);
+      ScaleRatio ratio = c.ratio;
+      if (c.commands[0] == MENU_FIT_PAGE) ratio = fit_page_ratio(client(), width_, height_);
+      if (c.commands[0] == MENU_FIT_WIDTH) {
+        EXPECT_TRUE(GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VSCROLL) << c.what;
+        ratio = {client().right, width_};
+      }
+      EXPECT_TRUE(shows_page_at(ratio)) << c.what << " format " << std::hex << format;
+      EXPECT_EQ(window_title(hwnd_), c.title);
+    }
+    command(ACTUAL);
+    EXPECT_TRUE(shows_page_at({1, 1})) << "actual size, format " << std::hex << format;
+    EXPECT_EQ(window_title(hwnd_), "Tavrel Image");
+  }
+}
+
+// The grey view and the separation toggles apply at every zoom.
+TEST_F(ZoomView, SeparationTogglesAndTheGreyViewShowAtAZoom) {
+  show_page(SEPARATIONS, 120, 150);
+  command(ACTUAL);
+  command(MENU_ZOOM_OUT);
+  for (int32_t hidden = 1; hidden < 4; ++hidden) command(MENU_SEPARATION_FIRST + hidden);
+  command(MENU_SHOW_AS_GRAY);
+  ASSERT_TRUE(image_->show_as_gray);
+  remember_page_colours(image_->raster);
+  EXPECT_TRUE(shows_page_at({2, 3}));
+}
+
+// The page point under the cursor stays under it as the wheel zooms in and
+// out, as far as the scroll range allows; partial turns add up to notches,
+// as for scrolling.
+TEST_F(ZoomView, CtrlWheelKeepsThePagePointUnderTheCursor) {
+  show_page(BGR_DIRECT, 600, 700);
+  struct Turn {
+    int32_t delta;
+    int32_t hpos, vpos;
+    ScaleRatio ratio;
+    const char* title;
+  } turns[] = {
+      {120, 50, 40, {3, 2}, "Tavrel Image (150%)"},  // page point (100, 80) stays at (100, 80)
+      {60, 50, 40, {3, 2}, "Tavrel Image (150%)"},
+      {60, 100, 80, {2, 1}, "Tavrel Image (200%)"},
+      {-240, 0, 0, {1, 1}, "Tavrel Image"},
+      // The page is narrower than the window now: the view starts at its
+      // left edge, and page point (150, 120) is under the cursor.
+      {-120, 0, 0, {2, 3}, "Tavrel Image (66.7%)"},
+      {240, 125, 100, {3, 2}, "Tavrel Image (150%)"},
+  };
+  const PageColours page = [this](int32_t x, int32_t y) { return page_colour(x, y); };
+  for (const Turn& turn : turns) {
+    ctrl_wheel(turn.delta, 100, 80);
+    EXPECT_EQ(image_->hscroll_pos, turn.hpos) << turn.title;
+    EXPECT_EQ(image_->vscroll_pos, turn.vpos) << turn.title;
+    EXPECT_EQ(window_title(hwnd_), turn.title);
+    const ClientPixels shot = capture_client(hwnd_);
+    ASSERT_GT(shot.width, 100);
+    EXPECT_EQ(shot.at(100, 80), scaled_reference_pixel(page, width_, height_, turn.ratio,
+                                                       turn.hpos + 100, turn.vpos + 80))
+        << turn.title;
+  }
+}
+
+struct MenuState {
+  bool in_grayed, out_grayed, actual_checked, fit_page_checked, fit_width_checked;
+};
+
+MenuState menu_state(HWND hwnd) {
+  return {system_menu_item(hwnd, MENU_ZOOM_IN).grayed, system_menu_item(hwnd, MENU_ZOOM_OUT).grayed,
+          system_menu_item(hwnd, MENU_ACTUAL_SIZE).checked,
+          system_menu_item(hwnd, MENU_FIT_PAGE).checked, system_menu_item(hwnd, MENU_FIT_WIDTH).checked};
+}
+
+TEST_F(ZoomView, TheZoomBlockStandsBeforeTheFixedItems) {
+  show_page(BGR_DIRECT, 120, 150);
+  const std::vector<MenuItem> items = system_menu_items(hwnd_);
+  const std::vector<std::string> tail = {
+      "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Page", "Fit Width", "-", "Copy to Clip&board",
+      "Show as Gray", "-"};
+  const std::vector<UINT> commands = {0, MENU_ZOOM_IN, MENU_ZOOM_OUT, MENU_ACTUAL_SIZE, MENU_FIT_PAGE,
+                                      MENU_FIT_WIDTH, 0, MENU_COPY_CLIPBOARD, MENU_SHOW_AS_GRAY, 0};
+  ASSERT_GT(items.size(), tail.size());
+  const size_t first = items.size() - tail.size();
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const MenuItem& item = items[first + i];
+    EXPECT_EQ(item.separator ? "-" : item.text, tail[i]);
+    EXPECT_EQ(item.command, commands[i]) << tail[i];
+  }
+}
+
+TEST_F(ZoomView, CheckMarksFollowTheModeAndTheEndsOfTheRangeAreGreyed) {
+  show_page(BGR_DIRECT, 120, 150);
+  struct Step {
+    WPARAM command;
+    int32_t repeat;
+    MenuState state;
+    const char* title;
+  } steps[] = {
+      {ACTUAL, 1, {false, false, true, false, false}, "Tavrel Image"},
+      {MENU_FIT_PAGE, 1, {false, false, false, true, false}, "Tavrel Image (Fit Page)"},
+      {MENU_FIT_WIDTH, 1, {false, false, false, false, true}, "Tavrel Image (Fit Width)"},
+      {MENU_ZOOM_IN, 20, {true, false, false, false, false}, "Tavrel Image (1600%)"},
+      {MENU_ZOOM_OUT, 1, {false, false, false, false, false}, "Tavrel Image (1200%)"},
+      {MENU_ZOOM_OUT, 20, {false, true, false, false, false}, "Tavrel Image (6.3%)"},
+      {ACTUAL, 1, {false, false, true, false, false}, "Tavrel Image"},
+  };
+  for (const Step& step : steps) {
+    for (int32_t i = 0; i < step.repeat; ++i) command(step.command);
+    const MenuState state = menu_state(hwnd_);
+    EXPECT_EQ(state.in_grayed, step.state.in_grayed) << step.title;
+    EXPECT_EQ(state.out_grayed, step.state.out_grayed) << step.title;
+    EXPECT_EQ(state.actual_checked, step.state.actual_checked) << step.title;
+    EXPECT_EQ(state.fit_page_checked, step.state.fit_page_checked) << step.title;
+    EXPECT_EQ(state.fit_width_checked, step.state.fit_width_checked) << step.title;
+    EXPECT_EQ(window_title(hwnd_), step.title);
+  }
+}
+
+HWND capture_of(HWND hwnd) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info);
+  return info.hwndCapture;
+}
+
+void send_mouse(HWND hwnd, UINT message, int32_t x, int32_t y) {
+  SendMessageA(hwnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+// The page follows the cursor while the button is down, within the scroll
+// range; the drag ends with the button or with the lost capture.
+TEST_F(ZoomView, DraggingALargePageMovesTheViewUntilTheButtonOrTheCaptureGoes) {
+  show_page(BGR_DIRECT, 600, 700);
+  send_mouse(hwnd_, WM_LBUTTONDOWN, 200, 150);
+  EXPECT_EQ(capture_of(hwnd_), hwnd_);
+  send_mouse(hwnd_, WM_MOUSEMOVE, 150, 120);
+  EXPECT_EQ(image_->hscroll_pos, 50);
+  EXPECT_EQ(image_->vscroll_pos, 30);
+  EXPECT_TRUE(shows_page_at({1, 1}));
+  send_mouse(hwnd_, WM_MOUSEMOVE, 400, 400);
+  EXPECT_EQ(image_->hscroll_pos, 0);
+  EXPECT_EQ(image_->vscroll_pos, 0);
+  send_mouse(hwnd_, WM_MOUSEMOVE, -2000, -2000);
+  EXPECT_EQ(image_->hscroll_pos, image_->hscroll_max);
+  EXPECT_EQ(image_->vscroll_pos, image_->vscroll_max);
+  send_mouse(hwnd_, WM_LBUTTONUP, -2000, -2000);
+  EXPECT_EQ(capture_of(hwnd_), nullptr);
+  send_mouse(hwnd_, WM_MOUSEMOVE, 300, 300);
+  EXPECT_EQ(image_->hscroll_pos, image_->hscroll_max);
+
+  send_mouse(hwnd_, WM_LBUTTONDOWN, 200, 150);
+  SendMessageA(hwnd_, WM_CAPTURECHANGED, 0, 0);
+  send_mouse(hwnd_, WM_MOUSEMOVE, 300, 300);
+  EXPECT_EQ(image_->hscroll_pos, image_->hscroll_max);
+  send_mouse(hwnd_, WM_LBUTTONUP, 300, 300);
+  EXPECT_EQ(capture_of(hwnd_), nullptr);
+
+  // A page that fits the window has nothing to drag.
+  command(MENU_FIT_PAGE);
+  send_mouse(hwnd_, WM_LBUTTONDOWN, 100, 100);
+  EXPECT_EQ(capture_of(hwnd_), nullptr);
+}
+
+// The hand shows over a page that can be dragged, the class's arrow
+// elsewhere.
+TEST_F(ZoomView, TheCursorIsAHandOverAPageLargerThanTheWindow) {
+  show_page(BGR_DIRECT, 600, 400);
+  POINT inside = {100, 100};
+  ClientToScreen(hwnd_, &inside);
+  ASSERT_TRUE(SetCursorPos(inside.x, inside.y));
+  EXPECT_EQ(SendMessageA(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            TRUE);
+  command(MENU_FIT_PAGE);
+  EXPECT_NE(SendMessageA(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            TRUE);
+}
+
+// The zoom is read when a window is created and stored when it is destroyed;
+// anything but a zoom's own text is actual size.
+TEST_F(ZoomView, TheNextWindowStartsAtTheZoomTheLastOneWasClosedAt) {
+  struct Case {
+    const char* stored;  // null: no value
+    DWORD type;
+    const char* title;
+    WPARAM command;  // 0: none
+    const char* stored_after;
+  };
+  const std::string too_long(300, '1');
+  const Case cases[] = {
+      {nullptr, REG_SZ, "Tavrel Image", MENU_FIT_PAGE, "fit-page"},
+      {"fit-page", REG_SZ, "Tavrel Image (Fit Page)", 0, "fit-page"},
+      {"fit-width", REG_SZ, "Tavrel Image (Fit Width)", 0, "fit-width"},
+      {"1/4", REG_SZ, "Tavrel Image (25%)", MENU_ZOOM_IN, "1/3"},
+      {"3/2", REG_SZ, "Tavrel Image (150%)", MENU_ZOOM_IN, "2"},
+      {"actual", REG_SZ, "Tavrel Image", MENU_ZOOM_OUT, "2/3"},
+      {"2/4", REG_SZ, "Tavrel Image", 0, "actual"},
+      {"fit page", REG_SZ, "Tavrel Image", 0, "actual"},
+      {"", REG_SZ, "Tavrel Image", 0, "actual"},
+      {too_long.c_str(), REG_SZ, "Tavrel Image", 0, "actual"},
+      {"\x01\x02\x03", REG_BINARY, "Tavrel Image", 0, "actual"},
+  };
+  close_window();
+  for (const Case& c : cases) {
+    settings_key_remove_value(ZOOM_VALUE);
+    if (c.stored) {
+      ASSERT_TRUE(settings_key_plant(ZOOM_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
+    }
+    open_window();
+    show_page(BGR_DIRECT, 120, 150);
+    EXPECT_EQ(window_title(hwnd_), c.title) << (c.stored ? c.stored : "(none)");
+    if (c.command) command(c.command);
+    close_window();
+    EXPECT_EQ(settings_key_text(ZOOM_VALUE), c.stored_after) << (c.stored ? c.stored : "(none)");
+  }
+  open_window();
+}
+
+// Windows suggests the rectangle for the new monitor's scale; the window
+// takes it.
+TEST_F(ZoomView, ADpiChangeTakesTheSuggestedRectangle) {
+  show_page(BGR_DIRECT, 120, 150);
+  const RECT suggested = {60, 50, 60 + 610, 50 + 470};
+  SendMessageA(hwnd_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_TRUE(window_settled(hwnd_));
+  RECT outer = {};
+  GetWindowRect(hwnd_, &outer);
+  EXPECT_EQ(outer.left, suggested.left);
+  EXPECT_EQ(outer.top, suggested.top);
+  EXPECT_EQ(outer.right, suggested.right);
+  EXPECT_EQ(outer.bottom, suggested.bottom);
+}
+
+// A fitted view follows the window's size and a page whose size changes.
+TEST_F(ZoomView, AFittedViewFollowsTheWindowAndThePage) {
+  show_page(BGR_DIRECT, 120, 150);
+  command(MENU_FIT_PAGE);
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+  ASSERT_TRUE(::place_window(hwnd_, 40, 40, 300, 500));
+  ASSERT_TRUE(gui_fence());
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+  show_page(RGB_CONVERTED, 200, 90);
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+}
+
+class TraceZoom : public GuiRecordTest {};
+
+TEST_F(TraceZoom, ATraceWindowHasNoZoom) {
+  DisplayImage* trace = open_record(nullptr);
+  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_ZOOM_IN).command, 0u);
+  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_FIT_PAGE).command, 0u);
+  SendMessageA(trace->hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+  SendMessageA(trace->hwnd, WM_SYSCOMMAND, MENU_FIT_PAGE, 0);
+  EXPECT_EQ(window_title(trace->hwnd), "Tavrel Graphical Trace");
+}
+
+}  // namespace
