@@ -1,13 +1,18 @@
 // Painting a full 1920 x 1080 page into a 32-bit DIB section, as the image
 // window's repaint does: each converted format against the same page drawn
 // directly as 24-bit rows, and each direct format's bands against one
-// SetDIBitsToDevice call for the whole page. Prints the median of the
+// SetDIBitsToDevice call for the whole page; then painting at a zoom: a
+// 600 dpi letter page fitted into a window against copying its bytes, a
+// window zoomed in against the direct 32-bit paint of the same window, and
+// each wheel step's paint of that page. Prints the median of the
 // repetitions and the ratios; scripts/bench.sh runs it under Wine.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "render/bitmap_setup_win.h"
 #include "render/draw.h"
 #include "render/draw_win.h"
+#include "render/scale_row.h"
 #include "support/win/paint_target.h"
 
 namespace {
@@ -28,6 +34,12 @@ constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 constexpr uint32_t DIRECT_24 = RGB8 | LOW;
+constexpr uint32_t DIRECT_32 = RGB8 | LOW | FMT_FILLER_LAST;
+// A letter page at 600 dpi, and the window it is fitted into.
+constexpr int32_t LETTER_WIDTH = 5100;
+constexpr int32_t LETTER_HEIGHT = 6600;
+constexpr int32_t FIT_WIDTH = 1000;
+constexpr int32_t FIT_HEIGHT = 1300;
 
 int g_device;
 int32_t g_repetitions = DEFAULT_REPETITIONS;
@@ -39,18 +51,18 @@ struct Page {
 
 // A page of random pixels, set up as the size call does; the separation
 // format gets the four process colorants and four three-ink spot colours.
-Page new_page(uint32_t format) {
+Page new_page(uint32_t format, int32_t width = WIDTH, int32_t height = HEIGHT) {
   FormatInfo info;
   format_describe(format, &info);
-  const int32_t raster = (info.source_bits * WIDTH + 31) / 32 * 4;
+  const int32_t raster = (info.source_bits * width + 31) / 32 * 4;
   Page page;
-  page.pixels.resize(static_cast<size_t>(raster) * HEIGHT);
+  page.pixels.resize(static_cast<size_t>(raster) * height);
   std::mt19937 random(format);
   const bool native8 = (format & FMT_COLOR_MASK) == FMT_NATIVE && info.source_bits == 8;
   for (uint8_t& byte : page.pixels) byte = static_cast<uint8_t>(native8 ? random() % 96 : random());
   page.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   page.image->device = &g_device;
-  image_setup_bitmap(page.image, WIDTH, HEIGHT, raster, format, page.pixels.data());
+  image_setup_bitmap(page.image, width, height, raster, format, page.pixels.data());
   if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
     const uint16_t amounts[SEPARATION_COUNT][4] = {
         {65535, 0, 0, 0},       {0, 65535, 0, 0},         {0, 0, 65535, 0},
@@ -105,10 +117,11 @@ double now_microseconds() {
 }
 
 typedef void (*PaintFunction)(DisplayImage*, HDC);
+typedef std::function<void()> Work;
 
-double time_paints(PaintFunction paint, DisplayImage* image, HDC dc) {
+double time_work(const Work& work) {
   const double start = now_microseconds();
-  for (int32_t p = 0; p < PAINTS_PER_REPETITION; ++p) paint(image, dc);
+  for (int32_t p = 0; p < PAINTS_PER_REPETITION; ++p) work();
   GdiFlush();
   return (now_microseconds() - start) / PAINTS_PER_REPETITION;
 }
@@ -124,19 +137,23 @@ struct Measure {
   double ratio;      // median of the ratios of paints timed side by side
 };
 
-// Times a paint and its reference in turn, so that a change in the
+// Times a piece of work and its reference in turn, so that a change in the
 // machine's load touches both alike.
-Measure measure(PaintFunction paint, DisplayImage* image, PaintFunction reference_paint,
-                DisplayImage* reference_image, HDC dc) {
-  paint(image, dc);
-  reference_paint(reference_image, dc);
+Measure measure_work(const Work& work, const Work& reference) {
+  work();
+  reference();
   std::vector<double> times, references, ratios;
   for (int32_t r = 0; r < g_repetitions; ++r) {
-    times.push_back(time_paints(paint, image, dc));
-    references.push_back(time_paints(reference_paint, reference_image, dc));
+    times.push_back(time_work(work));
+    references.push_back(time_work(reference));
     ratios.push_back(times.back() / references.back());
   }
   return {median_of(times), median_of(references), median_of(ratios)};
+}
+
+Measure measure(PaintFunction paint, DisplayImage* image, PaintFunction reference_paint,
+                DisplayImage* reference_image, HDC dc) {
+  return measure_work([&] { paint(image, dc); }, [&] { reference_paint(reference_image, dc); });
 }
 
 struct Case {
@@ -148,6 +165,49 @@ void print_row(const char* kind, const char* name, const Measure& m, const char*
                double goal) {
   printf("%-8s %-28s %7.0f us  %-24s %7.0f us  %5.2fx  goal %.1fx %s\n", kind, name, m.time,
          reference, m.reference, m.ratio, goal, m.ratio <= goal ? "met" : "MISSED");
+}
+
+// A window of width x height showing the page at `ratio` from its top-left
+// corner, painted whole.
+void paint_zoomed(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t width, int32_t height) {
+  image_draw_scaled(image, dc, ratio, 0, 0, std::min(width, scale_size(ratio, image->header.biWidth)),
+                    std::min(height, scale_size(ratio, image->header.biHeight)), 0, 0);
+}
+
+// Fit Page reads the whole page once; copying its bytes is the floor.
+void bench_fit_page() {
+  Page letter = new_page(DIRECT_24, LETTER_WIDTH, LETTER_HEIGHT);
+  std::vector<uint8_t> copy(letter.pixels.size());
+  PaintTarget target = paint_target_new(FIT_WIDTH, FIT_HEIGHT, 0);
+  const ScaleRatio fit = {10, 51};  // 1000 / 5100 in lowest terms, as the window uses it
+  print_row("zoom", "fit_page_600dpi_letter",
+            measure_work([&] { paint_zoomed(letter.image, target.dc, fit, FIT_WIDTH, FIT_HEIGHT); },
+                         [&] { memcpy(copy.data(), letter.pixels.data(), copy.size()); }),
+            "memcpy of the page", 3.0);
+  // Each wheel step's paint of the same window, from the smallest up to 1:1.
+  const ScaleRatio steps[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4}, {1, 3}, {1, 2}, {2, 3}, {1, 1}};
+  for (const ScaleRatio& step : steps) {
+    const double time = time_work([&] { paint_zoomed(letter.image, target.dc, step, FIT_WIDTH, FIT_HEIGHT); });
+    printf("%-8s %-28s %7.0f us  step %d/%d\n", "step", "wheel_step_600dpi_letter", time, step.num,
+           step.den);
+  }
+  paint_target_free(&target);
+  free_page(&letter);
+}
+
+// Zoomed in, a window's paint reads a part of the page and makes every screen
+// pixel; the direct 32-bit paint of the window is the reference.
+void bench_zoom_in(HDC dc) {
+  Page page = new_page(DIRECT_32);
+  for (int32_t factor : {2, 4}) {
+    char name[64];
+    snprintf(name, sizeof name, "zoom_in_%dx_window", factor);
+    print_row("zoom", name,
+              measure_work([&] { paint_zoomed(page.image, dc, {factor, 1}, WIDTH, HEIGHT); },
+                           [&] { paint_page(page.image, dc); }),
+              "direct 32-bit window", 1.5);
+  }
+  free_page(&page);
 }
 
 }  // namespace
@@ -191,6 +251,8 @@ int main(int argc, char** argv) {
     free_page(&page);
   }
   free_page(&direct_24);
+  bench_zoom_in(target.dc);
   paint_target_free(&target);
+  bench_fit_page();
   return 0;
 }

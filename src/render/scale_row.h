@@ -54,27 +54,3 @@ struct ScaleBlock {
 // SCALE_MAX_DEN.
 int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
                     uint8_t* destination, int32_t stride);
-
-// Where a page pixel of a reduction goes along one axis: of its `ratio.num`
-// parts, `weight` fall on screen pixel `target` and `rest` on the next one.
-struct BoxTap {
-  int32_t target;
-  int32_t weight;
-  int32_t rest;
-};
-
-// The taps of page pixels `first` to `first + count - 1` at `ratio` (num < den).
-void box_taps(ScaleRatio ratio, int32_t first, int32_t count, BoxTap* taps);
-
-// Adds `count` BGRX page pixels, each with the weights of its tap, to the
-// blue, green and red sums of screen pixels `sums_first` to `sums_first +
-// sums_count - 1` (three sums a pixel, in that order); parts that fall
-// outside them are left out.
-void box_add_row(const uint8_t* bgrx, int32_t count, const BoxTap* taps, int32_t sums_first,
-                 int32_t sums_count, uint32_t* sums);
-
-// Copies the BGRX page pixels that screen pixels `first` to `first + count -
-// 1` of an enlargement show: page pixel (x * den / num) for screen pixel x,
-// where `bgrx` starts at page pixel `source_first`.
-void nearest_row(ScaleRatio ratio, const uint8_t* bgrx, int32_t source_first, int32_t first,
-                 int32_t count, uint8_t* destination);
