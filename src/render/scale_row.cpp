@@ -1,6 +1,6 @@
 #include "render/scale_row.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +57,10 @@ void plan_columns(ScaleRatio ratio, ScaleSpan fetched, int32_t first, int32_t wi
       if (columns[x].run_end == columns[x].run_first) columns[x].run_first = i;
       columns[x].run_end = i + 1;
     } else if (tap.rest > 0) {
-      if (x >= 0 && x < width) columns[x].tail = i, columns[x].tail_weight = static_cast<uint32_t>(tap.weight);
+      if (x >= 0 && x < width) {
+        columns[x].tail = i;
+        columns[x].tail_weight = static_cast<uint32_t>(tap.weight);
+      }
       if (x + 1 >= 0 && x + 1 < width) {
         columns[x + 1].lead = i;
         columns[x + 1].lead_weight = static_cast<uint32_t>(tap.rest);
@@ -72,7 +75,7 @@ uint32_t column_weight(const BoxColumn& column, ScaleRatio ratio) {
 }
 
 // The channel sums of `count` BGRX pixels, two at a time in 16-bit lanes:
-// a run holds at most 17 pixels (the smallest scale is 1/16), so no lane
+// a run holds at most 16 pixels at the smallest scale, 1/16, so no lane
 // overflows.
 __m128i sum_run(const uint8_t* pixels, int32_t count) {
   const __m128i zero = _mm_setzero_si128();
@@ -117,8 +120,8 @@ struct Work {
   BoxColumn* columns;   // what each screen column is made of
   uint32_t* row_sums;   // one page row's sums per screen pixel
   // The sums of the page rows wholly inside the screen row being made, as
-  // they are: at most 17 rows (the smallest scale is 1/16) of sums below
-  // SCALE_MAX_DEN x 255 fit 32 bits.
+  // they are: at most 16 rows (at 1/16) of sums of at most SCALE_MAX_DEN x
+  // 255 fit 32 bits.
   uint32_t* run_sums;
   uint64_t* sums[2];    // the screen row being made and the next
 };

@@ -50,7 +50,7 @@ struct ScaleBlock {
 // Writes the block as `block.height` top-down BGRX rows, `stride` bytes
 // apart, into `destination`, reading each page row the block needs once.
 // Returns 0, or -1 when memory for the work rows is short (nothing written).
-// A reduction keeps its sums in 32 bits a page row: `ratio.den` at most
-// SCALE_MAX_DEN.
+// A reduction keeps its sums in 16 and 32 bits: `ratio` at least 1/16, its
+// `den` at most SCALE_MAX_DEN.
 int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
                     uint8_t* destination, int32_t stride);
