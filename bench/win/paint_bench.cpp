@@ -81,7 +81,9 @@ void free_page(Page* page) {
   free(page->image);
 }
 
-void paint_page(DisplayImage* image, HDC dc) { image_draw(image, dc, 0, 0, WIDTH, HEIGHT, 0, 0); }
+void paint_page(DisplayImage* image, HDC dc) {
+  image_draw(image, dc, DRAW_SCREEN_PALETTE, 0, 0, WIDTH, HEIGHT, 0, 0);
+}
 
 // The whole page in one call, as a reference for the bands.
 void paint_page_at_once(DisplayImage* image, HDC dc) {

@@ -136,8 +136,8 @@ void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
   const ScaleRatio ratio = view_ratio(image);
   const ViewBlock& block = plan.block;
   if (plan.has_block && ratio.num == ratio.den) {
-    image_draw(image, dc, block.dest_x, block.dest_y, block.width, block.height, block.src_x,
-               block.src_row);
+    image_draw(image, dc, draw_screen_of(dc), block.dest_x, block.dest_y, block.width,
+               block.height, block.src_x, block.src_row);
   } else if (plan.has_block) {
     image_draw_scaled(image, dc, ratio, block.dest_x, block.dest_y, block.width, block.height,
                       block.src_x, block.src_row);

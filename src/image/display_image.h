@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "image/format_word.h"
 #include "image/win_types.h"
 
 enum : uint32_t {
@@ -70,6 +71,9 @@ struct DisplayImage {
   uint8_t* image;
   DibHeader header;
   HPALETTE palette;
+  // The 32-bit BGRX pixel of each palette index, made with the palette, for
+  // painting on a screen without one; 0 beyond the format's colour count.
+  uint32_t bgrx_palette[FORMAT_MOST_COLOURS];
   int32_t bytes_per_row;
   int32_t show_as_gray;
   Separation separations[SEPARATION_COUNT];

@@ -91,6 +91,9 @@ enum : int32_t {
   PALETTE_RULE_COUNT,
 };
 
+// The most entries a palette has.
+enum : int32_t { FORMAT_MOST_COLOURS = 256 };
+
 // Which separations a format shows, each with a menu item of its own.
 enum : int32_t {
   SEPARATIONS_NONE,

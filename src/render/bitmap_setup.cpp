@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "image/format_word.h"
+#include "image/palette.h"
+#include "render/convert_row.h"
 #include "render/dib.h"
 
 namespace {
@@ -56,6 +58,14 @@ void record_dib(DisplayImage* image, const DibDescription& dib) {
   image->bytes_per_row = static_cast<int32_t>(dib.row_bytes);
 }
 
+void make_bgrx_palette(DisplayImage* image, int32_t color_count) {
+  for (int32_t index = 0; index < FORMAT_MOST_COLOURS; ++index) {
+    uint8_t red = 0, green = 0, blue = 0;
+    if (index < color_count) format_palette_entry(image->format, index, &red, &green, &blue);
+    image->bgrx_palette[index] = index < color_count ? bgrx32_entry(red, green, blue) : 0;
+  }
+}
+
 }  // namespace
 
 int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height, int32_t raster,
@@ -69,9 +79,11 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
     // Nothing to show: a bit count of 0 tells painting and the clipboard to
     // leave the bitmap alone.
     record_dib(image, dib_describe(FormatInfo{}, DIB_OF_BITMAP, width, height));
+    make_bgrx_palette(image, 0);
     return -1;
   }
   record_dib(image, dib);
+  make_bgrx_palette(image, info.color_count);
   if (info.separations == SEPARATIONS_PROCESS) name_process_colors(image);
   return 0;
 }

@@ -10,10 +10,10 @@
 #include "image/display_image.h"
 
 // Records the bitmap, fills `header` and `bytes_per_row`, resets the
-// separation table and builds the palette of palette formats. Returns 0, or
-// -1 when the format is refused or the size describes no readable bitmap
-// (negative width, height or raster, or a raster shorter than one row of the
-// format). A refused call leaves the record with nothing to show:
+// separation table and builds the palette of palette formats and the table
+// of its 32-bit pixels. Returns 0, or -1 when the format is refused or the
+// size describes no readable bitmap (negative width, height or raster, or a
+// raster shorter than one row of the format). A refused call leaves the record with nothing to show:
 // `header.biBitCount`, `biClrUsed`, `biClrImportant` and `bytes_per_row` are
 // 0 and `palette` is null, the previous palette deleted.
 // Called on the interpreter's thread while it holds the image lock.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "image/display_image.h"
 
@@ -19,6 +20,15 @@ enum : int32_t {
 // in a 32-bit DIB without masks; a fixed value keeps rows comparable byte for
 // byte. The colour tables of the index formats hold it too.
 constexpr uint8_t BGRX32_FOURTH_BYTE = 0;
+
+// A 32-bit pixel as the row functions store it and the colour tables of the
+// index formats hold it: its four bytes in memory order.
+inline uint32_t bgrx32_entry(uint8_t red, uint8_t green, uint8_t blue) {
+  const uint8_t bytes[4] = {blue, green, red, BGRX32_FOURTH_BYTE};
+  uint32_t entry;
+  memcpy(&entry, bytes, sizeof entry);
+  return entry;
+}
 
 // What the four process separations of a CMYK row show.
 struct CmykView {

@@ -4,7 +4,9 @@ namespace {
 
 constexpr int32_t MOST_INDEXED_BITS = 8;
 
-bool has_masks(const DibMasks& masks) { return masks.red != 0 || masks.green != 0 || masks.blue != 0; }
+bool has_masks(const DibMasks& masks) {
+  return masks.red != 0 || masks.green != 0 || masks.blue != 0;
+}
 
 int64_t padded_row_bytes(int32_t width, int32_t bit_count) {
   const int64_t bytes = (static_cast<int64_t>(bit_count) * width + 31) / 32 * 4;

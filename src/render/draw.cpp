@@ -1,47 +1,28 @@
 #include "render/draw.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"
 #include "render/dib.h"
 
 namespace {
 
-int32_t band_rows(const DisplayImage* image) {
-  if (image->raster != image->bytes_per_row) return 1;
-  const int32_t rows = DRAW_BAND_BYTES / image->raster;
-  return rows < 1 ? 1 : rows;
-}
+// Painted bands are rows of the direct 32-bit format.
+constexpr uint32_t BGRX32_FORMAT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_FILLER_LAST;
+constexpr int32_t BGRX32_PIXEL_BYTES = ROW_BGRX32 / 8;
 
-}  // namespace
+// While a row of a band is converted, the drawn bytes of the row this many
+// rows on are asked for, so that they come from memory in the meantime: in
+// a page wider than the window the drawn parts of the rows lie apart, and
+// the processor does not foresee them.
+constexpr int32_t ROWS_READ_AHEAD = 2;
+constexpr int32_t CACHE_LINE_BYTES = 64;
 
-DrawPlan draw_plan(const DisplayImage* image) {
-  DrawPlan plan = {};
-  plan.mode = DRAW_NOTHING;
-  if (!image_has_rows_to_show(image)) return plan;
-  FormatInfo info;
-  format_describe(image->format, &info);
-  plan.band_rows = 1;
-  if (!info.paint_direct) {
-    plan.mode = DRAW_CONVERTED;
-    plan.buffer_bytes = image->bytes_per_row;
-    plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
-  } else if (image->raster < image->bytes_per_row) {
-    // GDI would read a whole DIB row from each row start, beyond the last
-    // row of the bitmap; the buffer holds one row with its padding.
-    plan.mode = DRAW_COPIED;
-    plan.buffer_bytes = image->bytes_per_row;
-    plan.copy_bytes = image->raster;
-  } else {
-    plan.mode = DRAW_DIRECT;
-    plan.band_rows = band_rows(image);
-  }
-  return plan;
-}
-
-int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
-  FormatInfo format = {};
-  format_describe(image->format, &format);
-  const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, image->header.biWidth, rows);
+int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, DrawBitmapInfo* info) {
+  const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, width, rows);
   info->header = dib.header;
   if (dib.header.biClrUsed > 0) {
     for (uint32_t i = 0; i < dib.header.biClrUsed; ++i) {
@@ -55,7 +36,133 @@ int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* i
   return DRAW_RGB_COLOURS;
 }
 
+int32_t direct_band_rows(const DisplayImage* image) {
+  if (image->raster != image->bytes_per_row) return 1;
+  const int32_t rows = DRAW_BAND_BYTES / image->raster;
+  return rows < 1 ? 1 : rows;
+}
+
+// The bitmap's own rows, or 24-bit rows made of them one by one.
+DrawPlan own_rows_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x) {
+  DrawPlan plan = {};
+  plan.band_rows = 1;
+  if (!info.paint_direct) {
+    plan.mode = DRAW_CONVERTED;
+    plan.buffer_bytes = image->bytes_per_row;
+    plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
+  } else if (image->raster < image->bytes_per_row) {
+    // GDI would read a whole DIB row from each row start, beyond the last
+    // row of the bitmap; the buffer holds one row with its padding.
+    plan.mode = DRAW_COPIED;
+    plan.buffer_bytes = image->bytes_per_row;
+    plan.copy_bytes = image->raster;
+  } else {
+    plan.mode = DRAW_DIRECT;
+    plan.band_rows = direct_band_rows(image);
+  }
+  plan.gdi_column = src_x;
+  plan.colour_use = draw_describe(image, plan.band_rows, &plan.bitmap);
+  return plan;
+}
+
+// The interpreter's 32-bit rows go to a screen without a palette as they
+// are. So do the rows of a block so wide that not one 32-bit row of it fits
+// the band buffer, through the bitmap's own path.
+bool keeps_own_rows(const FormatInfo& info, int32_t width) {
+  const bool bgrx_rows = info.paint_direct && info.bit_count == ROW_BGRX32;
+  return bgrx_rows || int64_t{BGRX32_PIXEL_BYTES} * width > DRAW_BAND_BUFFER_LIMIT;
+}
+
+// Only the drawn columns are converted, so GDI reads the band from its
+// first column.
+DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x,
+                         int32_t width, int32_t height) {
+  DrawPlan plan = {};
+  plan.mode = DRAW_BGRX_BANDS;
+  const int32_t row_bytes = BGRX32_PIXEL_BYTES * width;
+  const int32_t cached_rows = std::clamp(DRAW_CACHED_BAND_BYTES / row_bytes,
+                                         int32_t{DRAW_FEWEST_BAND_ROWS},
+                                         int32_t{DRAW_MOST_BAND_ROWS});
+  plan.band_rows = std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height});
+  plan.buffer_bytes = plan.band_rows * row_bytes;
+  plan.converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
+  plan.first_column = src_x;
+  plan.column_count = width;
+  plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
+  plan.drawn_bytes = ((int64_t{src_x} + width) * info.source_bits + 7) / 8 - plan.drawn_offset;
+  plan.gdi_column = 0;
+  plan.colour_use = draw_describe_bgrx(width, plan.band_rows, &plan.bitmap);
+  return plan;
+}
+
+void read_ahead(const uint8_t* bytes, int64_t count) {
+  for (int64_t offset = 0; offset < count; offset += CACHE_LINE_BYTES) {
+    __builtin_prefetch(bytes + offset);
+  }
+}
+
+// Row j of the band buffer is memory row j of the band, bottom-up as the
+// bitmap is.
+void convert_band(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
+                  const uint8_t* band, int32_t rows) {
+  const ptrdiff_t row_bytes = static_cast<ptrdiff_t>(BGRX32_PIXEL_BYTES) * plan.column_count;
+  for (int32_t j = 0; j < rows; ++j) {
+    const uint8_t* source = band + static_cast<ptrdiff_t>(j) * image->raster;
+    if (j + ROWS_READ_AHEAD < rows) {
+      const ptrdiff_t ahead = static_cast<ptrdiff_t>(ROWS_READ_AHEAD) * image->raster;
+      read_ahead(source + ahead + plan.drawn_offset, plan.drawn_bytes);
+    }
+    row_convert(plan.converter, buffer + j * row_bytes, source, plan.first_column,
+                plan.column_count);
+  }
+}
+
+}  // namespace
+
+DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
+                   int32_t height) {
+  DrawPlan plan = {};
+  plan.mode = DRAW_NOTHING;
+  if (width <= 0 || height <= 0 || !image_has_rows_to_show(image)) return plan;
+  FormatInfo info;
+  format_describe(image->format, &info);
+  if (screen == DRAW_SCREEN_BGRX && !keeps_own_rows(info, width)) {
+    return bgrx_bands_plan(image, info, src_x, width, height);
+  }
+  return own_rows_plan(image, info, src_x);
+}
+
+int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
+  FormatInfo format = {};
+  format_describe(image->format, &format);
+  return describe_rows(format, image->header.biWidth, rows, info);
+}
+
+int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info) {
+  FormatInfo bgrx = {};
+  format_describe(BGRX32_FORMAT, &bgrx);
+  return describe_rows(bgrx, width, rows, info);
+}
+
 int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows) {
   const int64_t lowest_memory_row = static_cast<int64_t>(image->header.biHeight) - top - rows;
   return lowest_memory_row * image->raster;
+}
+
+const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
+                              int32_t top, int32_t rows) {
+  const uint8_t* band = image->image + draw_band_offset(image, top, rows);
+  switch (plan.mode) {
+    case DRAW_CONVERTED:
+      row_convert(plan.converter, buffer, band, 0, image->header.biWidth);
+      return buffer;
+    case DRAW_COPIED:
+      memcpy(buffer, band, static_cast<size_t>(plan.copy_bytes));
+      return buffer;
+    case DRAW_BGRX_BANDS:
+      convert_band(image, plan, buffer, band, rows);
+      return buffer;
+    default:
+      return band;
+  }
 }

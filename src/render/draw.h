@@ -1,6 +1,6 @@
 // The decisions of painting that need no device context, for a record that
-// has rows to show: whether they go to GDI as they are or through a row
-// buffer, how many rows one SetDIBitsToDevice call takes, the bitmap
+// has rows to show: which rows go to GDI (the interpreter's own, or rows made
+// in a buffer), how many rows one SetDIBitsToDevice call takes, the bitmap
 // description GDI is given and where each band lies in the interpreter's
 // memory.
 #pragma once
@@ -12,25 +12,37 @@
 
 enum : int32_t {
   DRAW_BAND_BYTES = 2000000,
-  DRAW_MAX_COLOURS = 256,
+  // A band of converted 32-bit rows holds about DRAW_CACHED_BAND_BYTES, so
+  // that it is still in the processor's cache when GDI reads it, from
+  // DRAW_FEWEST_BAND_ROWS to DRAW_MOST_BAND_ROWS rows, and never more than
+  // DRAW_BAND_BUFFER_LIMIT: the heap maps a larger block afresh for each
+  // allocation, and touching its new pages costs more than converting them.
+  DRAW_CACHED_BAND_BYTES = 262144,
+  DRAW_FEWEST_BAND_ROWS = 32,
+  DRAW_MOST_BAND_ROWS = 128,
+  DRAW_BAND_BUFFER_LIMIT = 491520,
+  DRAW_MAX_COLOURS = FORMAT_MOST_COLOURS,
   // Colour uses as SetDIBitsToDevice takes them.
   DRAW_RGB_COLOURS = 0,  // DIB_RGB_COLORS
   DRAW_PAL_COLOURS = 1,  // DIB_PAL_COLORS
 };
 
-enum DrawMode : int32_t {
-  DRAW_NOTHING,    // nothing to show: paint no pixel
-  DRAW_DIRECT,     // bands straight from the interpreter's rows
-  DRAW_COPIED,     // rows shorter than a DIB row, copied one by one into the row buffer
-  DRAW_CONVERTED,  // rows converted one by one into the row buffer
+// What the screen takes best. GDI brings whatever it is given into the
+// screen's own pixel format, and does that far more slowly than the row
+// functions do; a screen without a palette holds 32-bit pixels (Windows'
+// desktop surface always does), so every format is painted as 32-bit rows
+// there. A palette screen takes the palette formats as palette indices.
+enum DrawScreen : int32_t {
+  DRAW_SCREEN_PALETTE,  // the bitmap's own rows, 24-bit rows for the others
+  DRAW_SCREEN_BGRX,     // 32-bit BGRX rows for every format
 };
 
-struct DrawPlan {
-  DrawMode mode;
-  int32_t band_rows;     // rows per SetDIBitsToDevice call
-  int32_t buffer_bytes;  // size of the row buffer, 0 when none is needed
-  int32_t copy_bytes;    // bytes of each interpreter row that DRAW_COPIED copies
-  RowConverter converter;  // the row function of DRAW_CONVERTED, chosen once a paint
+enum DrawMode : int32_t {
+  DRAW_NOTHING,     // nothing to show: paint no pixel
+  DRAW_DIRECT,      // bands straight from the interpreter's rows
+  DRAW_COPIED,      // rows shorter than a DIB row, copied one by one into the row buffer
+  DRAW_CONVERTED,   // rows converted one by one into 24-bit rows in the row buffer
+  DRAW_BGRX_BANDS,  // the drawn columns of a band of rows converted into 32-bit rows
 };
 
 // A BITMAPINFO with room for the largest colour part.
@@ -42,12 +54,42 @@ struct DrawBitmapInfo {
   } colours;
 };
 
-DrawPlan draw_plan(const DisplayImage* image);
+struct DrawPlan {
+  DrawMode mode;
+  int32_t band_rows;     // rows per SetDIBitsToDevice call
+  int32_t buffer_bytes;  // size of the row or band buffer, 0 when none is needed
+  int32_t copy_bytes;    // bytes of each interpreter row that DRAW_COPIED copies
+  RowConverter converter;  // of the converted modes, chosen once a paint
+  int32_t first_column;    // DRAW_BGRX_BANDS: the first drawn column of the bitmap
+  int32_t column_count;    // DRAW_BGRX_BANDS: the drawn columns, the width of a band row
+  int64_t drawn_offset;    // DRAW_BGRX_BANDS: the bytes of an interpreter row that hold
+  int64_t drawn_bytes;     //   the drawn columns
+  int32_t gdi_column;      // the column of the rows handed to GDI that it starts at
+  DrawBitmapInfo bitmap;   // the rows handed to GDI, for a band of band_rows rows
+  int32_t colour_use;      // for SetDIBitsToDevice
+};
+
+// The plan for painting the `width` x `height` pixels from column `src_x`
+// of the record's bitmap (a block within it) on `screen`; an empty block
+// plans nothing.
+DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
+                   int32_t height);
 
 // Describes a band of `rows` rows of the record's bitmap; returns the colour
 // use for SetDIBitsToDevice.
 int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info);
 
+// Describes a band of `rows` 32-bit BGRX rows `width` pixels wide, the
+// bottom row first (or, for a negative count, the top row first); returns
+// the colour use for SetDIBitsToDevice.
+int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info);
+
 // Offset from `image->image` of the lowest memory row of the band that covers
 // picture rows `top` to `top + rows - 1`, counted from the top of the page.
 int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows);
+
+// The rows GDI is given for the band of picture rows `top` to
+// `top + rows - 1`: the interpreter's own, or rows made in `buffer` (of the
+// plan's buffer_bytes), bottom row first as in the interpreter's bitmap.
+const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
+                              int32_t top, int32_t rows);

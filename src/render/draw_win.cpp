@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-#include "image/format_word.h"
-#include "image/palette.h"
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
 
@@ -14,34 +11,11 @@ static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_
 
 SetDIBitsToDeviceFunction g_set_dib_bits_to_device = SetDIBitsToDevice;
 
+DrawScreen draw_screen_of(HDC dc) {
+  return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
+}
+
 namespace {
-
-// The rows GDI is given for a band: the interpreter's own, or one row made
-// in the buffer.
-const uint8_t* band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
-                         const uint8_t* rows) {
-  if (plan.mode == DRAW_CONVERTED) {
-    row_convert(plan.converter, buffer, rows, 0, image->header.biWidth);
-    return buffer;
-  }
-  if (plan.mode == DRAW_COPIED) {
-    memcpy(buffer, rows, static_cast<size_t>(plan.copy_bytes));
-    return buffer;
-  }
-  return rows;
-}
-
-// The BGRX pixel of every index of a palette format.
-void fill_index_colours(uint32_t format, uint32_t colours[DRAW_MAX_COLOURS]) {
-  FormatInfo info = {};
-  format_describe(format, &info);
-  for (int32_t index = 0; index < info.color_count && index < DRAW_MAX_COLOURS; ++index) {
-    uint8_t red = 0, green = 0, blue = 0;
-    format_palette_entry(format, index, &red, &green, &blue);
-    colours[index] = uint32_t{blue} | uint32_t{green} << 8 | uint32_t{red} << 16 |
-                     uint32_t{BGRX32_FOURTH_BYTE} << 24;
-  }
-}
 
 struct ScaledSource {
   const DisplayImage* image;
@@ -54,26 +28,13 @@ void fetch_bgrx(void* context, int32_t row, int32_t x, int32_t count, uint8_t* b
   row_convert(*source->converter, bgrx, rows, x, count);
 }
 
-// A band of top-down 32-bit rows without masks: blue, green, red, unused.
-void describe_bgrx_band(int32_t width, int32_t rows, BITMAPINFOHEADER* header) {
-  *header = {};
-  header->biSize = sizeof *header;
-  header->biWidth = width;
-  header->biHeight = -rows;
-  header->biPlanes = 1;
-  header->biBitCount = ROW_BGRX32;
-  header->biCompression = BI_RGB;
-}
-
 }  // namespace
 
 void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
                        int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
                        int32_t src_y) {
   if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  uint32_t colours[DRAW_MAX_COLOURS] = {};
-  fill_index_colours(image->format, colours);
-  const RowConverter converter = row_converter_choose(image, ROW_BGRX32, colours);
+  const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
   if (!converter.function) return;
   ScaledSource source = {image, &converter};
   const ScalePage page = {fetch_bgrx, &source, image->header.biWidth, image->header.biHeight};
@@ -81,23 +42,25 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
   const int32_t band_rows = std::max(1, std::min(height, DRAW_BAND_BYTES / stride));
   uint8_t* band = static_cast<uint8_t*>(malloc(static_cast<size_t>(stride) * band_rows));
   if (!band) return;
-  BITMAPINFOHEADER header;
+  DrawBitmapInfo info;
   for (int32_t done = 0; done < height;) {
     const int32_t rows = std::min(band_rows, height - done);
     if (scale_block(page, ratio, {src_x, src_y + done, width, rows}, band, stride) != 0) break;
-    describe_bgrx_band(width, rows, &header);
+    // The scaled rows are made top row first.
+    const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
     g_set_dib_bits_to_device(dc, dest_x, dest_y + done, static_cast<DWORD>(width),
                              static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
-                             reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
+                             reinterpret_cast<const BITMAPINFO*>(&info),
+                             static_cast<UINT>(colour_use));
     done += rows;
   }
   free(band);
 }
 
-void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int32_t width,
-                int32_t height, int32_t src_x, int32_t src_row) {
-  const DrawPlan plan = draw_plan(image);
-  if (plan.mode == DRAW_NOTHING || width <= 0 || height <= 0) return;
+void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
+                int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
+  const DrawPlan plan = draw_plan(image, screen, src_x, width, height);
+  if (plan.mode == DRAW_NOTHING) return;
   uint8_t* buffer = nullptr;
   if (plan.buffer_bytes > 0) {
     // Zero-filled, so that the padding after a copied row is never
@@ -105,10 +68,9 @@ void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int
     buffer = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(plan.buffer_bytes)));
     if (!buffer) return;
   }
-  DrawBitmapInfo info;
-  const int32_t colour_use = draw_describe(image, plan.band_rows, &info);
+  DrawBitmapInfo info = plan.bitmap;
   HPALETTE previous_palette = nullptr;
-  if (colour_use == DRAW_PAL_COLOURS && image->palette) {
+  if (plan.colour_use == DRAW_PAL_COLOURS && image->palette) {
     previous_palette = SelectPalette(dc, image->palette, FALSE);
     RealizePalette(dc);
   }
@@ -117,12 +79,11 @@ void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int
   for (int32_t left = height; left > 0;) {
     const int32_t band = plan.band_rows < left ? plan.band_rows : left;
     info.header.biHeight = band;
-    const uint8_t* rows = image->image + draw_band_offset(image, top, band);
     g_set_dib_bits_to_device(dc, dest_x, y, static_cast<DWORD>(width), static_cast<DWORD>(band),
-                             src_x, 0, 0, static_cast<UINT>(band),
-                             band_bits(image, plan, buffer, rows),
+                             plan.gdi_column, 0, 0, static_cast<UINT>(band),
+                             draw_band_bits(image, plan, buffer, top, band),
                              reinterpret_cast<const BITMAPINFO*>(&info),
-                             static_cast<UINT>(colour_use));
+                             static_cast<UINT>(plan.colour_use));
     y += band;
     top += band;
     left -= band;

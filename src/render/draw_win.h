@@ -6,13 +6,18 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/draw.h"
 #include "render/scale_row.h"
 
+// The kind of screen that `dc` paints on.
+DrawScreen draw_screen_of(HDC dc);
+
 // Paints the block of width x height pixels whose top-left pixel is column
-// src_x of picture row src_row (counted from the top) at (dest_x, dest_y).
-// The caller holds the image lock and clips the block to the bitmap.
-void image_draw(DisplayImage* image, HDC dc, int32_t dest_x, int32_t dest_y, int32_t width,
-                int32_t height, int32_t src_x, int32_t src_row);
+// src_x of picture row src_row (counted from the top) at (dest_x, dest_y),
+// in the rows that `screen` takes best. The caller holds the image lock and
+// clips the block to the bitmap.
+void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
+                int32_t width, int32_t height, int32_t src_x, int32_t src_row);
 
 // Paints the block of width x height screen pixels of the page drawn at
 // `ratio` whose top-left pixel is screen pixel (src_x, src_y) of the scaled

@@ -2,8 +2,9 @@
 // record that painting and the clipboard read only inside the interpreter's
 // bitmap and inside their own buffers. The bitmap is exactly raster x height
 // bytes and ends at an inaccessible page, so a read past its last row faults.
-// Painting is followed as its plan says: direct bands are read as GDI reads
-// them, copied and converted rows go through a guarded row buffer.
+// Painting is followed as its plan says, for any block of columns on either
+// kind of screen: direct bands are read as GDI reads them, copied and
+// converted rows go through a guarded row or band buffer.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -16,7 +17,6 @@
 #include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/clipboard.h"
-#include "render/convert_row.h"
 #include "render/draw.h"
 #include "support/guarded_buffer.h"
 #include "support/size_call_picker.h"
@@ -70,7 +70,8 @@ void check_refused(const DisplayImage* image) {
   check(image->header.biBitCount == 0);
   check(image->header.biClrUsed == 0 && image->header.biClrImportant == 0);
   check(image->bytes_per_row == 0);
-  check(draw_plan(image).mode == DRAW_NOTHING);
+  check(draw_plan(image, DRAW_SCREEN_PALETTE, 0, 1, 1).mode == DRAW_NOTHING);
+  check(draw_plan(image, DRAW_SCREEN_BGRX, 0, 1, 1).mode == DRAW_NOTHING);
   ClipboardLayout layout;
   check(!clipboard_layout(image, &layout));
 }
@@ -84,33 +85,38 @@ void check_accepted(const DisplayImage* image) {
   check(image->raster >= format_row_bytes(image->header.biWidth, info.source_bits));
 }
 
-// Reads every row of the page as image_draw's bands would.
-void paint_page(const DisplayImage* image) {
-  const DrawPlan plan = draw_plan(image);
+// The columns a paint draws, and the screen it draws on.
+struct PaintBlock {
+  DrawScreen screen;
+  int32_t src_x;
+  int32_t width;
+};
+
+PaintBlock pick_block(FuzzedDataProvider* data, int32_t bitmap_width) {
+  PaintBlock block = {data->ConsumeBool() ? DRAW_SCREEN_BGRX : DRAW_SCREEN_PALETTE, 0, 0};
+  if (bitmap_width <= 0) return block;
+  block.src_x = data->ConsumeIntegralInRange<int32_t>(0, bitmap_width - 1);
+  block.width = data->ConsumeIntegralInRange<int32_t>(1, bitmap_width - block.src_x);
+  return block;
+}
+
+// Reads every row of the page as image_draw's bands would: GDI reads whole
+// rows of the DIB it is given from the bits of each band.
+void paint_page(const DisplayImage* image, const PaintBlock& block) {
+  const int32_t height = image->header.biHeight;
+  const DrawPlan plan = draw_plan(image, block.screen, block.src_x, block.width, height);
   if (plan.mode == DRAW_NOTHING) return;
   check(plan.band_rows >= 1);
-  DrawBitmapInfo info;
-  draw_describe(image, plan.band_rows, &info);
-  GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
   if (plan.mode == DRAW_CONVERTED) {
     check(plan.buffer_bytes >= 3 * static_cast<int64_t>(image->header.biWidth));
   }
-  const int32_t height = image->header.biHeight;
+  const DibHeader& header = plan.bitmap.header;
+  const int64_t dib_row = (static_cast<int64_t>(header.biBitCount) * header.biWidth + 31) / 32 * 4;
+  GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
   for (int32_t top = 0; top < height;) {
     const int32_t band = plan.band_rows < height - top ? plan.band_rows : height - top;
-    const int64_t offset = draw_band_offset(image, top, band);
-    check(offset >= 0);
-    const uint8_t* rows = image->image + offset;
-    if (plan.mode == DRAW_DIRECT) {
-      read_bytes(rows, static_cast<int64_t>(band) * image->bytes_per_row);
-    } else {
-      if (plan.mode == DRAW_CONVERTED) {
-        image_convert_row(image, buffer.data, rows);
-      } else {
-        memcpy(buffer.data, rows, static_cast<size_t>(plan.copy_bytes));
-      }
-      read_bytes(buffer.data, image->bytes_per_row);
-    }
+    check(draw_band_offset(image, top, band) >= 0);
+    read_bytes(draw_band_bits(image, plan, buffer.data, top, band), band * dib_row);
     top += band;
   }
   guarded_buffer_free(&buffer);
@@ -158,11 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     check_refused(image);
   }
   pick_separations(&data, image);
+  const PaintBlock block = pick_block(&data, width);
   const std::vector<uint8_t> pixels = data.ConsumeRemainingBytes<uint8_t>();
   for (int64_t i = 0; i < bitmap_bytes && !pixels.empty(); ++i) {
     bitmap.data[i] = pixels[static_cast<size_t>(i) % pixels.size()];
   }
-  paint_page(image);
+  paint_page(image, block);
   copy_page(image);
   guarded_buffer_free(&bitmap);
   free(image);

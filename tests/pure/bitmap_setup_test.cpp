@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "image/format_word.h"
+#include "image/palette.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "render/clipboard.h"
+#include "render/convert_row.h"
 #include "render/draw.h"
 #include "support/format_cases.h"
 
@@ -298,9 +300,37 @@ TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
     ASSERT_EQ(image_describe_bitmap(image, 10, 4, 40, CMYK8, g_bitmap), 0);
     c.change(image);
     EXPECT_EQ(image_has_rows_to_show(image), c.rows_to_show) << c.what;
-    EXPECT_EQ(draw_plan(image).mode != DRAW_NOTHING, c.rows_to_show) << c.what;
+    for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
+      EXPECT_EQ(draw_plan(image, screen, 0, 10, 4).mode != DRAW_NOTHING, c.rows_to_show)
+          << c.what << ", screen " << screen;
+    }
     ClipboardLayout layout;
     EXPECT_EQ(clipboard_layout(image, &layout), c.rows_to_show) << c.what;
+  }
+}
+
+// Each entry holds blue, green, red and the fourth byte in memory order, as
+// a 32-bit row shows the index; a format without a palette, or a refused
+// word after a palette format, leaves every entry 0.
+TEST(ImageDescribeBitmap, MakesTheThirtyTwoBitPixelOfEveryPaletteIndex) {
+  Record record;
+  DisplayImage* image = record.image;
+  for (const FormatCase& c : supported_format_cases()) {
+    for (uint32_t word : {c.word, 0x3u | FMT_DEPTH_8}) {
+      memset(image->bgrx_palette, 0x5A, sizeof image->bgrx_palette);
+      image_describe_bitmap(image, 1, 1, 8, word, g_bitmap);
+      const int32_t colours = word == c.word ? c.color_count : 0;
+      for (int32_t i = 0; i < FORMAT_MOST_COLOURS; ++i) {
+        uint8_t want[4] = {0, 0, 0, 0};
+        if (i < colours) {
+          format_palette_entry(word, i, &want[2], &want[1], &want[0]);
+          want[3] = BGRX32_FOURTH_BYTE;
+        }
+        uint8_t got[4];
+        memcpy(got, &image->bgrx_palette[i], 4);
+        ASSERT_EQ(memcmp(got, want, 4), 0) << std::hex << word << std::dec << " index " << i;
+      }
+    }
   }
 }
 

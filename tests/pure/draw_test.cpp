@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "image/format_word.h"
+#include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
 #include "support/sized_record.h"
 
@@ -67,13 +71,152 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
   };
   for (const PlanCase& c : cases) {
     DisplayImage* image = new_record(c.format, c.width, 10, c.raster);
-    const DrawPlan plan = draw_plan(image);
+    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_PALETTE, 0, c.width, 10);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
     const bool buffered = c.mode == DRAW_CONVERTED || c.mode == DRAW_COPIED;
     EXPECT_EQ(plan.buffer_bytes, buffered ? image->bytes_per_row : 0) << c.what;
     EXPECT_EQ(plan.copy_bytes, c.mode == DRAW_COPIED ? c.raster : 0) << c.what;
     free(image);
+  }
+}
+
+struct BandCase {
+  const char* what;
+  uint32_t format;
+  int32_t bitmap_width;
+  int32_t src_x, width, height;  // the block drawn
+  DrawMode mode;
+  int32_t band_rows;
+};
+
+// On a screen without a palette a band holds the drawn columns of about a
+// quarter of a megabyte of 32-bit rows, from 32 to 128 rows, no more than
+// the block's and never above the band buffer's limit; the interpreter's
+// 32-bit rows, and blocks too wide for one row in the band buffer, keep the
+// bitmap's own path.
+TEST(DrawPlan, ConvertsTheDrawnColumnsInCachedBandsOnAScreenWithoutAPalette) {
+  const BandCase cases[] = {
+      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 0, 1920, 1080, DRAW_BGRX_BANDS, 34},
+      {"1000 of 4000 columns, 8-bit palette", NATIVE8, 4000, 1500, 1000, 800, DRAW_BGRX_BANDS, 65},
+      {"narrow rows, 128 a band", GRAY8, 300, 0, 300, 1000, DRAW_BGRX_BANDS, 128},
+      {"4000 columns, 32 rows within the limit", GRAY1, 4000, 0, 3800, 3000, DRAW_BGRX_BANDS, 32},
+      {"5000 columns, fewer rows for the limit", FMT_CMYK | FMT_DEPTH_8, 5000, 0, 5000, 100,
+       DRAW_BGRX_BANDS, 24},
+      {"one row of the limit", FMT_GRAY | FMT_DEPTH_4, 122880, 0, 122880, 3, DRAW_BGRX_BANDS, 1},
+      {"a strip fewer rows high than a band", NATIVE16 | LOW, 800, 13, 700, 5, DRAW_BGRX_BANDS, 5},
+      {"separations from an odd column", FMT_SEPARATION | FMT_DEPTH_8, 99, 33, 7, 40,
+       DRAW_BGRX_BANDS, 40},
+      {"32-bit rows as they are", RGB8 | LOW | FMT_FILLER_LAST, 1920, 0, 1920, 1080, DRAW_DIRECT,
+       260},
+      {"too wide for one row in a band", RGB8 | LOW, 130000, 0, 122881, 10, DRAW_DIRECT, 5},
+      {"too wide, converted rows", RGB8, 130000, 0, 122881, 10, DRAW_CONVERTED, 1},
+  };
+  for (const BandCase& c : cases) {
+    const int32_t raster = word_aligned_raster(c.format, c.bitmap_width);
+    DisplayImage* image = new_record(c.format, c.bitmap_width, c.height, raster);
+    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
+    EXPECT_EQ(plan.mode, c.mode) << c.what;
+    EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
+    if (c.mode == DRAW_BGRX_BANDS) {
+      EXPECT_EQ(plan.buffer_bytes, c.band_rows * 4 * c.width) << c.what;
+      EXPECT_NE(plan.converter.function, nullptr) << c.what;
+      EXPECT_EQ(plan.first_column, c.src_x) << c.what;
+      EXPECT_EQ(plan.column_count, c.width) << c.what;
+      EXPECT_EQ(plan.gdi_column, 0) << c.what;
+      EXPECT_EQ(plan.colour_use, DRAW_RGB_COLOURS) << c.what;
+      const DibHeader& header = plan.bitmap.header;
+      EXPECT_EQ(header.biWidth, c.width) << c.what;
+      EXPECT_EQ(header.biHeight, c.band_rows) << c.what;
+      EXPECT_EQ(header.biBitCount, 32) << c.what;
+      EXPECT_EQ(header.biClrUsed, 0u) << c.what;
+    } else {
+      EXPECT_EQ(plan.gdi_column, c.src_x) << c.what;
+    }
+    free(image);
+  }
+}
+
+// The bytes read ahead of each row are those that hold its drawn columns,
+// the packed bytes at either end included.
+TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
+  const struct {
+    uint32_t format;
+    int32_t src_x, width;
+    int64_t offset, bytes;
+  } cases[] = {
+      {GRAY1, 3, 10, 0, 2},      {GRAY1, 8, 8, 1, 1},       {NATIVE4, 5, 4, 2, 3},
+      {RGB8 | LOW, 7, 2, 21, 6}, {NATIVE16 | LOW, 13, 700, 26, 1400},
+      {FMT_SEPARATION | FMT_DEPTH_8, 33, 7, 264, 56},
+  };
+  for (const auto& c : cases) {
+    DisplayImage* image = new_record(c.format, 800, 2, word_aligned_raster(c.format, 800));
+    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
+    EXPECT_EQ(plan.drawn_offset, c.offset) << std::hex << c.format;
+    EXPECT_EQ(plan.drawn_bytes, c.bytes) << std::hex << c.format;
+    free(image);
+  }
+}
+
+TEST(DrawPlan, PlansNothingForAnEmptyBlock) {
+  DisplayImage* image = new_record(RGB8 | LOW, 10, 10, 0);
+  for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
+    EXPECT_EQ(draw_plan(image, screen, 0, 0, 10).mode, DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(image, screen, 0, 10, 0).mode, DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(image, screen, 0, -1, 10).mode, DRAW_NOTHING);
+  }
+  free(image);
+}
+
+// A record as a size call leaves it; the separation format gets eight inks.
+SizedRecord new_page(uint32_t format, int32_t width, int32_t height) {
+  SizedRecord page = sized_record_new(format, width, height);
+  std::mt19937 random(format);
+  for (int32_t j = 0; j < SEPARATION_COUNT && (format & FMT_COLOR_MASK) == FMT_SEPARATION; ++j) {
+    image_set_separation(page.image, j, "Ink", static_cast<uint16_t>(random()),
+                         static_cast<uint16_t>(random()), 0, static_cast<uint16_t>(random()));
+  }
+  return page;
+}
+
+// The whole picture row `y` in 32-bit rows, by the converter of the format.
+std::vector<uint8_t> whole_bgrx_row(const DisplayImage* image, int32_t y) {
+  const int32_t width = image->header.biWidth;
+  std::vector<uint8_t> row(static_cast<size_t>(4 * width));
+  const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
+  row_convert(converter, row.data(), image->image + draw_band_offset(image, y, 1), 0, width);
+  return row;
+}
+
+// Row j of a band is the drawn columns of the band's picture row
+// top + rows - 1 - j, bottom-up as GDI reads it, from any column and any
+// phase within a packed byte; the band buffer is written and nothing else.
+TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
+  const uint32_t formats[] = {NATIVE1, NATIVE4, GRAY8, NATIVE16, RGB8 | LOW,
+                              FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8};
+  const struct {
+    int32_t src_x, width, top, rows;
+  } blocks[] = {{0, 37, 0, 9}, {1, 5, 2, 3}, {7, 30, 8, 1}, {36, 1, 0, 9}, {13, 11, 4, 5}};
+  for (uint32_t format : formats) {
+    SizedRecord page = new_page(format, 37, 9);
+    for (const auto& block : blocks) {
+      const DrawPlan plan = draw_plan(page.image, DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
+      ASSERT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << format;
+      GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
+      const uint8_t* bits = draw_band_bits(page.image, plan, buffer.data, block.top, block.rows);
+      EXPECT_EQ(bits, buffer.data);
+      const size_t row_bytes = static_cast<size_t>(4 * block.width);
+      for (int32_t j = 0; j < block.rows; ++j) {
+        const int32_t y = block.top + block.rows - 1 - j;
+        const std::vector<uint8_t> whole = whole_bgrx_row(page.image, y);
+        const uint8_t* want = whole.data() + 4 * block.src_x;
+        EXPECT_EQ(memcmp(bits + j * row_bytes, want, row_bytes), 0)
+            << std::hex << format << std::dec << ", columns from " << block.src_x
+            << ", band row " << j;
+      }
+      guarded_buffer_free(&buffer);
+    }
+    sized_record_free(&page);
   }
 }
 

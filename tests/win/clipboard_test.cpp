@@ -326,7 +326,8 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
 // The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
 std::vector<uint32_t> painted_page(DisplayImage* image) {
   PaintTarget target = paint_target_new(image->header.biWidth, image->header.biHeight, 0);
-  image_draw(image, target.dc, 0, 0, target.width, target.height, 0, 0);
+  image_draw(image, target.dc, draw_screen_of(target.dc), 0, 0, target.width, target.height, 0,
+             0);
   std::vector<uint32_t> page;
   for (int32_t y = 0; y < target.height; y++) {
     for (int32_t x = 0; x < target.width; x++) page.push_back(paint_target_pixel(target, x, y));

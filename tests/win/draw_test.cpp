@@ -134,15 +134,22 @@ void expect_block_painted(const Bitmap& bitmap, const PaintTarget& target, const
   }
 }
 
-void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block) {
-  image_draw(bitmap.image, target.dc, block.dest_x, block.dest_y, block.width, block.height,
-             block.src_x, block.src_row);
+// Every screen paints the same pixels: a palette screen from the bitmap's
+// own rows, one without a palette from 32-bit rows.
+const DrawScreen SCREENS[] = {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX};
+
+void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block,
+                DrawScreen screen) {
+  image_draw(bitmap.image, target.dc, screen, block.dest_x, block.dest_y, block.width,
+             block.height, block.src_x, block.src_row);
 }
 
 struct Call {
   int y;
   UINT lines;
   const void* bits;
+  int src_x;
+  LONG dib_width;
 };
 
 std::vector<Call> g_calls;
@@ -150,7 +157,7 @@ std::vector<Call> g_calls;
 int WINAPI counting_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, int src_x,
                                  int src_y, UINT start_scan, UINT scan_lines, const void* bits,
                                  const BITMAPINFO* info, UINT colour_use) {
-  g_calls.push_back({y, scan_lines, bits});
+  g_calls.push_back({y, scan_lines, bits, src_x, info->bmiHeader.biWidth});
   return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
                            info, colour_use);
 }
@@ -177,14 +184,16 @@ TEST_F(ImageDraw, PaintsEverySupportedFormatInThePredictedColours) {
       RGB8 | LOW, RGB8 | LOW | FMT_FILLER_LAST, RGB8, RGB8 | LOW | FMT_EXTRA_LAST,
       RGB8 | FMT_EXTRA_FIRST, CMYK8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8,
       (RGB8 | LOW) & ~FMT_BOTTOM_ROW_FIRST, RGB8 & ~FMT_BOTTOM_ROW_FIRST};
-  for (uint32_t format : formats) {
-    Bitmap bitmap = new_bitmap(format, 13, 9);
-    PaintTarget target = paint_target_new(19, 14, BACKGROUND);
-    const Block block = {2, 3, 13, 9, 0, 0};
-    draw_block(bitmap, target, block);
-    expect_block_painted(bitmap, target, block);
-    paint_target_free(&target);
-    free_bitmap(&bitmap);
+  for (DrawScreen screen : SCREENS) {
+    for (uint32_t format : formats) {
+      Bitmap bitmap = new_bitmap(format, 13, 9);
+      PaintTarget target = paint_target_new(19, 14, BACKGROUND);
+      const Block block = {2, 3, 13, 9, 0, 0};
+      draw_block(bitmap, target, block, screen);
+      expect_block_painted(bitmap, target, block);
+      paint_target_free(&target);
+      free_bitmap(&bitmap);
+    }
   }
 }
 
@@ -197,15 +206,17 @@ TEST_F(ImageDraw, PaintsOnlyTheBlockAtTheEdgesAndInTheMiddle) {
       {1, 2, 9, 7, 11, 6},    // middle
       {4, 4, 1, 1, 15, 10},   // one pixel
   };
-  for (uint32_t format : {RGB8 | LOW, CMYK8, FMT_NATIVE | FMT_DEPTH_4, NATIVE8, NATIVE16}) {
-    Bitmap bitmap = new_bitmap(format, 33, 20);
-    for (const Block& block : blocks) {
-      PaintTarget target = paint_target_new(16, 14, BACKGROUND);
-      draw_block(bitmap, target, block);
-      expect_block_painted(bitmap, target, block);
-      paint_target_free(&target);
+  for (DrawScreen screen : SCREENS) {
+    for (uint32_t format : {RGB8 | LOW, CMYK8, FMT_NATIVE | FMT_DEPTH_4, NATIVE8, NATIVE16}) {
+      Bitmap bitmap = new_bitmap(format, 33, 20);
+      for (const Block& block : blocks) {
+        PaintTarget target = paint_target_new(16, 14, BACKGROUND);
+        draw_block(bitmap, target, block, screen);
+        expect_block_painted(bitmap, target, block);
+        paint_target_free(&target);
+      }
+      free_bitmap(&bitmap);
     }
-    free_bitmap(&bitmap);
   }
 }
 
@@ -217,7 +228,7 @@ struct BandCase {
   std::vector<UINT> bands;
 };
 
-TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
+TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytesOnAPaletteScreen) {
   const BandCase cases[] = {
       {"8-bit, 2000 rows a band", NATIVE8, 1000, 600, 1000, 600, {600}},
       {"24-bit, 666 rows a band", RGB8 | LOW, 1000, 1500, 3000, 1500, {666, 666, 168}},
@@ -229,7 +240,7 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw(bitmap.image, target.dc, 0, 0, c.width, c.block_height, 0, 0);
+    image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, c.width, c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -249,10 +260,85 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytes) {
   }
 }
 
+// On a screen without a palette GDI is given bands of 32-bit rows made of
+// the drawn columns only, read from their first column; the interpreter's
+// 32-bit rows go as they are, in bands of about two million bytes.
+TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette) {
+  struct Case {
+    const char* what;
+    uint32_t format;
+    int32_t width, height;
+    int32_t src_x, block_width;
+    std::vector<UINT> bands;
+    bool converted;
+  };
+  const Case cases[] = {
+      {"1000 of 1300 columns, 8-bit palette", NATIVE8, 1300, 300, 150, 1000, {65, 65, 65, 65, 40},
+       true},
+      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 100, 0, 1920, {34, 34, 32}, true},
+      {"CMYK from column 5", CMYK8, 64, 20, 5, 40, {20}, true},
+      {"32-bit rows as they are", RGB8 | LOW | FMT_FILLER_LAST, 1920, 300, 20, 1900, {260, 40},
+       false},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
+    PaintTarget target = paint_target_new(8, 8, BACKGROUND);
+    g_calls.clear();
+    image_draw(bitmap.image, target.dc, DRAW_SCREEN_BGRX, 0, 0, c.block_width, c.height, c.src_x,
+               0);
+    std::vector<UINT> bands;
+    int32_t y = 0;
+    for (const Call& call : g_calls) {
+      bands.push_back(call.lines);
+      EXPECT_EQ(call.y, y) << c.what;
+      EXPECT_EQ(inside_bitmap(bitmap, call.bits), !c.converted) << c.what;
+      EXPECT_EQ(call.src_x, c.converted ? 0 : c.src_x) << c.what;
+      EXPECT_EQ(call.dib_width, c.converted ? c.block_width : c.width) << c.what;
+      y += static_cast<int32_t>(call.lines);
+    }
+    EXPECT_EQ(bands, c.bands) << c.what;
+    paint_target_free(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
+// A page wider and taller than the window, scrolled: the block from each
+// position shows its own pixels, from a column within a packed byte, word
+// or pixel, up to the page's right and bottom edges.
+TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
+  const uint32_t formats[] = {
+      FMT_NATIVE | FMT_DEPTH_1, FMT_NATIVE | FMT_DEPTH_4, NATIVE8, FMT_GRAY | FMT_DEPTH_4,
+      NATIVE16 | LOW, NATIVE16 | FMT_RGB565, RGB8, RGB8 | LOW, RGB8 | LOW | FMT_FILLER_LAST,
+      CMYK8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8};
+  constexpr int32_t PAGE_WIDTH = 300, PAGE_HEIGHT = 40, VIEW_WIDTH = 64, VIEW_HEIGHT = 24;
+  const struct {
+    int32_t src_x, src_row;
+  } positions[] = {{0, 0},
+                   {1, 1},
+                   {3, 7},
+                   {117, 9},
+                   {PAGE_WIDTH - VIEW_WIDTH, 0},
+                   {PAGE_WIDTH - VIEW_WIDTH, PAGE_HEIGHT - VIEW_HEIGHT}};
+  for (DrawScreen screen : SCREENS) {
+    for (uint32_t format : formats) {
+      Bitmap bitmap = new_bitmap(format, PAGE_WIDTH, PAGE_HEIGHT);
+      PaintTarget target = paint_target_new(VIEW_WIDTH, VIEW_HEIGHT, BACKGROUND);
+      for (const auto& position : positions) {
+        const Block block = {0, 0, VIEW_WIDTH, VIEW_HEIGHT, position.src_x, position.src_row};
+        paint_target_fill(&target, BACKGROUND);
+        draw_block(bitmap, target, block, screen);
+        expect_block_painted(bitmap, target, block);
+      }
+      paint_target_free(&target);
+      free_bitmap(&bitmap);
+    }
+  }
+}
+
 TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
   Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
   PaintTarget target = paint_target_new(12, 6, BACKGROUND);
-  image_draw(bitmap.image, target.dc, 0, 0, 12, 1, 0, 0);
+  image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, 12, 1, 0, 0);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].bits, bitmap.image->image + 5 * bitmap.image->raster);
   expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
@@ -274,21 +360,24 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
          image_setup_bitmap(image, 6, 4, 20, FMT_GRAY | FMT_DEPTH_16, image->image);
        }, 4},
   };
-  for (const Case& c : cases) {
-    Bitmap bitmap = new_bitmap(RGB8 | LOW, 6, 4);
-    c.spoil(bitmap.image);
-    PaintTarget target = paint_target_new(8, 6, BACKGROUND);
-    g_calls.clear();
-    image_draw(bitmap.image, target.dc, 0, 0, 6, c.height, 0, 0);
-    EXPECT_TRUE(g_calls.empty()) << c.what;
-    expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
-    paint_target_free(&target);
-    free_bitmap(&bitmap);
+  for (DrawScreen screen : SCREENS) {
+    for (const Case& c : cases) {
+      Bitmap bitmap = new_bitmap(RGB8 | LOW, 6, 4);
+      c.spoil(bitmap.image);
+      PaintTarget target = paint_target_new(8, 6, BACKGROUND);
+      g_calls.clear();
+      image_draw(bitmap.image, target.dc, screen, 0, 0, 6, c.height, 0, 0);
+      EXPECT_TRUE(g_calls.empty()) << c.what;
+      expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
+      paint_target_free(&target);
+      free_bitmap(&bitmap);
+    }
   }
 }
 
 // The interpreter's rows are shorter than DIB rows, and the last one ends
-// at an inaccessible page: each row goes through the row buffer.
+// at an inaccessible page: on a palette screen each row goes through the row
+// buffer.
 TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   struct Case {
     uint32_t format;
@@ -297,7 +386,7 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
     Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
     PaintTarget target = paint_target_new(7, 6, BACKGROUND);
-    image_draw(bitmap.image, target.dc, 1, 1, c.width, 4, 0, 0);
+    image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 1, 1, c.width, 4, 0, 0);
     EXPECT_EQ(g_calls.size(), 4u);
     for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
     expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
@@ -308,15 +397,17 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
 }
 
 TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
-  Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
-  PaintTarget target = paint_target_new(16, 4, BACKGROUND);
-  const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
-  image_draw(bitmap.image, target.dc, 0, 0, 16, 4, 0, 0);
-  EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
-  EXPECT_NE(before, bitmap.image->palette);
-  expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});
-  paint_target_free(&target);
-  free_bitmap(&bitmap);
+  for (DrawScreen screen : SCREENS) {
+    Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
+    PaintTarget target = paint_target_new(16, 4, BACKGROUND);
+    const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
+    image_draw(bitmap.image, target.dc, screen, 0, 0, 16, 4, 0, 0);
+    EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
+    EXPECT_NE(before, bitmap.image->palette);
+    expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});
+    paint_target_free(&target);
+    free_bitmap(&bitmap);
+  }
 }
 
 }  // namespace

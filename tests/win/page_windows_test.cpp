@@ -470,10 +470,11 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   printf("%d windows compared\n", compared_);
 }
 
-// The page drawn whole in this process, as a window paints it, from the
-// rows the stand-in lays out in the rule's format; the count of pixels that
-// differ from the rule, and where the first one is.
-::testing::AssertionResult paints_as_rule(const PageFile& file, const FormatRule& rule) {
+// The page drawn whole in this process, as a window on `screen` paints it,
+// from the rows the stand-in lays out in the rule's format; the count of
+// pixels that differ from the rule, and where the first one is.
+::testing::AssertionResult paints_as_rule(const PageFile& file, const FormatRule& rule,
+                                          DrawScreen screen) {
   Picture picture = {};
   char message[256] = "";
   if (pnm_read_file(file.path.c_str(), &picture, message, sizeof message) != 0)
@@ -482,7 +483,7 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   picture_free(&picture);
   const NetpbmPage& page = file.page;
   PaintTarget target = paint_target_new(page.width, page.height, BACKGROUND);
-  image_draw(record.image, target.dc, 0, 0, page.width, page.height, 0, 0);
+  image_draw(record.image, target.dc, screen, 0, 0, page.width, page.height, 0, 0);
   int32_t wrong = 0, first_x = 0, first_y = 0;
   for (int32_t y = 0; y < page.height; ++y) {
     for (int32_t x = 0; x < page.width; ++x) {
@@ -498,22 +499,31 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
 }
 
 // Every format the stand-in renders, every page: the program's paint of the
-// stand-in's rows against the format's rule, without a run.
+// stand-in's rows against the format's rule, without a run, on a screen
+// without a palette and on one with.
 TEST_F(PageWindows, EveryPageInEveryFormatTheStandinRendersPaintsItsFormatsColours) {
   const std::vector<PageFile> pages = every_page();
   const auto check_pages = [&](const FormatRule& rule) {
-    for (const PageFile& file : pages)
-      EXPECT_TRUE(paints_as_rule(file, rule)) << rule.name << ": " << file.path;
+    for (DrawScreen screen : {DRAW_SCREEN_BGRX, DRAW_SCREEN_PALETTE}) {
+      for (const PageFile& file : pages) {
+        EXPECT_TRUE(paints_as_rule(file, rule, screen))
+            << rule.name << ": " << file.path << ", screen " << screen;
+      }
+    }
   };
   for (const FormatRule& rule : RGB_FORMATS) check_pages(rule);
   for (const FormatRule& rule : OTHER_FORMATS) check_pages(rule);
 }
 
-// The large sample page in a window smaller than the page, scrolled to each
-// corner by the scroll bars, in formats whose rows start at a column within
-// a packed byte or word: drawn directly, and converted. The image-view and
+WPARAM thumb_at(int32_t position) { return MAKEWPARAM(SB_THUMBPOSITION, position); }
+
+// The large sample page in a window smaller than the page, scrolled by the
+// scroll bars to each corner, then by the scroll boxes to places between
+// them and from each a few pixels on, so that a small scroll paints only the
+// strips it uncovers, in formats whose rows start at a column within a
+// packed byte or word: drawn directly, and converted. The image-view and
 // draw tests scroll and paint blocks of the other formats in this process.
-TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
+TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerAndPlacesBetweenWhenScrolledThere) {
   const PageFile file = page_file(sample_page_path("large_page.ppm"));
   const uint32_t words[] = {NATIVE16 | LOW, FMT_GRAY | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST,
                             FMT_CMYK | FMT_DEPTH_1 | FMT_BOTTOM_ROW_FIRST};
@@ -527,8 +537,8 @@ TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
     GetClientRect(hwnd, &client);
     const int32_t right = file.page.width - client.right;
     const int32_t bottom = file.page.height - client.bottom;
-    ASSERT_GT(right, 0);
-    ASSERT_GT(bottom, 0);
+    ASSERT_GT(right, 1001);
+    ASSERT_GT(bottom, 230);
     const struct {
       const char* name;
       WPARAM horizontal, vertical;
@@ -538,6 +548,10 @@ TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerWhenScrolledThere) {
         {"top right", SB_RIGHT, SB_TOP, right, 0},
         {"bottom right", SB_RIGHT, SB_BOTTOM, right, bottom},
         {"bottom left", SB_LEFT, SB_BOTTOM, 0, bottom},
+        {"between the corners", thumb_at(333), thumb_at(217), 333, 217},
+        {"a few pixels right and down", thumb_at(340), thumb_at(230), 340, 230},
+        {"near the top right", thumb_at(1001), thumb_at(5), 1001, 5},
+        {"a few pixels left and down", thumb_at(998), thumb_at(6), 998, 6},
     };
     for (const auto& corner : corners) {
       SendMessageA(hwnd, WM_HSCROLL, corner.horizontal, 0);

@@ -89,7 +89,7 @@ void pick_separations(DisplayImage* image, std::mt19937* generator) {
 }
 
 // A block inside the bitmap, painted somewhere in or partly out of the target.
-void paint_random_block(DisplayImage* image, HDC dc, std::mt19937* generator) {
+void paint_random_block(DisplayImage* image, HDC dc, DrawScreen screen, std::mt19937* generator) {
   const int32_t width = image->header.biWidth;
   const int32_t height = image->header.biHeight;
   const int32_t src_x = pick_between(generator, 0, width - 1);
@@ -98,7 +98,7 @@ void paint_random_block(DisplayImage* image, HDC dc, std::mt19937* generator) {
   const int32_t block_height = pick_between(generator, 1, height - src_row);
   const int32_t dest_x = pick_between(generator, -TARGET_WIDTH / 2, TARGET_WIDTH);
   const int32_t dest_y = pick_between(generator, -TARGET_HEIGHT / 2, TARGET_HEIGHT);
-  image_draw(image, dc, dest_x, dest_y, block_width, block_height, src_x, src_row);
+  image_draw(image, dc, screen, dest_x, dest_y, block_width, block_height, src_x, src_row);
 }
 
 // A copy of a page with pixel columns carries the page's size; there is
@@ -168,12 +168,16 @@ TEST(RandomBitmaps, AnySizeCallIsPaintedAndCopiedWithinItsBitmapWithoutLeakingGd
     pick_separations(image, &generator);
     ++(accepted ? counts.accepted : counts.refused);
     if (accepted && call.width > 0 && call.height > 0) {
-      for (int32_t i = 0; i < BLOCKS_PER_PAGE; ++i)
-        paint_random_block(image, target.dc, &generator);
+      // The blocks take turns at either kind of screen.
+      for (int32_t i = 0; i < BLOCKS_PER_PAGE; ++i) {
+        const DrawScreen screen = i % 2 == 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
+        paint_random_block(image, target.dc, screen, &generator);
+      }
       counts.blocks += BLOCKS_PER_PAGE;
     } else if (!accepted) {
       paint_target_fill(&target, BACKGROUND);
-      image_draw(image, target.dc, 0, 0, TARGET_WIDTH, TARGET_HEIGHT, 0, 0);
+      image_draw(image, target.dc, draw_screen_of(target.dc), 0, 0, TARGET_WIDTH, TARGET_HEIGHT, 0,
+                 0);
       ASSERT_TRUE(target_is_clear(target))
           << std::hex << call.format << std::dec << " " << call.width << "x" << call.height
           << " raster " << call.raster;
