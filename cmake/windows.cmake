@@ -121,3 +121,8 @@ foreach(source ${windows_bench_sources})
   add_executable(win_${stem} ${source})
   target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support)
 endforeach()
+# The plain Win32 program whose launch the paint benchmark compares with
+# the program's.
+add_executable(win_plain_window WIN32 bench/win/plain_window.cpp)
+target_link_libraries(win_plain_window PRIVATE gdi32 user32)
+add_dependencies(win_paint_bench win_plain_window tavrelc TVRLDLL64)

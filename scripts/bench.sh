@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks and prints their ratios: row conversion on
-# the host (Google Benchmark, medians of repetitions), then painting whole
-# pages under Wine. BENCH_REPETITIONS sets the repetitions (at least 3);
-# BENCH_NATIVE_ONLY=1 runs the row conversion alone.
+# Builds and runs the benchmarks and prints their ratios and whether each
+# goal is met: row conversion on the host (Google Benchmark, medians of
+# repetitions), then under Wine painting pages, whole, scrolled and zoomed,
+# and the program's launch to its first page. The machine's load comes
+# first, as every figure moves with it. BENCH_REPETITIONS sets the repetitions (at least 3); BENCH_NATIVE_ONLY=1
+# runs the row conversion alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${BENCH_REPETITIONS:-5}
@@ -14,6 +16,7 @@ if [ "${BENCH_NATIVE_ONLY:-0}" = 0 ]; then
   cmake --build --preset windows --target win_paint_bench >/dev/null
 fi
 
+echo "load: $(uptime)"
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 build/bench/bin/convert_bench --benchmark_repetitions="$repetitions" \

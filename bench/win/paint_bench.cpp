@@ -1,11 +1,10 @@
-// Painting a full 1920 x 1080 page into a 32-bit DIB section, as the image
-// window's repaint does: each converted format against the same page drawn
-// directly as 24-bit rows, and each direct format's bands against one
-// SetDIBitsToDevice call for the whole page; then painting at a zoom: a
-// 600 dpi letter page fitted into a window against copying its bytes, a
-// window zoomed in against the direct 32-bit paint of the same window, and
-// each wheel step's paint of that page. Prints the median of the
-// repetitions and the ratios; scripts/bench.sh runs it under Wine.
+// Painting pages into a 32-bit DIB section as the image window's repaint
+// does, painting them at a zoom, and the program's launch to its first page;
+// scripts/bench.sh runs it under Wine. Pages are painted on a screen without
+// a palette, as 32-bit rows, and the way a palette screen takes them, the
+// program's path before it painted 32-bit rows. Each time is a median of
+// repetitions, each ratio the median of the ratios of paints timed side by
+// side; every goal is printed as met or missed.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,35 +13,83 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
+#include "launch_page.h"
 #include "render/bitmap_setup_win.h"
-#include "render/draw.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
+#include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
+#include "support/win/process.h"
+#include "support/win/settings_key.h"
 
 namespace {
 
-constexpr int32_t WIDTH = 1920;
-constexpr int32_t HEIGHT = 1080;
-constexpr int32_t DEFAULT_REPETITIONS = 7;
-constexpr int32_t PAINTS_PER_REPETITION = 4;
-constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
-constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
-constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
-constexpr uint32_t DIRECT_24 = RGB8 | LOW;
-constexpr uint32_t DIRECT_32 = RGB8 | LOW | FMT_FILLER_LAST;
+constexpr int32_t PAGE_WIDTH = 1920;
+constexpr int32_t PAGE_HEIGHT = 1080;
+constexpr int32_t LARGE_WIDTH = 4000;
+constexpr int32_t LARGE_HEIGHT = 3000;
+constexpr int32_t VIEW_WIDTH = 1000;
+constexpr int32_t VIEW_HEIGHT = 800;
+constexpr int32_t SCROLL_X = 1500;
+constexpr int32_t SCROLL_Y = 1100;
 // A letter page at 600 dpi, and the window it is fitted into.
 constexpr int32_t LETTER_WIDTH = 5100;
 constexpr int32_t LETTER_HEIGHT = 6600;
 constexpr int32_t FIT_WIDTH = 1000;
 constexpr int32_t FIT_HEIGHT = 1300;
+constexpr int32_t DEFAULT_REPETITIONS = 7;
+constexpr int32_t PAINTS_PER_REPETITION = 4;
+constexpr DWORD LAUNCH_TIMEOUT_MS = 60000;
+constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
+constexpr uint32_t BGRX32 = RGB8 | LOW | FMT_FILLER_LAST;
+
+// Goals, as multiples of the 32-bit page painted directly, and as speed-ups
+// over the palette screen's path.
+constexpr double PAGE_GOAL = 1.5;
+constexpr double SEPARATIONS_PAGE_GOAL = 3.0;
+constexpr double SLOW_BEFORE = 5.0;  // a format this many times the floor or more ...
+constexpr double SLOW_SPEED_UP_GOAL = 4.0;  // ... is to be this many times faster
+constexpr double SCROLLED_GOAL = 1.3;
+constexpr double FIT_PAGE_GOAL = 3.0;
+constexpr double ZOOM_IN_GOAL = 1.5;
+constexpr double LAUNCH_GOAL = 1.3;
 
 int g_device;
 int32_t g_repetitions = DEFAULT_REPETITIONS;
+
+struct Case {
+  const char* name;
+  uint32_t format;
+};
+
+const Case FORMATS[] = {
+    {"native1", FMT_NATIVE | FMT_DEPTH_1},
+    {"native4", FMT_NATIVE | FMT_DEPTH_4},
+    {"native8", FMT_NATIVE | FMT_DEPTH_8},
+    {"gray1", FMT_GRAY | FMT_DEPTH_1},
+    {"gray4", FMT_GRAY | FMT_DEPTH_4},
+    {"gray8", FMT_GRAY | FMT_DEPTH_8},
+    {"rgb555_low_first", NATIVE16 | LOW},
+    {"rgb565_low_first", NATIVE16 | LOW | FMT_RGB565},
+    {"rgb555_high_first", NATIVE16},
+    {"rgb565_high_first", NATIVE16 | FMT_RGB565},
+    {"rgb8_blue_first", RGB8 | LOW},
+    {"rgb8_red_first", RGB8},
+    {"rgb8_extra_first", RGB8 | FMT_EXTRA_FIRST},
+    {"rgb8_blue_first_extra_last", RGB8 | LOW | FMT_EXTRA_LAST},
+    {"cmyk8", FMT_CMYK | FMT_DEPTH_8},
+    {"cmyk1", FMT_CMYK | FMT_DEPTH_1},
+    {"separation_cmyk_4_spots", FMT_SEPARATION | FMT_DEPTH_8},
+};
+
+bool is_separations(uint32_t format) { return (format & FMT_COLOR_MASK) == FMT_SEPARATION; }
 
 struct Page {
   std::vector<uint8_t> pixels;
@@ -51,7 +98,7 @@ struct Page {
 
 // A page of random pixels, set up as the size call does; the separation
 // format gets the four process colorants and four three-ink spot colours.
-Page new_page(uint32_t format, int32_t width = WIDTH, int32_t height = HEIGHT) {
+Page new_page(uint32_t format, int32_t width, int32_t height) {
   FormatInfo info;
   format_describe(format, &info);
   const int32_t raster = (info.source_bits * width + 31) / 32 * 4;
@@ -63,7 +110,7 @@ Page new_page(uint32_t format, int32_t width = WIDTH, int32_t height = HEIGHT) {
   page.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   page.image->device = &g_device;
   image_setup_bitmap(page.image, width, height, raster, format, page.pixels.data());
-  if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
+  if (is_separations(format)) {
     const uint16_t amounts[SEPARATION_COUNT][4] = {
         {65535, 0, 0, 0},       {0, 65535, 0, 0},         {0, 0, 65535, 0},
         {0, 0, 0, 65535},       {0, 40000, 52000, 1200},  {61000, 9000, 0, 3000},
@@ -81,34 +128,19 @@ void free_page(Page* page) {
   free(page->image);
 }
 
-void paint_page(DisplayImage* image, HDC dc) {
-  image_draw(image, dc, DRAW_SCREEN_PALETTE, 0, 0, WIDTH, HEIGHT, 0, 0);
+typedef std::function<void()> Work;
+
+// A paint of the block of a page from (src_x, src_row) at the target's top
+// left.
+Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int32_t src_row,
+                 int32_t width, int32_t height) {
+  DisplayImage* image = page.image;
+  return [=] { image_draw(image, dc, screen, 0, 0, width, height, src_x, src_row); };
 }
 
-// The whole page in one call, as a reference for the bands.
-void paint_page_at_once(DisplayImage* image, HDC dc) {
-  DrawBitmapInfo info;
-  const int32_t colour_use = draw_describe(image, HEIGHT, &info);
-  HPALETTE previous = nullptr;
-  if (colour_use == DRAW_PAL_COLOURS && image->palette) {
-    previous = SelectPalette(dc, image->palette, FALSE);
-    RealizePalette(dc);
-  }
-  SetDIBitsToDevice(dc, 0, 0, WIDTH, HEIGHT, 0, 0, 0, HEIGHT, image->image,
-                    reinterpret_cast<const BITMAPINFO*>(&info), static_cast<UINT>(colour_use));
-  if (previous) SelectPalette(dc, previous, FALSE);
-}
-
-// The direct 24-bit page handed over one row per call, as converted rows
-// are: the least a converted page can cost.
-void paint_page_row_by_row(DisplayImage* image, HDC dc) {
-  DrawBitmapInfo info;
-  const int32_t colour_use = draw_describe(image, 1, &info);
-  for (int32_t row = 0; row < HEIGHT; ++row) {
-    const uint8_t* bits = image->image + draw_band_offset(image, row, 1);
-    SetDIBitsToDevice(dc, 0, row, WIDTH, 1, 0, 0, 0, 1, bits,
-                      reinterpret_cast<const BITMAPINFO*>(&info), static_cast<UINT>(colour_use));
-  }
+Work paint_whole(const Page& page, HDC dc, DrawScreen screen) {
+  return paint_block(page, dc, screen, 0, 0, page.image->header.biWidth,
+                     page.image->header.biHeight);
 }
 
 double now_microseconds() {
@@ -117,9 +149,6 @@ double now_microseconds() {
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
 }
-
-typedef void (*PaintFunction)(DisplayImage*, HDC);
-typedef std::function<void()> Work;
 
 double time_work(const Work& work) {
   const double start = now_microseconds();
@@ -133,83 +162,284 @@ double median_of(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-struct Measure {
-  double time;       // median microseconds of one paint
-  double reference;  // the same for the reference paint
-  double ratio;      // median of the ratios of paints timed side by side
-};
+// The median of the ratios of times taken in the same repetitions.
+double median_ratio(const std::vector<double>& times, const std::vector<double>& references) {
+  std::vector<double> ratios;
+  for (size_t r = 0; r < times.size(); ++r) ratios.push_back(times[r] / references[r]);
+  return median_of(ratios);
+}
 
-// Times a piece of work and its reference in turn, so that a change in the
-// machine's load touches both alike.
-Measure measure_work(const Work& work, const Work& reference) {
-  work();
-  reference();
-  std::vector<double> times, references, ratios;
-  for (int32_t r = 0; r < g_repetitions; ++r) {
-    times.push_back(time_work(work));
-    references.push_back(time_work(reference));
-    ratios.push_back(times.back() / references.back());
+// Each piece of work's times, one a repetition.
+struct Timing {
+  std::vector<std::vector<double>> times;  // [work][repetition]
+
+  double time(size_t work) const { return median_of(times[work]); }
+  double ratio(size_t work, size_t reference) const {
+    return median_ratio(times[work], times[reference]);
   }
-  return {median_of(times), median_of(references), median_of(ratios)};
-}
-
-Measure measure(PaintFunction paint, DisplayImage* image, PaintFunction reference_paint,
-                DisplayImage* reference_image, HDC dc) {
-  return measure_work([&] { paint(image, dc); }, [&] { reference_paint(reference_image, dc); });
-}
-
-struct Case {
-  const char* name;
-  uint32_t format;
 };
 
-void print_row(const char* kind, const char* name, const Measure& m, const char* reference,
-               double goal) {
-  printf("%-8s %-28s %7.0f us  %-24s %7.0f us  %5.2fx  goal %.1fx %s\n", kind, name, m.time,
-         reference, m.reference, m.ratio, goal, m.ratio <= goal ? "met" : "MISSED");
+// Times the pieces of work in turn, each repetition all of them, so that a
+// change in the machine's load touches them alike.
+Timing time_side_by_side(const std::vector<Work>& works) {
+  Timing timing;
+  timing.times.resize(works.size());
+  for (const Work& work : works) work();
+  for (int32_t r = 0; r < g_repetitions; ++r) {
+    for (size_t i = 0; i < works.size(); ++i) timing.times[i].push_back(time_work(works[i]));
+  }
+  return timing;
 }
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Each format's whole page painted as 32-bit rows, against the 32-bit page
+// handed over directly, and against the same page on the palette screen's
+// path.
+void compare_whole_pages(HDC dc) {
+  printf("\nwhole %d x %d page: as 32-bit rows (now) and as a palette screen takes it (before),\n"
+         "each against the 32-bit page handed to GDI as it is (floor)\n",
+         PAGE_WIDTH, PAGE_HEIGHT);
+  printf("%-28s %9s %9s %9s %8s %6s %-6s %8s %8s %-6s\n", "format", "floor us", "before us",
+         "now us", "x floor", "goal", "", "before x", "speed-up", "goal");
+  enum { FLOOR, BEFORE, NOW };
+  Page floor = new_page(BGRX32, PAGE_WIDTH, PAGE_HEIGHT);
+  for (const Case& c : FORMATS) {
+    Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
+    const Timing timing = time_side_by_side({paint_whole(floor, dc, DRAW_SCREEN_BGRX),
+                                             paint_whole(page, dc, DRAW_SCREEN_PALETTE),
+                                             paint_whole(page, dc, DRAW_SCREEN_BGRX)});
+    const double now = timing.ratio(NOW, FLOOR);
+    const double before = timing.ratio(BEFORE, FLOOR);
+    const double speed_up = timing.ratio(BEFORE, NOW);
+    const double page_goal = is_separations(c.format) ? SEPARATIONS_PAGE_GOAL : PAGE_GOAL;
+    const double speed_up_goal = before >= SLOW_BEFORE ? SLOW_SPEED_UP_GOAL : 1.0;
+    printf("%-28s %9.0f %9.0f %9.0f %7.2fx %5.1fx %-6s %7.1fx %7.1fx %5.1fx %s\n", c.name,
+           timing.time(FLOOR), timing.time(BEFORE), timing.time(NOW), now, page_goal,
+           verdict(now <= page_goal), before, speed_up, speed_up_goal,
+           verdict(speed_up >= speed_up_goal));
+    free_page(&page);
+  }
+  free_page(&floor);
+}
+
+// A large page scrolled into a window against a page of the window's size.
+void compare_scrolled_pages(HDC dc) {
+  printf("\n%d x %d page scrolled to %d,%d in a %d x %d window, against a %d x %d page\n",
+         LARGE_WIDTH, LARGE_HEIGHT, SCROLL_X, SCROLL_Y, VIEW_WIDTH, VIEW_HEIGHT, VIEW_WIDTH,
+         VIEW_HEIGHT);
+  printf("%-28s %9s %11s %8s %6s\n", "format", "small us", "scrolled us", "ratio", "goal");
+  enum { SMALL, SCROLLED };
+  std::vector<Case> formats = {{"rgb8_blue_first_filler_last", BGRX32}};
+  formats.insert(formats.end(), std::begin(FORMATS), std::end(FORMATS));
+  for (const Case& c : formats) {
+    Page small = new_page(c.format, VIEW_WIDTH, VIEW_HEIGHT);
+    Page large = new_page(c.format, LARGE_WIDTH, LARGE_HEIGHT);
+    const Timing timing = time_side_by_side(
+        {paint_whole(small, dc, DRAW_SCREEN_BGRX),
+         paint_block(large, dc, DRAW_SCREEN_BGRX, SCROLL_X, SCROLL_Y, VIEW_WIDTH, VIEW_HEIGHT)});
+    const double ratio = timing.ratio(SCROLLED, SMALL);
+    printf("%-28s %9.0f %11.0f %7.2fx %5.1fx %s\n", c.name, timing.time(SMALL),
+           timing.time(SCROLLED), ratio, SCROLLED_GOAL, verdict(ratio <= SCROLLED_GOAL));
+    free_page(&large);
+    free_page(&small);
+  }
+}
+
+// --- Painting at a zoom ---------------------------------------------------------
 
 // A window of width x height showing the page at `ratio` from its top-left
 // corner, painted whole.
-void paint_zoomed(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t width, int32_t height) {
-  image_draw_scaled(image, dc, ratio, 0, 0, std::min(width, scale_size(ratio, image->header.biWidth)),
-                    std::min(height, scale_size(ratio, image->header.biHeight)), 0, 0);
+Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int32_t height) {
+  DisplayImage* image = page.image;
+  const int32_t shown_width = std::min(width, scale_size(ratio, image->header.biWidth));
+  const int32_t shown_height = std::min(height, scale_size(ratio, image->header.biHeight));
+  return [=] { image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0); };
 }
 
-// Fit Page reads the whole page once; copying its bytes is the floor.
-void bench_fit_page() {
-  Page letter = new_page(DIRECT_24, LETTER_WIDTH, LETTER_HEIGHT);
+void print_zoom_row(const char* name, const Timing& timing, const char* reference, double goal) {
+  const double ratio = timing.ratio(0, 1);
+  printf("%-28s %9.0f  %-24s %9.0f %7.2fx %5.1fx %s\n", name, timing.time(0), reference,
+         timing.time(1), ratio, goal, verdict(ratio <= goal));
+}
+
+// Fit Page reads the whole page once, so copying its bytes is the floor;
+// zoomed in, a window's paint reads a part of the page and makes every
+// screen pixel, against the direct 32-bit paint of the window. Then each
+// wheel step's paint of the fitted page, from the smallest up to 1:1.
+void compare_zoomed_pages(HDC dc) {
+  printf("\npainting at a zoom\n");
+  printf("%-28s %9s  %-24s %9s %8s %6s\n", "paint", "us", "reference", "us", "ratio", "goal");
+  Page window = new_page(BGRX32, PAGE_WIDTH, PAGE_HEIGHT);
+  for (int32_t factor : {2, 4}) {
+    char name[64];
+    snprintf(name, sizeof name, "zoom_in_%dx_window", factor);
+    const Work zoomed = paint_zoomed(window, dc, {factor, 1}, PAGE_WIDTH, PAGE_HEIGHT);
+    print_zoom_row(name, time_side_by_side({zoomed, paint_whole(window, dc, DRAW_SCREEN_BGRX)}),
+                   "direct 32-bit window", ZOOM_IN_GOAL);
+  }
+  free_page(&window);
+  Page letter = new_page(RGB8 | LOW, LETTER_WIDTH, LETTER_HEIGHT);
   std::vector<uint8_t> copy(letter.pixels.size());
   PaintTarget target = paint_target_new(FIT_WIDTH, FIT_HEIGHT, 0);
   const ScaleRatio fit = {10, 51};  // 1000 / 5100 in lowest terms, as the window uses it
-  print_row("zoom", "fit_page_600dpi_letter",
-            measure_work([&] { paint_zoomed(letter.image, target.dc, fit, FIT_WIDTH, FIT_HEIGHT); },
-                         [&] { memcpy(copy.data(), letter.pixels.data(), copy.size()); }),
-            "memcpy of the page", 3.0);
-  // Each wheel step's paint of the same window, from the smallest up to 1:1.
-  const ScaleRatio steps[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4}, {1, 3}, {1, 2}, {2, 3}, {1, 1}};
+  const Work copy_page = [&] { memcpy(copy.data(), letter.pixels.data(), copy.size()); };
+  print_zoom_row("fit_page_600dpi_letter",
+                 time_side_by_side(
+                     {paint_zoomed(letter, target.dc, fit, FIT_WIDTH, FIT_HEIGHT), copy_page}),
+                 "memcpy of the page", FIT_PAGE_GOAL);
+  const ScaleRatio steps[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4},
+                              {1, 3},  {1, 2},  {2, 3}, {1, 1}};
   for (const ScaleRatio& step : steps) {
-    const double time = time_work([&] { paint_zoomed(letter.image, target.dc, step, FIT_WIDTH, FIT_HEIGHT); });
-    printf("%-8s %-28s %7.0f us  step %d/%d\n", "step", "wheel_step_600dpi_letter", time, step.num,
-           step.den);
+    const double time = time_work(paint_zoomed(letter, target.dc, step, FIT_WIDTH, FIT_HEIGHT));
+    printf("%-28s %9.0f  step %d/%d\n", "wheel_step_600dpi_letter", time, step.num, step.den);
   }
   paint_target_free(&target);
   free_page(&letter);
 }
 
-// Zoomed in, a window's paint reads a part of the page and makes every screen
-// pixel; the direct 32-bit paint of the window is the reference.
-void bench_zoom_in(HDC dc) {
-  Page page = new_page(DIRECT_32);
-  for (int32_t factor : {2, 4}) {
-    char name[64];
-    snprintf(name, sizeof name, "zoom_in_%dx_window", factor);
-    print_row("zoom", name,
-              measure_work([&] { paint_zoomed(page.image, dc, {factor, 1}, WIDTH, HEIGHT); },
-                           [&] { paint_page(page.image, dc); }),
-              "direct 32-bit window", 1.5);
+// --- Launch to the first page shown ------------------------------------------
+
+struct WindowSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK note_shown_window(HWND hwnd, LPARAM search_address) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(search_address);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner != search->process_id || !IsWindowVisible(hwnd) || IsIconic(hwnd)) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+HWND shown_window_of(DWORD process_id) {
+  WindowSearch search = {process_id, nullptr};
+  EnumWindows(note_shown_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+constexpr int32_t PROBE_SIZE = 8;
+
+// Whether the square of the client area at (left, top) shows the launch
+// page there, as read from the screen.
+bool probe_shows_page(HDC window_dc, HDC memory_dc, const uint32_t* probe, int32_t left,
+                      int32_t top) {
+  if (!BitBlt(memory_dc, 0, 0, PROBE_SIZE, PROBE_SIZE, window_dc, left, top, SRCCOPY)) return false;
+  GdiFlush();
+  for (int32_t y = 0; y < PROBE_SIZE; ++y) {
+    for (int32_t x = 0; x < PROBE_SIZE; ++x) {
+      const uint32_t shown = probe[y * PROBE_SIZE + x] & 0xFFFFFF;
+      if (shown != launch_page_pixel(left + x, top + y)) return false;
+    }
   }
-  free_page(&page);
+  return true;
+}
+
+// The page is shown when the client area's top left and bottom right corners
+// (within the page) show its pixels.
+bool window_shows_page(HWND hwnd) {
+  RECT client = {};
+  if (!GetClientRect(hwnd, &client) || client.right < PROBE_SIZE || client.bottom < PROBE_SIZE)
+    return false;
+  const int32_t right = std::min<int32_t>(client.right, LAUNCH_PAGE_WIDTH) - PROBE_SIZE;
+  const int32_t bottom = std::min<int32_t>(client.bottom, LAUNCH_PAGE_HEIGHT) - PROBE_SIZE;
+  PaintTarget probe = paint_target_new(PROBE_SIZE, PROBE_SIZE, 0);
+  HDC window_dc = GetDC(hwnd);
+  const bool shown = window_dc && probe_shows_page(window_dc, probe.dc, probe.pixels, 0, 0) &&
+                     probe_shows_page(window_dc, probe.dc, probe.pixels, right, bottom);
+  if (window_dc) ReleaseDC(hwnd, window_dc);
+  paint_target_free(&probe);
+  return shown;
+}
+
+bool write_launch_page(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  fprintf(file, "P6\n%d %d\n255\n", LAUNCH_PAGE_WIDTH, LAUNCH_PAGE_HEIGHT);
+  std::vector<uint8_t> row(3 * LAUNCH_PAGE_WIDTH);
+  for (int32_t y = 0; y < LAUNCH_PAGE_HEIGHT; ++y) {
+    for (int32_t x = 0; x < LAUNCH_PAGE_WIDTH; ++x) {
+      const uint32_t pixel = launch_page_pixel(x, y);
+      row[3 * x] = static_cast<uint8_t>(pixel >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(pixel);
+    }
+    fwrite(row.data(), 1, row.size(), file);
+  }
+  return fclose(file) == 0;
+}
+
+// How a launched program is ended once its page is seen.
+enum Ending { BY_QUIT_COMMAND, BY_CLOSING_THE_WINDOW };
+
+// Microseconds from starting the program to its window showing the page,
+// or a negative time when it did not within the time-out.
+double time_launch(const char* program, const std::vector<std::string>& arguments,
+                   Ending ending) {
+  const double start = now_microseconds();
+  ProgramSession session = start_program(program, arguments);
+  const DWORD process_id = GetProcessId(session.process);
+  HWND hwnd = nullptr;
+  const bool shown = wait_until(
+      [&] { return (hwnd = shown_window_of(process_id)) != nullptr && window_shows_page(hwnd); },
+      LAUNCH_TIMEOUT_MS);
+  const double elapsed = now_microseconds() - start;
+  if (ending == BY_QUIT_COMMAND) write_input(&session, "quit\n");
+  if (ending == BY_CLOSING_THE_WINDOW && hwnd) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  finish_program(&session, LAUNCH_TIMEOUT_MS);
+  return shown ? elapsed : -1;
+}
+
+struct Launch {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  Ending ending;
+  std::vector<double> times;
+};
+
+void compare_launches() {
+  // The program stores its window's place when the run ends; the guard puts
+  // back what the settings key held before.
+  SettingsKeyGuard settings;
+  const std::string page = temp_path("launch") + ".ppm";
+  if (!write_launch_page(page)) {
+    printf("\nlaunch: the page could not be written\n");
+    return;
+  }
+  // The program opens its windows minimised and restores each when its page
+  // is done; the second plain window does the same, so that the window
+  // manager's part in a restore is seen apart from the program's.
+  Launch launches[] = {
+      {"plain window", "win_plain_window.exe", {}, BY_CLOSING_THE_WINDOW, {}},
+      {"plain window, restored", "win_plain_window.exe", {"minimised"}, BY_CLOSING_THE_WINDOW, {}},
+      {"tavrelc.exe", "tavrelc.exe", {"-dStandinCommands", page}, BY_QUIT_COMMAND, {}},
+  };
+  for (int32_t r = 0; r < g_repetitions; ++r) {
+    for (Launch& launch : launches) {
+      launch.times.push_back(time_launch(launch.program, launch.arguments, launch.ending));
+    }
+  }
+  DeleteFileA(page.c_str());
+  printf("\nlaunch to the first %d x %d page shown\n", LAUNCH_PAGE_WIDTH, LAUNCH_PAGE_HEIGHT);
+  for (const Launch& launch : launches) {
+    if (*std::min_element(launch.times.begin(), launch.times.end()) < 0) {
+      printf("%s did not show its page within %lu ms\n", launch.name, LAUNCH_TIMEOUT_MS);
+      return;
+    }
+  }
+  printf("%-28s %9s %9s %11s %6s\n", "program", "ms", "x plain", "x restored", "goal");
+  for (const Launch& launch : launches) {
+    const double ratio = median_ratio(launch.times, launches[0].times);
+    printf("%-28s %9.0f %8.2fx %10.2fx", launch.name, median_of(launch.times) / 1000, ratio,
+           median_ratio(launch.times, launches[1].times));
+    if (launch.ending == BY_QUIT_COMMAND) {
+      printf(" %5.1fx %s", LAUNCH_GOAL, verdict(ratio <= LAUNCH_GOAL));
+    }
+    printf("\n");
+  }
 }
 
 }  // namespace
@@ -217,44 +447,12 @@ void bench_zoom_in(HDC dc) {
 // The optional argument is the number of repetitions, at least 3.
 int main(int argc, char** argv) {
   if (argc > 1) g_repetitions = std::max(3, atoi(argv[1]));
-  const Case converted[] = {
-      {"rgb8_red_first", RGB8},
-      {"rgb555_high_first", NATIVE16},
-      {"rgb565_high_first", NATIVE16 | FMT_RGB565},
-      {"rgb8_extra_first", RGB8 | FMT_EXTRA_FIRST},
-      {"rgb8_blue_first_extra_last", RGB8 | LOW | FMT_EXTRA_LAST},
-      {"cmyk8", FMT_CMYK | FMT_DEPTH_8},
-      {"cmyk1", FMT_CMYK | FMT_DEPTH_1},
-      {"separation_cmyk_4_spots", FMT_SEPARATION | FMT_DEPTH_8},
-  };
-  const Case direct[] = {
-      {"native1", FMT_NATIVE | FMT_DEPTH_1},      {"native4", FMT_NATIVE | FMT_DEPTH_4},
-      {"native8", FMT_NATIVE | FMT_DEPTH_8},      {"gray1", FMT_GRAY | FMT_DEPTH_1},
-      {"gray4", FMT_GRAY | FMT_DEPTH_4},          {"gray8", FMT_GRAY | FMT_DEPTH_8},
-      {"rgb555_low_first", NATIVE16 | LOW},       {"rgb565_low_first", NATIVE16 | LOW | FMT_RGB565},
-      {"rgb8_blue_first", DIRECT_24},             {"rgb8_blue_first_filler_last", RGB8 | LOW | FMT_FILLER_LAST},
-  };
-  PaintTarget target = paint_target_new(WIDTH, HEIGHT, 0);
-  printf("painting a %d x %d page, medians of %d repetitions\n", WIDTH, HEIGHT, g_repetitions);
-  Page direct_24 = new_page(DIRECT_24);
-  print_row("floor", "rgb8_blue_first_row_by_row",
-            measure(paint_page_row_by_row, direct_24.image, paint_page, direct_24.image, target.dc),
-            "direct 24-bit page", 1.3);
-  for (const Case& c : converted) {
-    Page page = new_page(c.format);
-    print_row("convert", c.name, measure(paint_page, page.image, paint_page, direct_24.image, target.dc),
-              "direct 24-bit page", 1.3);
-    free_page(&page);
-  }
-  for (const Case& c : direct) {
-    Page page = new_page(c.format);
-    print_row("direct", c.name, measure(paint_page, page.image, paint_page_at_once, page.image, target.dc),
-              "one call", 1.1);
-    free_page(&page);
-  }
-  free_page(&direct_24);
-  bench_zoom_in(target.dc);
+  printf("painting into a 32-bit DIB section, medians of %d repetitions\n", g_repetitions);
+  PaintTarget target = paint_target_new(PAGE_WIDTH, PAGE_HEIGHT, 0);
+  compare_whole_pages(target.dc);
+  compare_scrolled_pages(target.dc);
+  compare_zoomed_pages(target.dc);
   paint_target_free(&target);
-  bench_fit_page();
+  compare_launches();
   return 0;
 }
