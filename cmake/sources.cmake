@@ -11,6 +11,7 @@ tavrel_add_part(image
   PURE
     display_image.h
     format_word.cpp format_word.h
+    ink.h
     palette.cpp palette.h
     win_types.h
   WINDOWS
