@@ -113,6 +113,11 @@ struct DisplayImage {
   // Ctrl + wheel movement not yet worth a whole notch, positive away from the
   // user.
   int32_t zoom_wheel_remainder;
+  // The ink-limit highlight: whether the user turned it on, and the limit in
+  // percent of full tint that a pixel's total ink must go over to be marked.
+  // GUI thread only.
+  int32_t ink_highlight;
+  int32_t ink_limit;
   // A left-button drag that moves the view: the cursor's last client position.
   int32_t drag_active;
   int32_t drag_x;

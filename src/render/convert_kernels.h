@@ -10,9 +10,12 @@
 #include "render/convert_row.h"
 
 // The functions of one level; a null entry falls back to the level below.
+// The highlight's functions mark converted rows of the ink layouts.
 struct ConvertKernels {
   RowFunction to_bgr24[LAYOUT_COUNT];
   RowFunction to_bgrx32[LAYOUT_COUNT];
+  RowFunction highlight_bgr24[LAYOUT_COUNT];
+  RowFunction highlight_bgrx32[LAYOUT_COUNT];
 };
 
 extern const ConvertKernels g_plain_kernels;

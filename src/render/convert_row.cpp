@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/format_word.h"
+#include "image/ink.h"
 #include "render/convert_kernels.h"
 
 namespace {
@@ -148,6 +149,46 @@ void index8_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* so
   }
 }
 
+// The highlight's plain loops: the warning colour in place of each converted
+// pixel whose counted tints add up to the threshold or more.
+template <int32_t DESTINATION>
+inline void mark_if_over(uint8_t* destination, uint32_t total, const InkView& ink) {
+  if (total >= ink.threshold) put_entry<DESTINATION>(destination, ink.warning);
+}
+
+template <int32_t DESTINATION>
+void cmyk32_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                      const RowView* view) {
+  const uint8_t* source = pixel_at(source_row, x, 4);
+  for (int32_t i = 0; i < count; ++i, source += 4, destination += DESTINATION / 8) {
+    mark_if_over<DESTINATION>(destination, uint32_t{source[0]} + source[1] + source[2] + source[3],
+                              view->ink);
+  }
+}
+
+// A 1-bit pixel's inks are each at full tint or none: its four-bit value
+// alone says whether it is over.
+template <int32_t DESTINATION>
+void cmyk4_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                     const RowView* view) {
+  for (int32_t i = 0; i < count; ++i, destination += DESTINATION / 8) {
+    if (view->ink.over_nibbles >> nibble_at(source_row, x + i) & 1) {
+      put_entry<DESTINATION>(destination, view->ink.warning);
+    }
+  }
+}
+
+template <int32_t DESTINATION>
+void separations64_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                             int32_t x, const RowView* view) {
+  const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
+  for (int32_t i = 0; i < count; ++i, source += SEPARATION_COUNT, destination += DESTINATION / 8) {
+    uint32_t total = 0;
+    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) total += source[j] & view->ink.counted[j];
+    mark_if_over<DESTINATION>(destination, total, view->ink);
+  }
+}
+
 inline uint32_t full_ink(uint32_t nibble, uint32_t bit) { return nibble & bit ? 255 : 0; }
 
 CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
@@ -191,6 +232,18 @@ SeparationView separation_view(const Separation* separations, int32_t show_as_gr
   return view;
 }
 
+InkView ink_view(const Separation* separations, int32_t limit_percent) {
+  InkView view = {};
+  view.threshold = ink_limit_threshold(limit_percent);
+  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) view.counted[j] = separations[j].used ? 0xFF : 0;
+  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
+    const uint32_t total = static_cast<uint32_t>(__builtin_popcount(nibble)) * INK_FULL_TINT;
+    if (total >= view.threshold) view.over_nibbles |= static_cast<uint16_t>(1u << nibble);
+  }
+  view.warning = bgrx32_entry(INK_WARNING_RED, INK_WARNING_GREEN, INK_WARNING_BLUE);
+  return view;
+}
+
 int32_t detect_best_level() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return CONVERT_AVX2;
@@ -215,13 +268,22 @@ int32_t current_level() {
   return level;
 }
 
+typedef RowFunction KernelTable[LAYOUT_COUNT];
+
+KernelTable ConvertKernels::*conversions_to(int32_t destination_bits) {
+  return destination_bits == ROW_BGR24 ? &ConvertKernels::to_bgr24 : &ConvertKernels::to_bgrx32;
+}
+
+KernelTable ConvertKernels::*highlights_of(int32_t destination_bits) {
+  return destination_bits == ROW_BGR24 ? &ConvertKernels::highlight_bgr24
+                                       : &ConvertKernels::highlight_bgrx32;
+}
+
 // The function of the current level, or of the nearest level below it that
 // has one; null where the plain level has none either.
-RowFunction pick(int32_t destination_bits, int32_t source) {
+RowFunction pick(KernelTable ConvertKernels::*table, int32_t source) {
   for (int32_t level = current_level(); level >= CONVERT_PLAIN; --level) {
-    const ConvertKernels& kernels = *LEVEL_KERNELS[level];
-    const RowFunction function = destination_bits == ROW_BGR24 ? kernels.to_bgr24[source]
-                                                               : kernels.to_bgrx32[source];
+    const RowFunction function = (LEVEL_KERNELS[level]->*table)[source];
     if (function) return function;
   }
   return nullptr;
@@ -245,11 +307,26 @@ constexpr void put_either_destination(RowFunction* functions) {
   functions[LAYOUT_SEPARATIONS64] = separations64_row_to<DESTINATION>;
 }
 
+// The record's format, for a destination that the row functions make.
+bool describe_for_rows(const DisplayImage* image, int32_t destination_bits, FormatInfo* info) {
+  const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
+  return known_destination && format_describe(image->format, info) == 0;
+}
+
+template <int32_t DESTINATION>
+constexpr void put_highlights(RowFunction* functions) {
+  functions[LAYOUT_CMYK32] = cmyk32_highlight<DESTINATION>;
+  functions[LAYOUT_CMYK4] = cmyk4_highlight<DESTINATION>;
+  functions[LAYOUT_SEPARATIONS64] = separations64_highlight<DESTINATION>;
+}
+
 // The index formats go to 24-bit rows as they are, with a colour table.
 constexpr ConvertKernels plain_kernels() {
   ConvertKernels kernels = {};
   put_either_destination<ROW_BGR24>(kernels.to_bgr24);
   put_either_destination<ROW_BGRX32>(kernels.to_bgrx32);
+  put_highlights<ROW_BGR24>(kernels.highlight_bgr24);
+  put_highlights<ROW_BGRX32>(kernels.highlight_bgrx32);
   kernels.to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row;
   kernels.to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row;
   kernels.to_bgrx32[LAYOUT_INDEX8] = index8_to_bgrx32_row;
@@ -264,8 +341,7 @@ RowConverter row_converter_choose(const DisplayImage* image, int32_t destination
                                   const uint32_t* index_colours) {
   RowConverter converter = {};
   FormatInfo info;
-  const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
-  if (format_describe(image->format, &info) != 0 || !known_destination) return converter;
+  if (!describe_for_rows(image, destination_bits, &info)) return converter;
   if (info.color_count > 0 && !index_colours) return converter;
   if (info.separations == SEPARATIONS_PROCESS) {
     converter.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
@@ -273,8 +349,19 @@ RowConverter row_converter_choose(const DisplayImage* image, int32_t destination
     converter.view.separation = separation_view(image->separations, image->show_as_gray);
   }
   converter.view.colours = index_colours;
-  converter.function = pick(destination_bits, info.layout);
+  converter.function = pick(conversions_to(destination_bits), info.layout);
   return converter;
+}
+
+RowConverter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
+                                    int32_t limit_percent) {
+  RowConverter highlighter = {};
+  FormatInfo info;
+  if (!describe_for_rows(image, destination_bits, &info)) return highlighter;
+  if (info.separations == SEPARATIONS_NONE) return highlighter;
+  highlighter.view.ink = ink_view(image->separations, limit_percent);
+  highlighter.function = pick(highlights_of(destination_bits), info.layout);
+  return highlighter;
 }
 
 void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source) {

@@ -49,11 +49,23 @@ struct SeparationView {
   uint32_t amount[SEPARATION_COUNT][4];
 };
 
+// What the ink-limit highlight reads of an ink format's pixels: a pixel is
+// over the limit when the sum of its counted tints is at least `threshold`.
+// Every process ink counts, and every used entry of a separation row,
+// whether it is shown or not: the press prints them all.
+struct InkView {
+  uint8_t counted[SEPARATION_COUNT];  // separation rows: 0xFF for a used entry, else 0
+  uint32_t threshold;
+  uint16_t over_nibbles;  // 1-bit CMYK: bit v set when the four-bit value v is over
+  uint32_t warning;       // INK_WARNING's BGRX pixel
+};
+
 // Everything a row function reads besides the rows, fixed for a paint or a copy.
 struct RowView {
   CmykView cmyk;
   SeparationView separation;
   const uint32_t* colours;  // index formats: the BGRX pixel of each index
+  InkView ink;              // the highlight's row functions only
 };
 
 // Converts `count` pixels (0 or more) from column `x` of `source_row` into
@@ -78,6 +90,28 @@ RowConverter row_converter_choose(const DisplayImage* image, int32_t destination
 inline void row_convert(const RowConverter& converter, uint8_t* destination,
                         const uint8_t* source_row, int32_t x, int32_t count) {
   converter.function(count, destination, source_row, x, &converter.view);
+}
+
+// The colour of a page pixel over the ink limit: a vivid green that pictures
+// seldom hold as a flat colour (the process inks give it as full cyan with
+// 62% yellow), bright against the dark, heavily inked areas it marks.
+constexpr uint8_t INK_WARNING_RED = 0;
+constexpr uint8_t INK_WARNING_GREEN = 255;
+constexpr uint8_t INK_WARNING_BLUE = 96;
+
+// The ink-limit highlight of the record's rows in `destination_bits`
+// (ROW_BGR24 or ROW_BGRX32) rows at `limit_percent`: its function paints the
+// pixels over the limit in a row that the record's converter made of the
+// same columns, and leaves the others as they are. The function is null for
+// a format without inks. The record's table is copied, as for a converter.
+RowConverter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
+                                    int32_t limit_percent);
+
+// Paints the pixels over the limit; nothing for a highlighter without a
+// function, so that a paint without the highlight tests once a row.
+inline void ink_highlight_row(const RowConverter& highlighter, uint8_t* destination,
+                              const uint8_t* source_row, int32_t x, int32_t count) {
+  if (highlighter.function) row_convert(highlighter, destination, source_row, x, count);
 }
 
 // Converts the whole source row of `image->header.biWidth` pixels into a

@@ -50,6 +50,7 @@ DrawPlan own_rows_plan(const DisplayImage* image, const FormatInfo& info, int32_
     plan.mode = DRAW_CONVERTED;
     plan.buffer_bytes = image->bytes_per_row;
     plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
+    plan.highlighter = draw_highlighter(image, ROW_BGR24);
   } else if (image->raster < image->bytes_per_row) {
     // GDI would read a whole DIB row from each row start, beyond the last
     // row of the bitmap; the buffer holds one row with its padding.
@@ -86,6 +87,7 @@ DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int3
   plan.band_rows = std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height});
   plan.buffer_bytes = plan.band_rows * row_bytes;
   plan.converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
+  plan.highlighter = draw_highlighter(image, ROW_BGRX32);
   plan.first_column = src_x;
   plan.column_count = width;
   plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
@@ -112,8 +114,9 @@ void convert_band(const DisplayImage* image, const DrawPlan& plan, uint8_t* buff
       const ptrdiff_t ahead = static_cast<ptrdiff_t>(ROWS_READ_AHEAD) * image->raster;
       read_ahead(source + ahead + plan.drawn_offset, plan.drawn_bytes);
     }
-    row_convert(plan.converter, buffer + j * row_bytes, source, plan.first_column,
-                plan.column_count);
+    uint8_t* row = buffer + j * row_bytes;
+    row_convert(plan.converter, row, source, plan.first_column, plan.column_count);
+    ink_highlight_row(plan.highlighter, row, source, plan.first_column, plan.column_count);
   }
 }
 
@@ -130,6 +133,11 @@ DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, 
     return bgrx_bands_plan(image, info, src_x, width, height);
   }
   return own_rows_plan(image, info, src_x);
+}
+
+RowConverter draw_highlighter(const DisplayImage* image, int32_t destination_bits) {
+  if (!image->ink_highlight) return RowConverter{};
+  return ink_highlighter_choose(image, destination_bits, image->ink_limit);
 }
 
 int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
@@ -155,6 +163,7 @@ const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, u
   switch (plan.mode) {
     case DRAW_CONVERTED:
       row_convert(plan.converter, buffer, band, 0, image->header.biWidth);
+      ink_highlight_row(plan.highlighter, buffer, band, 0, image->header.biWidth);
       return buffer;
     case DRAW_COPIED:
       memcpy(buffer, band, static_cast<size_t>(plan.copy_bytes));

@@ -20,12 +20,16 @@ namespace {
 struct ScaledSource {
   const DisplayImage* image;
   const RowConverter* converter;
+  const RowConverter* highlighter;
 };
 
+// The highlight marks page pixels before they are scaled, so that a
+// reduction averages the warning colour like any other.
 void fetch_bgrx(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx) {
   const ScaledSource* source = static_cast<const ScaledSource*>(context);
   const uint8_t* rows = source->image->image + draw_band_offset(source->image, row, 1);
   row_convert(*source->converter, bgrx, rows, x, count);
+  ink_highlight_row(*source->highlighter, bgrx, rows, x, count);
 }
 
 }  // namespace
@@ -36,7 +40,8 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
   if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
   const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
   if (!converter.function) return;
-  ScaledSource source = {image, &converter};
+  const RowConverter highlighter = draw_highlighter(image, ROW_BGRX32);
+  ScaledSource source = {image, &converter, &highlighter};
   const ScalePage page = {fetch_bgrx, &source, image->header.biWidth, image->header.biHeight};
   const int32_t stride = width * (ROW_BGRX32 / 8);
   const int32_t band_rows = std::max(1, std::min(height, DRAW_BAND_BYTES / stride));

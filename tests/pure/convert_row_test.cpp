@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "image/format_word.h"
+#include "image/ink.h"
 #include "interp/image_registry.h"
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
+#include "support/ink_rule.h"
 
 namespace {
 
@@ -586,6 +588,170 @@ TEST(ConvertRows, MakeTheSamePixelsAt24And32Bits) {
       });
       free(image);
     }
+  }
+}
+
+// --- The ink-limit highlight ---------------------------------------------
+
+const uint32_t INK_FORMATS[] = {CMYK8, CMYK1, SEPARATION8};
+const int32_t INK_LIMITS[] = {INK_LIMIT_LOWEST, 100, 250, 300, 301, 500, INK_LIMIT_HIGHEST};
+
+std::vector<uint8_t> warning_pixel(int32_t destination_bits) {
+  std::vector<uint8_t> pixel = {INK_WARNING_BLUE, INK_WARNING_GREEN, INK_WARNING_RED};
+  if (destination_bits == ROW_BGRX32) pixel.push_back(BGRX32_FOURTH_BYTE);
+  return pixel;
+}
+
+struct Highlight {
+  const DisplayImage* image;
+  int32_t destination_bits;
+  int32_t limit;
+};
+
+// Highlights the columns from `x` on of `row` in `converted`, a row of those
+// columns as a converter would leave it, with the highlighter of the level
+// in use. The source row and the converted row each end right at an
+// inaccessible page, and the bytes before the converted row stay untouched.
+std::vector<uint8_t> highlight_to_end(const Highlight& highlight, const std::vector<uint8_t>& row,
+                                      int32_t x, const std::vector<uint8_t>& converted) {
+  GuardedBuffer source = guarded_buffer_new(row.size());
+  memcpy(source.data, row.data(), row.size());
+  GuardedBuffer destination = guarded_buffer_new(SPARE_BYTES + converted.size());
+  memset(destination.data, UNTOUCHED, SPARE_BYTES);
+  uint8_t* start = destination.data + SPARE_BYTES;
+  memcpy(start, converted.data(), converted.size());
+  const RowConverter highlighter =
+      ink_highlighter_choose(highlight.image, highlight.destination_bits, highlight.limit);
+  EXPECT_NE(highlighter.function, nullptr) << std::hex << highlight.image->format;
+  const int32_t count = static_cast<int32_t>(converted.size()) / (highlight.destination_bits / 8);
+  ink_highlight_row(highlighter, start, source.data, x, count);
+  EXPECT_EQ(std::vector<uint8_t>(destination.data, start), std::vector<uint8_t>(SPARE_BYTES, UNTOUCHED))
+      << "bytes written before the row, format " << std::hex << highlight.image->format;
+  std::vector<uint8_t> out(start, start + converted.size());
+  guarded_buffer_free(&source);
+  guarded_buffer_free(&destination);
+  return out;
+}
+
+// What the rule leaves: the warning colour on each pixel over the limit,
+// every other pixel as it was.
+std::vector<uint8_t> rule_highlight(const Highlight& highlight, const std::vector<uint8_t>& row,
+                                    int32_t x, std::vector<uint8_t> converted) {
+  const std::vector<uint8_t> warning = warning_pixel(highlight.destination_bits);
+  for (size_t at = 0; at < converted.size(); at += warning.size()) {
+    const int32_t column = x + static_cast<int32_t>(at / warning.size());
+    const uint32_t total = rule_total_tint(highlight.image->format, highlight.image->separations,
+                                           row.data(), column);
+    if (rule_over_limit(total, highlight.limit)) {
+      std::copy(warning.begin(), warning.end(), converted.begin() + static_cast<ptrdiff_t>(at));
+    }
+  }
+  return converted;
+}
+
+// Separation tables of process inks and one to four spot inks, some hidden,
+// the entries after them unused (their bytes must not count).
+const std::vector<Colorant> PROCESS_AND_SPOTS[] = {
+    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}},
+    {{1, 0, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 1, 100, 200, 300, 400}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
+     {1, 0, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 0, 1, 2, 3, 4}, {1, 1, 0, 0, 0, FULL}},
+    {{1, 1, 0, 30000, FULL, 0}, {1, 1, 52000, 0, FULL, 6000}},
+};
+
+// Every ink counts, shown or not and whatever the grey view shows: random
+// rows in every ink format at widths that leave every kind of tail, from
+// random start columns, over random converted rows, at limits from the
+// lowest to the highest, at every level.
+TEST(InkHighlight, MarksExactlyThePixelsOverTheLimitAndLeavesTheOthers) {
+  const int32_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 65};
+  std::mt19937 random(160);
+  std::vector<DisplayImage*> records;
+  for (uint32_t format : INK_FORMATS) {
+    for (int32_t round = 0; round < 4; ++round) records.push_back(random_record(format, 1, round, &random));
+  }
+  for (const std::vector<Colorant>& table : PROCESS_AND_SPOTS) {
+    DisplayImage* image = new_record(SEPARATION8, 1);
+    for (Separation& entry : image->separations) entry.used = 0;
+    set_colorants(image, table);
+    image->show_as_gray = 1;
+    records.push_back(image);
+  }
+  for (DisplayImage* image : records) {
+    for (int32_t destination_bits : DESTINATIONS) {
+      for (int32_t width : widths) {
+        const std::vector<uint8_t> row = random_row(image->format, width, &random);
+        const int32_t x = static_cast<int32_t>(random() % width);
+        std::vector<uint8_t> converted(static_cast<size_t>(width - x) * (destination_bits / 8));
+        for (uint8_t& byte : converted) byte = static_cast<uint8_t>(random());
+        for (int32_t limit : INK_LIMITS) {
+          const Highlight highlight = {image, destination_bits, limit};
+          const std::vector<uint8_t> want = rule_highlight(highlight, row, x, converted);
+          at_every_level([&](int32_t level) {
+            expect_same_bytes(highlight_to_end(highlight, row, x, converted), want, "highlight",
+                              image->format, destination_bits, width, x, level);
+          });
+        }
+      }
+    }
+    free(image);
+  }
+}
+
+// Worked out by hand: at 300% a total of 766 is 300.4%, shown as 300%, and
+// 767 is 300.8%, shown as 301%; three 1-bit inks are exactly 300%.
+TEST(InkHighlight, ATotalShownAtTheLimitIsNotOverAndOneShownAboveItIs) {
+  struct Case {
+    uint32_t format;
+    int32_t limit;
+    std::vector<uint8_t> row;
+    int32_t x;
+    bool over;
+  };
+  const Case cases[] = {
+      {CMYK8, 300, {255, 255, 255, 1}, 0, false},
+      {CMYK8, 300, {255, 255, 255, 2}, 0, true},
+      {CMYK8, 299, {255, 255, 255, 0}, 0, true},
+      {CMYK8, INK_LIMIT_LOWEST, {1, 1, 1, 0}, 0, false},
+      {CMYK8, INK_LIMIT_LOWEST, {1, 1, 1, 1}, 0, true},
+      {CMYK8, 400, {255, 255, 255, 255}, 0, false},
+      {CMYK1, 300, {0xEF}, 0, false},
+      {CMYK1, 300, {0xF0}, 0, true},
+      {CMYK1, 200, {0x70}, 0, true},
+      {CMYK1, 200, {0xF6}, 1, false},
+      {CMYK1, 200, {0x07}, 1, true},
+      {SEPARATION8, INK_LIMIT_HIGHEST, {255, 255, 255, 255, 255, 255, 255, 255}, 0, false},
+      {SEPARATION8, 799, {255, 255, 255, 255, 255, 255, 255, 255}, 0, true},
+  };
+  for (const Case& c : cases) {
+    DisplayImage* image = new_record(c.format, 1);
+    for (Separation& entry : image->separations) entry.used = 1;
+    const std::vector<uint8_t> converted(4, UNTOUCHED);
+    const std::vector<uint8_t> want = c.over ? warning_pixel(ROW_BGRX32) : converted;
+    at_every_level([&](int32_t level) {
+      EXPECT_EQ(highlight_to_end({image, ROW_BGRX32, c.limit}, c.row, c.x, converted), want)
+          << std::hex << c.format << std::dec << " at " << c.limit << "%, level " << level;
+    });
+    free(image);
+  }
+}
+
+TEST(InkHighlighterChoose, HasAFunctionForTheFormatsOfInksOnly) {
+  for (const FormatCase& c : supported_format_cases()) {
+    DisplayImage* image = new_record(c.word, 4);
+    const uint32_t kind = c.word & FMT_COLOR_MASK;
+    const bool inks = kind == FMT_CMYK || kind == FMT_SEPARATION;
+    at_every_level([&](int32_t level) {
+      for (int32_t destination_bits : DESTINATIONS) {
+        EXPECT_EQ(ink_highlighter_choose(image, destination_bits, 300).function != nullptr, inks)
+            << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level " << level;
+      }
+    });
+    free(image);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup.h"
+#include "support/ink_rule.h"
 #include "support/sized_record.h"
 
 namespace {
@@ -216,6 +217,56 @@ TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
       }
       guarded_buffer_free(&buffer);
     }
+    sized_record_free(&page);
+  }
+}
+
+// Each converted pixel of a row, or the warning colour where the rule says
+// the page pixel is over the limit.
+std::vector<uint8_t> rule_highlighted(const DisplayImage* image, int32_t y, int32_t limit,
+                                      std::vector<uint8_t> row, int32_t pixel_bytes) {
+  const uint8_t* source = image->image + draw_band_offset(image, y, 1);
+  const uint8_t warning[4] = {INK_WARNING_BLUE, INK_WARNING_GREEN, INK_WARNING_RED,
+                              BGRX32_FOURTH_BYTE};
+  for (int32_t x = 0; x < image->header.biWidth; ++x) {
+    if (rule_over_limit(rule_total_tint(image->format, image->separations, source, x), limit)) {
+      memcpy(&row[static_cast<size_t>(x * pixel_bytes)], warning, static_cast<size_t>(pixel_bytes));
+    }
+  }
+  return row;
+}
+
+// Both paths that convert rows for painting mark them: the drawn columns of
+// a band on a screen without a palette, the whole 24-bit row on a palette
+// screen.
+TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
+  constexpr int32_t limit = 250;
+  for (uint32_t format : {FMT_CMYK | FMT_DEPTH_8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8}) {
+    SizedRecord page = new_page(format, 37, 9);
+    page.image->ink_highlight = 1;
+    page.image->ink_limit = limit;
+    const DrawPlan bands = draw_plan(page.image, DRAW_SCREEN_BGRX, 5, 30, 9);
+    const DrawPlan rows = draw_plan(page.image, DRAW_SCREEN_PALETTE, 0, 37, 9);
+    ASSERT_EQ(bands.mode, DRAW_BGRX_BANDS);
+    ASSERT_EQ(rows.mode, DRAW_CONVERTED);
+    GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(bands.buffer_bytes));
+    const uint8_t* band = draw_band_bits(page.image, bands, buffer.data, 0, 9);
+    for (int32_t j = 0; j < 9; ++j) {
+      const int32_t y = 8 - j;
+      const std::vector<uint8_t> want = rule_highlighted(page.image, y, limit, whole_bgrx_row(page.image, y), 4);
+      EXPECT_EQ(memcmp(band + j * 4 * 30, want.data() + 4 * 5, 4 * 30), 0)
+          << std::hex << format << std::dec << ", band row " << j;
+    }
+    guarded_buffer_free(&buffer);
+    buffer = guarded_buffer_new(static_cast<size_t>(rows.buffer_bytes));
+    for (int32_t y = 0; y < 9; ++y) {
+      std::vector<uint8_t> converted(static_cast<size_t>(page.image->bytes_per_row));
+      image_convert_row(page.image, converted.data(), page.image->image + draw_band_offset(page.image, y, 1));
+      const std::vector<uint8_t> want = rule_highlighted(page.image, y, limit, converted, 3);
+      EXPECT_EQ(memcmp(draw_band_bits(page.image, rows, buffer.data, y, 1), want.data(), 3 * 37), 0)
+          << std::hex << format << std::dec << ", row " << y;
+    }
+    guarded_buffer_free(&buffer);
     sized_record_free(&page);
   }
 }
