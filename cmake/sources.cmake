@@ -56,11 +56,13 @@ tavrel_add_part(gui USES render image
     repaint_pace.cpp repaint_pace.h
     settings.cpp settings.h
     view_geometry.cpp view_geometry.h
+    view_menu.h
     zoom.cpp zoom.h
   WINDOWS
     gui_thread.cpp gui_thread.h
     image_window.cpp image_window.h
     image_wndproc.cpp image_wndproc.h
+    ink_highlight_win.cpp ink_highlight_win.h
     input_win.cpp input_win.h
     settings_win.cpp settings_win.h
     system_commands.cpp system_commands.h

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gui/ink_highlight_win.h"
 #include "gui/repaint_pace.h"
 #include "gui/settings.h"
 #include "gui/settings_win.h"
@@ -107,7 +108,10 @@ bool placement_known(const DisplayImage* image) {
 // separation items after them stay together at the end.
 void append_menu_items(const DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (zoom_applies(image)) zoom_append_menu_items(menu);
+  if (zoom_applies(image)) {
+    zoom_append_menu_items(menu);
+    ink_highlight_append_menu_item(menu);
+  }
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
     AppendMenuA(menu, item.flags, item.command, item.text);
   }
@@ -159,11 +163,6 @@ void remove_separation_items(DisplayImage* image, HMENU menu) {
   enable_show_as_gray(menu, false);
 }
 
-bool has_separations(uint32_t format) {
-  FormatInfo info;
-  return format_describe(format, &info) == 0 && info.separations != SEPARATIONS_NONE;
-}
-
 }  // namespace
 
 void image_create_window(DisplayImage* image) {
@@ -172,6 +171,7 @@ void image_create_window(DisplayImage* image) {
   read_placement(image);
   forget_menu_items(image);
   zoom_read_setting(image);
+  ink_highlight_read_setting(image);
   const WindowKind kind = window_kind_of(image);
   char title[ZOOM_TITLE_SIZE];
   zoom_window_title(image, title);
@@ -190,6 +190,8 @@ void image_create_window(DisplayImage* image) {
 
 void image_on_size(DisplayImage* image) {
   image_refresh_menu(image);
+  // The highlight's note in the title depends on whether the format has inks.
+  if (image->ink_highlight) zoom_show_title(image->hwnd, image);
   if (IsIconic(image->hwnd)) return;
   RECT client = {};
   GetClientRect(image->hwnd, &client);
@@ -260,11 +262,12 @@ void image_store_placement(const DisplayImage* image) {
 
 void image_refresh_menu(DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (has_separations(image->format)) {
+  if (format_has_separations(image->format)) {
     refresh_separation_items(image, menu);
   } else {
     remove_separation_items(image, menu);
   }
+  ink_highlight_refresh_menu(image->hwnd, image);
 }
 
 void image_update_gray_item(const DisplayImage* image, HMENU menu) {

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "gui/image_window.h"
+#include "gui/ink_highlight_win.h"
 #include "gui/input_win.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
@@ -218,8 +219,20 @@ LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, WPARAM wparam) {
   return 0;
 }
 
+// The title names the limit while the highlight shows.
+LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image) {
+  toggle_ink_highlight(hwnd, image);
+  zoom_show_title(hwnd, image);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+  return 0;
+}
+
 LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
   if (zoom_applies(image) && zoom_is_command(wparam)) return on_zoom_command(hwnd, image, wparam);
+  if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
+    return on_ink_highlight_command(hwnd, image);
+  }
   return on_syscommand(hwnd, image, wparam, lparam);
 }
 
@@ -318,6 +331,7 @@ LRESULT on_timer(DisplayImage* image) {
 LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
   image_store_placement(image);
   zoom_store_setting(image);
+  ink_highlight_store_setting(image);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }

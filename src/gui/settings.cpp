@@ -1,9 +1,12 @@
 #include "gui/settings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "image/ink.h"
 
 namespace {
 
@@ -23,6 +26,13 @@ bool read_number(const char** cursor, int32_t* value) {
 }
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+const char* skip_blanks(const char* text) {
+  while (is_blank(*text)) ++text;
+  return text;
+}
 
 }  // namespace
 
@@ -56,6 +66,21 @@ bool placement_overlaps(const Placement& placement, int32_t left, int32_t top, i
 void settings_terminate_value(char* buffer, uint32_t size, uint32_t length) {
   if (size == 0) return;
   buffer[length < size ? length : size - 1] = '\0';
+}
+
+int32_t settings_parse_ink_limit(const char* text) {
+  const char* cursor = skip_blanks(text);
+  int32_t limit = 0;
+  int32_t digits = 0;
+  // Digits beyond the highest limit's are not read: the number is out of
+  // range whatever follows.
+  for (; isdigit(static_cast<unsigned char>(*cursor)) && limit <= INK_LIMIT_HIGHEST; ++cursor) {
+    limit = limit * 10 + (*cursor - '0');
+    ++digits;
+  }
+  const bool whole = digits > 0 && *skip_blanks(cursor) == '\0';
+  return whole && limit >= INK_LIMIT_LOWEST && limit <= INK_LIMIT_HIGHEST ? limit
+                                                                          : INK_LIMIT_DEFAULT;
 }
 
 int32_t settings_ini_path(const char* module_path, char* ini_path, size_t size) {

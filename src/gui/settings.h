@@ -36,6 +36,12 @@ bool placement_overlaps(const Placement& placement, int32_t left, int32_t top, i
 // whatever the value's type.
 void settings_terminate_value(char* buffer, uint32_t size, uint32_t length);
 
+// The ink limit an ini file's text gives: a whole percent from
+// INK_LIMIT_LOWEST to INK_LIMIT_HIGHEST in decimal digits, with blanks around
+// it as GetPrivateProfileStringA would strip; INK_LIMIT_DEFAULT for anything
+// else.
+int32_t settings_parse_ink_limit(const char* text);
+
 // The ini path for an executable: its full path with the file name's
 // extension replaced by ".ini". Returns 0, or -1 when the file name has no
 // extension or the result does not fit `size` bytes.

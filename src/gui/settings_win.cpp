@@ -12,8 +12,12 @@ namespace {
 constexpr char PRODUCT_NAME[] = "Morvane";
 constexpr size_t KEY_PATH_SIZE = 256;
 constexpr DWORD MODULE_PATH_SIZE = 260;
-constexpr char INI_SECTION[] = "Window";
+constexpr char INI_WINDOW_SECTION[] = "Window";
 constexpr char INI_TITLE_KEY[] = "Title";
+constexpr char INI_VIEW_SECTION[] = "View";
+constexpr char INI_INK_LIMIT_KEY[] = "InkLimit";
+constexpr char SWITCH_ON[] = "on";
+constexpr char SWITCH_OFF[] = "off";
 
 struct WindowKindSettings {
   const char* value_name;
@@ -39,6 +43,15 @@ HKEY open_key_for_writing(const char* path) {
     return key;
   }
   return nullptr;
+}
+
+// The ini file beside the executable; false when there is none to name.
+bool find_ini_path(char ini_path[MODULE_PATH_SIZE]) {
+  char module_path[MODULE_PATH_SIZE];
+  const DWORD path_length = GetModuleFileNameA(nullptr, module_path, MODULE_PATH_SIZE);
+  // A path that filled the buffer was cut: its ini file would be another one.
+  if (path_length == 0 || path_length >= MODULE_PATH_SIZE) return false;
+  return settings_ini_path(module_path, ini_path, MODULE_PATH_SIZE) == 0;
 }
 
 }  // namespace
@@ -90,12 +103,27 @@ int32_t settings_set(const char* name, const char* text) {
 void settings_get_title(char title[SETTINGS_TITLE_SIZE], WindowKind kind) {
   const char* built_in = KIND_SETTINGS[kind].built_in_title;
   snprintf(title, SETTINGS_TITLE_SIZE, "%s", built_in);
-  char module_path[MODULE_PATH_SIZE];
-  const DWORD path_length = GetModuleFileNameA(nullptr, module_path, MODULE_PATH_SIZE);
-  // A path that filled the buffer was cut: its ini file would be another one.
-  if (path_length == 0 || path_length >= MODULE_PATH_SIZE) return;
   char ini_path[MODULE_PATH_SIZE];
-  if (settings_ini_path(module_path, ini_path, sizeof ini_path) != 0) return;
-  GetPrivateProfileStringA(INI_SECTION, INI_TITLE_KEY, built_in, title, SETTINGS_TITLE_SIZE,
+  if (!find_ini_path(ini_path)) return;
+  GetPrivateProfileStringA(INI_WINDOW_SECTION, INI_TITLE_KEY, built_in, title, SETTINGS_TITLE_SIZE,
                            ini_path);
+}
+
+bool settings_get_switch(const char* name) {
+  char text[SETTINGS_VALUE_SIZE];
+  uint32_t length = sizeof text;
+  return settings_get(name, text, &length) == 0 && strcmp(text, SWITCH_ON) == 0;
+}
+
+void settings_set_switch(const char* name, bool on) {
+  settings_set(name, on ? SWITCH_ON : SWITCH_OFF);
+}
+
+int32_t settings_get_ink_limit() {
+  char text[SETTINGS_VALUE_SIZE] = "";
+  char ini_path[MODULE_PATH_SIZE];
+  if (find_ini_path(ini_path)) {
+    GetPrivateProfileStringA(INI_VIEW_SECTION, INI_INK_LIMIT_KEY, "", text, sizeof text, ini_path);
+  }
+  return settings_parse_ink_limit(text);
 }

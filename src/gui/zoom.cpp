@@ -149,18 +149,19 @@ int32_t zoom_anchored_position(int32_t position, int32_t anchor, ScaleRatio from
   return result > INT32_MAX ? INT32_MAX : static_cast<int32_t>(result);
 }
 
-void zoom_title(const char* base, Zoom zoom, char title[ZOOM_TITLE_SIZE]) {
-  char text[ZOOM_SETTING_SIZE];
+void zoom_title(const char* base, Zoom zoom, const char* note, char title[ZOOM_TITLE_SIZE]) {
+  char text[ZOOM_SETTING_SIZE] = "";
   const ModeName* name = mode_name(zoom.mode);
   if (name) {
     snprintf(text, sizeof text, "%s", name->title);
-  } else {
+  } else if (!zoom_is_actual(zoom)) {
     format_percent(zoom_step_ratio(zoom.step), text, sizeof text);
   }
-  if (zoom_is_actual(zoom)) {
+  if (text[0] == '\0' && note[0] == '\0') {
     snprintf(title, ZOOM_TITLE_SIZE, "%s", base);
   } else {
-    snprintf(title, ZOOM_TITLE_SIZE, "%s (%s)", base, text);
+    const char* separator = text[0] != '\0' && note[0] != '\0' ? ", " : "";
+    snprintf(title, ZOOM_TITLE_SIZE, "%s (%s%s%s)", base, text, separator, note);
   }
 }
 

@@ -57,10 +57,11 @@ bool zoom_next_step(ScaleRatio ratio, int32_t direction, int32_t* step);
 // to the new range, but never below 0.
 int32_t zoom_anchored_position(int32_t position, int32_t anchor, ScaleRatio from, ScaleRatio to);
 
-// The window's own title with the zoom after it in parentheses, such as
-// "Tavrel Image (25%)" or "Tavrel Image (Fit Page)"; the title alone at
-// actual size. Cut to fit ZOOM_TITLE_SIZE.
-void zoom_title(const char* base, Zoom zoom, char title[ZOOM_TITLE_SIZE]);
+// The window's own title with the zoom and then `note` (empty for none)
+// after it in parentheses, such as "Tavrel Image (25%)", "Tavrel Image (Fit
+// Page)" or "Tavrel Image (25%, ink over 300%)"; at actual size the note
+// alone, and without a note the title alone. Cut to fit ZOOM_TITLE_SIZE.
+void zoom_title(const char* base, Zoom zoom, const char* note, char title[ZOOM_TITLE_SIZE]);
 
 // The registry text of a zoom: "actual", "fit-page", "fit-width", or a step
 // as "1/4", "3/2" or "2".

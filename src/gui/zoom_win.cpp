@@ -1,13 +1,12 @@
 #include "gui/zoom_win.h"
 
+#include "gui/ink_highlight_win.h"
 #include "gui/settings_win.h"
 #include "gui/view_geometry.h"
 
 namespace {
 
 const char ZOOM_VALUE_NAME[] = "ImageZoom";
-// Windows' own use of the command's low four bits.
-constexpr WPARAM COMMAND_MASK = 0xFFF0;
 
 struct ZoomMenuItem {
   uint32_t command;
@@ -46,7 +45,7 @@ bool zoom_applies(const DisplayImage* image) {
 Zoom zoom_of(const DisplayImage* image) { return {image->zoom_mode, image->zoom_step}; }
 
 bool zoom_is_command(WPARAM wparam) {
-  const WPARAM command = wparam & COMMAND_MASK;
+  const uint32_t command = view_menu_command(wparam);
   for (const ZoomMenuItem& item : ZOOM_MENU_ITEMS) {
     if (item.command == command) return true;
   }
@@ -54,7 +53,7 @@ bool zoom_is_command(WPARAM wparam) {
 }
 
 bool zoom_for_command(const DisplayImage* image, WPARAM wparam, Zoom* zoom) {
-  switch (wparam & COMMAND_MASK) {
+  switch (view_menu_command(wparam)) {
     case MENU_ZOOM_IN:
       return next_zoom(image, 1, zoom);
     case MENU_ZOOM_OUT:
@@ -108,7 +107,9 @@ void zoom_refresh_menu(HWND hwnd, const DisplayImage* image) {
 void zoom_window_title(const DisplayImage* image, char title[ZOOM_TITLE_SIZE]) {
   char base[SETTINGS_TITLE_SIZE];
   settings_get_title(base, window_kind_of(image));
-  zoom_title(base, zoom_of(image), title);
+  char note[INK_NOTE_SIZE];
+  ink_highlight_title_note(image, note);
+  zoom_title(base, zoom_of(image), note, title);
 }
 
 void zoom_show_title(HWND hwnd, const DisplayImage* image) {

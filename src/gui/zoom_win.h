@@ -6,18 +6,9 @@
 
 #include <windows.h>
 
+#include "gui/view_menu.h"
 #include "gui/zoom.h"
 #include "image/display_image.h"
-
-// The zoom commands of the system menu: multiples of 16, since Windows keeps
-// the low four bits of WM_SYSCOMMAND's command for itself.
-enum : uint32_t {
-  MENU_ZOOM_IN = 0x100,
-  MENU_ZOOM_OUT = 0x110,
-  MENU_ACTUAL_SIZE = 0x120,
-  MENU_FIT_PAGE = 0x130,
-  MENU_FIT_WIDTH = 0x140,
-};
 
 bool zoom_applies(const DisplayImage* image);
 Zoom zoom_of(const DisplayImage* image);
@@ -41,7 +32,7 @@ void zoom_append_menu_items(HMENU menu);
 void zoom_refresh_menu(HWND hwnd, const DisplayImage* image);
 
 // The window's title: its own title (built-in or from the ini file), with
-// the zoom after it; and setting it.
+// the zoom and the highlight's note after it; and setting it.
 void zoom_window_title(const DisplayImage* image, char title[ZOOM_TITLE_SIZE]);
 void zoom_show_title(HWND hwnd, const DisplayImage* image);
 

@@ -104,6 +104,11 @@ int32_t format_describe(uint32_t format, FormatInfo* info) {
   return -1;
 }
 
+bool format_has_separations(uint32_t format) {
+  FormatInfo info;
+  return format_describe(format, &info) == 0 && info.separations != SEPARATIONS_NONE;
+}
+
 int64_t format_row_bytes(int32_t width, int32_t bits) {
   if (width < 0 || bits <= 0) return -1;
   const int64_t bytes = (static_cast<int64_t>(width) * bits + 7) / 8;

@@ -132,6 +132,10 @@ struct FormatInfo {
 // Describes a format word; returns 0, or -1 when the program refuses it.
 int32_t format_describe(uint32_t format, FormatInfo* info);
 
+// True for the CMYK and separation formats: pages of inks, shown separation
+// by separation.
+bool format_has_separations(uint32_t format);
+
 // Bytes that one row of `width` pixels occupies at `bits` bits per pixel,
 // rounded up to whole bytes; -1 when the count does not fit 32 bits.
 int64_t format_row_bytes(int32_t width, int32_t bits);

@@ -1,7 +1,8 @@
 // Whatever bytes a registry read leaves in the buffer, and whatever size it
 // reports, the placement reader must stay inside the buffer, and a placement
 // it accepts must survive being written and read again. Any executable path
-// gives an ini path that fits its buffer or none.
+// gives an ini path that fits its buffer or none, and any ini text an ink
+// limit in range that reads back from its own decimal text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gui/settings.h"
+#include "image/ink.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -89,16 +91,26 @@ void ini_path(FuzzedDataProvider* data) {
   guarded_buffer_free(&buffer);
 }
 
+void ink_limit(FuzzedDataProvider* data) {
+  const std::string text = data->ConsumeRandomLengthString(300);
+  const int32_t limit = settings_parse_ink_limit(text.c_str());
+  check(limit >= INK_LIMIT_LOWEST && limit <= INK_LIMIT_HIGHEST);
+  check(settings_parse_ink_limit(std::to_string(limit).c_str()) == limit);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  switch (data.ConsumeIntegralInRange<int>(0, 2)) {
+  switch (data.ConsumeIntegralInRange<int>(0, 3)) {
     case 0:
       read_value(&data);
       break;
     case 1:
       overlap(&data);
+      break;
+    case 2:
+      ink_limit(&data);
       break;
     default:
       ini_path(&data);

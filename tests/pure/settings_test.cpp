@@ -174,4 +174,43 @@ TEST(SettingsIniPath, RefusesAPathThatDoesNotFit) {
   guarded_buffer_free(&buffer);
 }
 
+// Blanks around the number are what GetPrivateProfileStringA strips, so a
+// value reads the same through it or from the file's text.
+TEST(SettingsParseInkLimit, ReadsAWholePercentFromOneTo800AndGives300ForAnythingElse) {
+  struct Case {
+    const char* text;
+    int32_t limit;
+  };
+  const Case cases[] = {
+      {"300", 300},
+      {"1", 1},
+      {"800", 800},
+      {"240", 240},
+      {"0260", 260},
+      {" 300", 300},
+      {"300 ", 300},
+      {"\t250\t ", 250},
+      {"0", 300},
+      {"801", 300},
+      {"-5", 300},
+      {"+250", 300},
+      {"25%", 300},
+      {"3e2", 300},
+      {"2 50", 300},
+      {"250.0", 300},
+      {"0x12C", 300},
+      {"", 300},
+      {"   ", 300},
+      {"abc", 300},
+      {"250abc", 300},
+      {"8000", 300},
+      {"4294967546", 300},
+      {"99999999999999999999999999999999999999", 300},
+      {"000000000000000000000000000000000000250", 250},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(settings_parse_ink_limit(c.text), c.limit) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace

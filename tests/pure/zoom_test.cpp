@@ -109,28 +109,32 @@ TEST(ZoomAnchoredPosition, KeepsThePagePointUnderTheAnchor) {
   EXPECT_EQ(zoom_anchored_position(0x7FFFFFF0, 0, {1, 16}, {16, 1}), 0x7FFFFFFF);
 }
 
-TEST(ZoomTitle, AddsTheZoomInParenthesesExceptAtActualSize) {
+TEST(ZoomTitle, AddsTheZoomAndTheNoteInParenthesesExceptAtActualSizeWithoutANote) {
   struct Case {
     Zoom zoom;
+    const char* note;
     const char* title;
   };
-  const Case cases[] = {{{ZOOM_STEP, 0}, "Tavrel Image"},
-                        {{ZOOM_STEP, -4}, "Tavrel Image (25%)"},
-                        {{ZOOM_STEP, -3}, "Tavrel Image (33.3%)"},
-                        {{ZOOM_STEP, -1}, "Tavrel Image (66.7%)"},
-                        {{ZOOM_STEP, -8}, "Tavrel Image (6.3%)"},
-                        {{ZOOM_STEP, 1}, "Tavrel Image (150%)"},
-                        {{ZOOM_STEP, 8}, "Tavrel Image (1600%)"},
-                        {{ZOOM_FIT_PAGE, 0}, "Tavrel Image (Fit Page)"},
-                        {{ZOOM_FIT_WIDTH, 0}, "Tavrel Image (Fit Width)"}};
+  const Case cases[] = {{{ZOOM_STEP, 0}, "", "Tavrel Image"},
+                        {{ZOOM_STEP, -4}, "", "Tavrel Image (25%)"},
+                        {{ZOOM_STEP, -3}, "", "Tavrel Image (33.3%)"},
+                        {{ZOOM_STEP, -1}, "", "Tavrel Image (66.7%)"},
+                        {{ZOOM_STEP, -8}, "", "Tavrel Image (6.3%)"},
+                        {{ZOOM_STEP, 1}, "", "Tavrel Image (150%)"},
+                        {{ZOOM_STEP, 8}, "", "Tavrel Image (1600%)"},
+                        {{ZOOM_FIT_PAGE, 0}, "", "Tavrel Image (Fit Page)"},
+                        {{ZOOM_FIT_WIDTH, 0}, "", "Tavrel Image (Fit Width)"},
+                        {{ZOOM_STEP, 0}, "ink over 300%", "Tavrel Image (ink over 300%)"},
+                        {{ZOOM_STEP, -4}, "ink over 300%", "Tavrel Image (25%, ink over 300%)"},
+                        {{ZOOM_FIT_PAGE, 0}, "ink over 1%", "Tavrel Image (Fit Page, ink over 1%)"}};
   for (const Case& c : cases) {
     char title[ZOOM_TITLE_SIZE];
-    zoom_title("Tavrel Image", c.zoom, title);
+    zoom_title("Tavrel Image", c.zoom, c.note, title);
     EXPECT_STREQ(title, c.title);
   }
   const std::string long_title(300, 'T');
   char title[ZOOM_TITLE_SIZE];
-  zoom_title(long_title.c_str(), {ZOOM_FIT_PAGE, 0}, title);
+  zoom_title(long_title.c_str(), {ZOOM_FIT_PAGE, 0}, "ink over 300%", title);
   EXPECT_EQ(std::string(title), long_title.substr(0, ZOOM_TITLE_SIZE - 1));
 }
 

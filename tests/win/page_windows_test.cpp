@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/view_menu.h"
 #include "image/format_word.h"
 #include "pnm_parser.h"
 #include "render/draw_win.h"
@@ -643,6 +644,29 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThe
   const std::string remembered = placement_text(places[2]);
   EXPECT_TRUE(wait_until([&] { return placement_text(window_rect(next)) == remembered; }))
       << placement_text(window_rect(next));
+}
+
+// The user turns the highlight on in one run; the next run's page opens
+// with it, and turning it off there is what the run after would see.
+TEST_F(PageWindows, TheInkHighlightIsRememberedFromOneRunToTheNext) {
+  const std::string page = sample_page_path("spot_page.pam");
+  const std::string separations = format_option(FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST);
+  const struct {
+    const char* title_at_start;
+    const char* title_after_toggle;
+    const char* stored;
+  } runs[] = {{"Tavrel Image", "Tavrel Image (ink over 300%)", "on"},
+              {"Tavrel Image (ink over 300%)", "Tavrel Image", "off"}};
+  for (const auto& run : runs) {
+    start_run({separations});
+    const HWND hwnd = run_page(page);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(window_title(hwnd), run.title_at_start);
+    SendMessageA(hwnd, WM_SYSCOMMAND, MENU_INK_HIGHLIGHT, 0);
+    EXPECT_EQ(window_title(hwnd), run.title_after_toggle);
+    end_run();
+    EXPECT_EQ(settings_key_text("InkHighlight"), run.stored);
+  }
 }
 
 // Any process on the desktop can post the GUI thread the numbers of the

@@ -1,6 +1,8 @@
-// The zoom of an image window as the user sees it: the pixels at each zoom in
+// The view of an image window as the user sees it: the pixels at each zoom in
 // a direct, a converted and a separation format, Ctrl + wheel, the menu
-// block, drag to pan, the title, the remembered zoom and the DPI change.
+// block, drag to pan, the title, the remembered zoom and the DPI change; and
+// the ink-limit highlight at each zoom, its item, its note in the title and
+// its remembered state.
 #include "gui/zoom_win.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "render/convert_row.h"
+#include "support/ink_rule.h"
 #include "support/scale_reference.h"
 #include "support/win/gui_harness.h"
+#include "support/win/ini_file.h"
 #include "support/win/program_windows.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
@@ -28,8 +32,11 @@ constexpr uint32_t BACKGROUND = rgb_pixel(192, 192, 192);
 constexpr uint32_t BGR_DIRECT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t RGB_CONVERTED = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t SEPARATIONS = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t CMYK = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t WARNING = rgb_pixel(INK_WARNING_RED, INK_WARNING_GREEN, INK_WARNING_BLUE);
 constexpr char PLACEMENT[] = "40 40 520 420";
 constexpr char ZOOM_VALUE[] = "ImageZoom";
+constexpr char HIGHLIGHT_VALUE[] = "InkHighlight";
 constexpr WPARAM ACTUAL = MENU_ACTUAL_SIZE;
 
 int g_handle;
@@ -94,15 +101,22 @@ class ZoomView : public ::testing::Test {
     remember_page_colours(raster);
   }
 
-  // Each page pixel's colour at actual size, as the program converts it.
-  void remember_page_colours(int32_t raster) {
+  // Each page pixel's colour at actual size, as the program converts it; with
+  // a highlight limit, the warning colour where the rule says the pixel is
+  // over it.
+  void remember_page_colours(int32_t raster, int32_t highlight_limit = 0) {
     colours_.assign(static_cast<size_t>(width_) * height_, 0);
     std::vector<uint8_t> row(static_cast<size_t>(width_) * 3);
     for (int32_t y = 0; y < height_; ++y) {
-      image_convert_row(image_, row.data(), &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster]);
+      const uint8_t* source = &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster];
+      image_convert_row(image_, row.data(), source);
       for (int32_t x = 0; x < width_; ++x) {
         const uint8_t* pixel = &row[static_cast<size_t>(x) * 3];
-        colours_[static_cast<size_t>(y) * width_ + x] = rgb_pixel(pixel[2], pixel[1], pixel[0]);
+        const bool over =
+            highlight_limit > 0 &&
+            rule_over_limit(rule_total_tint(image_->format, image_->separations, source, x), highlight_limit);
+        colours_[static_cast<size_t>(y) * width_ + x] =
+            over ? WARNING : rgb_pixel(pixel[2], pixel[1], pixel[0]);
       }
     }
   }
@@ -256,10 +270,11 @@ TEST_F(ZoomView, TheZoomBlockStandsBeforeTheFixedItems) {
   show_page(BGR_DIRECT, 120, 150);
   const std::vector<MenuItem> items = system_menu_items(hwnd_);
   const std::vector<std::string> tail = {
-      "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Page", "Fit Width", "-", "Copy to Clip&board",
-      "Show as Gray", "-"};
+      "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Page", "Fit Width", "Highlight Ink Over Limit",
+      "-", "Copy to Clip&board", "Show as Gray", "-"};
   const std::vector<UINT> commands = {0, MENU_ZOOM_IN, MENU_ZOOM_OUT, MENU_ACTUAL_SIZE, MENU_FIT_PAGE,
-                                      MENU_FIT_WIDTH, 0, MENU_COPY_CLIPBOARD, MENU_SHOW_AS_GRAY, 0};
+                                      MENU_FIT_WIDTH, MENU_INK_HIGHLIGHT, 0, MENU_COPY_CLIPBOARD,
+                                      MENU_SHOW_AS_GRAY, 0};
   ASSERT_GT(items.size(), tail.size());
   const size_t first = items.size() - tail.size();
   for (size_t i = 0; i < tail.size(); ++i) {
@@ -423,12 +438,114 @@ TEST_F(ZoomView, AFittedViewFollowsTheWindowAndThePage) {
   EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
 }
 
+// Every page pixel whose inks go over the ini file's limit shows the warning
+// colour before the page is scaled, in the grey view and with separations
+// hidden too: the total counts every ink.
+TEST_F(ZoomView, TheHighlightMarksThePixelsOverTheLimitAtEveryZoom) {
+  IniFileGuard ini;
+  ASSERT_TRUE(ini.write("[View]\r\nInkLimit=250\r\n"));
+  const struct {
+    std::vector<WPARAM> commands;
+    ScaleRatio ratio;
+  } zooms[] = {{{ACTUAL}, {1, 1}}, {{ACTUAL, MENU_ZOOM_OUT}, {2, 3}}, {{ACTUAL, MENU_ZOOM_IN, MENU_ZOOM_IN}, {2, 1}}};
+  for (uint32_t format : {CMYK, SEPARATIONS}) {
+    show_page(format, 120, 150);
+    command(ACTUAL);
+    command(MENU_INK_HIGHLIGHT);
+    remember_page_colours(image_->raster, 250);
+    for (const auto& zoom : zooms) {
+      for (WPARAM step : zoom.commands) command(step);
+      EXPECT_TRUE(shows_page_at(zoom.ratio)) << std::hex << format << std::dec << " at "
+                                             << zoom.ratio.num << "/" << zoom.ratio.den;
+    }
+    // The size call shows every separation again; the grey view stays.
+    for (int32_t hidden = 1; hidden < 4; ++hidden) command(MENU_SEPARATION_FIRST + hidden);
+    if (!image_->show_as_gray) command(MENU_SHOW_AS_GRAY);
+    ASSERT_TRUE(image_->show_as_gray);
+    remember_page_colours(image_->raster, 250);
+    EXPECT_TRUE(shows_page_at({2, 1})) << "grey view, format " << std::hex << format;
+    command(MENU_INK_HIGHLIGHT);
+    remember_page_colours(image_->raster);
+    EXPECT_TRUE(shows_page_at({2, 1})) << "highlight off, format " << std::hex << format;
+  }
+}
+
+// The item is checked while the highlight is on and greyed for a page
+// without inks, which it leaves alone; the title names the limit while the
+// page is painted with it.
+TEST_F(ZoomView, TheHighlightItemFollowsTheStateAndThePageAndTheTitleNamesTheLimit) {
+  struct Step {
+    uint32_t format;  // 0: the page as it is
+    WPARAM command;   // 0: none
+    bool checked, grayed;
+    const char* title;
+  } steps[] = {
+      {CMYK, 0, false, false, "Tavrel Image"},
+      {0, MENU_INK_HIGHLIGHT, true, false, "Tavrel Image (ink over 300%)"},
+      {0, MENU_ZOOM_OUT, true, false, "Tavrel Image (66.7%, ink over 300%)"},
+      {RGB_CONVERTED, 0, true, true, "Tavrel Image (66.7%)"},
+      {0, MENU_INK_HIGHLIGHT | 5, true, true, "Tavrel Image (66.7%)"},
+      {SEPARATIONS, 0, true, false, "Tavrel Image (66.7%, ink over 300%)"},
+      {0, MENU_INK_HIGHLIGHT | 5, false, false, "Tavrel Image (66.7%)"},
+      {0, ACTUAL, false, false, "Tavrel Image"},
+  };
+  for (const Step& step : steps) {
+    if (step.format) show_page(step.format, 120, 150);
+    if (step.command) command(step.command);
+    const MenuItem item = system_menu_item(hwnd_, MENU_INK_HIGHLIGHT);
+    EXPECT_EQ(item.checked, step.checked) << step.title;
+    EXPECT_EQ(item.grayed, step.grayed) << step.title;
+    EXPECT_EQ(window_title(hwnd_), step.title);
+  }
+}
+
+// The state is read when a window is created and stored when it is
+// destroyed; anything but "on" is off.
+TEST_F(ZoomView, TheNextWindowStartsWithTheHighlightAsTheLastOneWasClosed) {
+  struct Case {
+    const char* stored;  // null: no value
+    DWORD type;
+    bool toggle;
+    const char* title;
+    const char* stored_after;
+  };
+  const Case cases[] = {
+      {nullptr, REG_SZ, false, "Tavrel Image", "off"},
+      {nullptr, REG_SZ, true, "Tavrel Image", "on"},
+      {"on", REG_SZ, false, "Tavrel Image (ink over 300%)", "on"},
+      {"on", REG_SZ, true, "Tavrel Image (ink over 300%)", "off"},
+      {"off", REG_SZ, true, "Tavrel Image", "on"},
+      {"On", REG_SZ, false, "Tavrel Image", "off"},
+      {"on ", REG_SZ, false, "Tavrel Image", "off"},
+      {"1", REG_SZ, false, "Tavrel Image", "off"},
+      {"", REG_SZ, false, "Tavrel Image", "off"},
+      {"on", REG_BINARY, false, "Tavrel Image (ink over 300%)", "on"},
+      {"\x01\x02\x03", REG_BINARY, false, "Tavrel Image", "off"},
+  };
+  close_window();
+  for (const Case& c : cases) {
+    const std::string what = c.stored ? c.stored : "(none)";
+    settings_key_remove_value(HIGHLIGHT_VALUE);
+    if (c.stored) {
+      ASSERT_TRUE(settings_key_plant(HIGHLIGHT_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
+    }
+    open_window();
+    show_page(CMYK, 120, 150);
+    EXPECT_EQ(window_title(hwnd_), c.title) << what;
+    if (c.toggle) command(MENU_INK_HIGHLIGHT);
+    close_window();
+    EXPECT_EQ(settings_key_text(HIGHLIGHT_VALUE), c.stored_after) << what;
+  }
+  open_window();
+}
+
 class TraceZoom : public GuiRecordTest {};
 
 TEST_F(TraceZoom, ATraceWindowHasNoZoom) {
   DisplayImage* trace = open_record(nullptr);
   EXPECT_EQ(system_menu_item(trace->hwnd, MENU_ZOOM_IN).command, 0u);
   EXPECT_EQ(system_menu_item(trace->hwnd, MENU_FIT_PAGE).command, 0u);
+  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_INK_HIGHLIGHT).command, 0u);
   SendMessageA(trace->hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
   SendMessageA(trace->hwnd, WM_SYSCOMMAND, MENU_FIT_PAGE, 0);
   EXPECT_EQ(window_title(trace->hwnd), "Tavrel Graphical Trace");

@@ -1,0 +1,19 @@
+// The commands of the view block of an image window's system menu: the zoom
+// items, then the highlight. Multiples of 16, since Windows keeps the low
+// four bits of WM_SYSCOMMAND's command for itself.
+#pragma once
+
+#include <cstdint>
+
+enum : uint32_t {
+  MENU_ZOOM_IN = 0x100,
+  MENU_ZOOM_OUT = 0x110,
+  MENU_ACTUAL_SIZE = 0x120,
+  MENU_FIT_PAGE = 0x130,
+  MENU_FIT_WIDTH = 0x140,
+  MENU_INK_HIGHLIGHT = 0x160,
+};
+
+// A view command as WM_SYSCOMMAND's wParam carries it, without Windows' low
+// four bits.
+inline uint32_t view_menu_command(uintptr_t wparam) { return static_cast<uint32_t>(wparam & 0xFFF0); }
