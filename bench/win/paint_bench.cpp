@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,22 +194,118 @@ Timing time_side_by_side(const std::vector<Work>& works) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// The two halves of a whole page's paint as 32-bit rows, each alone: the
+// rows converted into the band buffer with no GDI call, and GDI given a band
+// of converted rows (kept in cache) at every band's place, as the paint
+// gives them. Copying the source bytes of each band stands for a conversion
+// as fast as memcpy.
+struct BandSplit {
+  DrawPlan plan;
+  std::shared_ptr<std::vector<uint8_t>> buffer;
+};
+
+BandSplit new_band_split(const Page& page) {
+  const DisplayImage* image = page.image;
+  BandSplit split = {draw_plan(image, DRAW_SCREEN_BGRX, 0, image->header.biWidth,
+                               image->header.biHeight),
+                     std::make_shared<std::vector<uint8_t>>()};
+  split.buffer->resize(static_cast<size_t>(split.plan.buffer_bytes));
+  return split;
+}
+
+// Calls `band` with the top row and the rows of each band of a whole page.
+template <typename Band>
+void for_each_band(const DrawPlan& plan, int32_t height, Band band) {
+  for (int32_t top = 0; top < height; top += plan.band_rows) {
+    band(top, std::min(plan.band_rows, height - top));
+  }
+}
+
+Work convert_bands(const Page& page, const BandSplit& split) {
+  const DisplayImage* image = page.image;
+  return [=] {
+    for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
+      draw_band_bits(image, split.plan, split.buffer->data(), top, rows);
+    });
+  };
+}
+
+Work hand_bands_to_gdi(const Page& page, const BandSplit& split, HDC dc) {
+  const DisplayImage* image = page.image;
+  draw_band_bits(image, split.plan, split.buffer->data(), 0, split.plan.band_rows);
+  return [=] {
+    DrawBitmapInfo info = split.plan.bitmap;
+    for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
+      info.header.biHeight = rows;
+      SetDIBitsToDevice(dc, 0, top, static_cast<DWORD>(image->header.biWidth),
+                        static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows),
+                        split.buffer->data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                        static_cast<UINT>(split.plan.colour_use));
+    });
+  };
+}
+
+// Reads what a conversion must read: the drawn bytes of each of the page's
+// rows, copied into a buffer of a band of them (as large as the band buffer,
+// or larger for a source of more than 32 bits a pixel).
+Work copy_bands(const Page& page, const BandSplit& split) {
+  const DisplayImage* image = page.image;
+  const DrawPlan& plan = split.plan;
+  const size_t row_bytes = static_cast<size_t>(plan.drawn_bytes);
+  auto copy = std::make_shared<std::vector<uint8_t>>(row_bytes * plan.band_rows);
+  return [=] {
+    for_each_band(plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
+      const uint8_t* band = image->image + draw_band_offset(image, top, rows) + plan.drawn_offset;
+      for (int32_t j = 0; j < rows; ++j) {
+        memcpy(copy->data() + j * row_bytes, band + static_cast<ptrdiff_t>(j) * image->raster,
+               row_bytes);
+      }
+    });
+  };
+}
+
+struct SplitRow {
+  const char* name;
+  double goal;
+  double convert, gdi, copy;  // microseconds
+  double now, converted, bound, best_speed_up;  // ratios
+};
+
+// Where a page's time goes, and the least it could take here: a conversion
+// as fast as memcpy and GDI's part. A goal below that bound cannot be met
+// by faster row functions.
+void print_splits(const std::vector<SplitRow>& rows) {
+  printf("\nthe same paints split: converting the bands alone (convert), GDI alone given\n"
+         "cached 32-bit bands (gdi), memcpy of the bands' source bytes (memcpy); ratios to the\n"
+         "floor; bound = (memcpy + gdi) x floor, the least any conversion could take\n");
+  printf("%-28s %9s %9s %9s %8s %11s %8s %6s %-11s %10s\n", "format", "convert us", "gdi us",
+         "memcpy us", "now", "conv + gdi", "bound", "goal", "", "best speed");
+  for (const SplitRow& row : rows) {
+    printf("%-28s %9.0f %9.0f %9.0f %7.2fx %10.2fx %7.2fx %5.1fx %-11s %9.1fx\n", row.name,
+           row.convert, row.gdi, row.copy, row.now, row.converted, row.bound, row.goal,
+           row.bound <= row.goal ? "reachable" : "UNREACHABLE", row.best_speed_up);
+  }
+}
+
 // Each format's whole page painted as 32-bit rows, against the 32-bit page
 // handed over directly, and against the same page on the palette screen's
-// path.
+// path; then the same paint's halves, timed in the same repetitions.
 void compare_whole_pages(HDC dc) {
   printf("\nwhole %d x %d page: as 32-bit rows (now) and as a palette screen takes it (before),\n"
          "each against the 32-bit page handed to GDI as it is (floor)\n",
          PAGE_WIDTH, PAGE_HEIGHT);
   printf("%-28s %9s %9s %9s %8s %6s %-6s %8s %8s %-6s\n", "format", "floor us", "before us",
          "now us", "x floor", "goal", "", "before x", "speed-up", "goal");
-  enum { FLOOR, BEFORE, NOW };
+  enum { FLOOR, BEFORE, NOW, CONVERT, GDI, COPY };
   Page floor = new_page(BGRX32, PAGE_WIDTH, PAGE_HEIGHT);
+  std::vector<SplitRow> splits;
   for (const Case& c : FORMATS) {
     Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
-    const Timing timing = time_side_by_side({paint_whole(floor, dc, DRAW_SCREEN_BGRX),
-                                             paint_whole(page, dc, DRAW_SCREEN_PALETTE),
-                                             paint_whole(page, dc, DRAW_SCREEN_BGRX)});
+    const BandSplit split = new_band_split(page);
+    const Timing timing = time_side_by_side(
+        {paint_whole(floor, dc, DRAW_SCREEN_BGRX), paint_whole(page, dc, DRAW_SCREEN_PALETTE),
+         paint_whole(page, dc, DRAW_SCREEN_BGRX), convert_bands(page, split),
+         hand_bands_to_gdi(page, split, dc), copy_bands(page, split)});
     const double now = timing.ratio(NOW, FLOOR);
     const double before = timing.ratio(BEFORE, FLOOR);
     const double speed_up = timing.ratio(BEFORE, NOW);
@@ -218,9 +315,15 @@ void compare_whole_pages(HDC dc) {
            timing.time(FLOOR), timing.time(BEFORE), timing.time(NOW), now, page_goal,
            verdict(now <= page_goal), before, speed_up, speed_up_goal,
            verdict(speed_up >= speed_up_goal));
+    const double gdi = timing.ratio(GDI, FLOOR);
+    const double bound = timing.ratio(COPY, FLOOR) + gdi;
+    splits.push_back({c.name, page_goal, timing.time(CONVERT), timing.time(GDI),
+                      timing.time(COPY), now, timing.ratio(CONVERT, FLOOR) + gdi, bound,
+                      before / bound});
     free_page(&page);
   }
   free_page(&floor);
+  print_splits(splits);
 }
 
 // A large page scrolled into a window against a page of the window's size.
