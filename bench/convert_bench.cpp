@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/format_word.h"
+#include "image/palette.h"
 #include "render/convert_row.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Source {
   const char* name;
   uint32_t format;
   int32_t colorants;  // used separations, for the separation format
+  bool own_palette;   // index formats: the format's palette, not random colours
 };
 
 // Named by source layout, the digit bits per pixel.
@@ -47,6 +49,8 @@ const Source SOURCES[] = {
     {"index1", FMT_NATIVE | FMT_DEPTH_1},
     {"index4", FMT_NATIVE | FMT_DEPTH_4},
     {"index8", FMT_NATIVE | FMT_DEPTH_8},
+    {"index8_own_palette", FMT_NATIVE | FMT_DEPTH_8, 0, true},
+    {"grey8_own_palette", FMT_GRAY | FMT_DEPTH_8, 0, true},
 };
 
 const char* const LEVEL_NAMES[CONVERT_LEVEL_COUNT] = {"plain", "ssse3", "avx2"};
@@ -89,6 +93,14 @@ void convert(benchmark::State& state, const Source& source_layout, int32_t desti
       random_bytes(static_cast<size_t>(format_row_bytes(WIDTH, info.source_bits)));
   std::vector<uint32_t> colours(256);
   memcpy(colours.data(), random_bytes(4 * colours.size()).data(), 4 * colours.size());
+  if (source_layout.own_palette) {
+    for (int32_t index = 0; index < 256; ++index) {
+      uint8_t red = 0, green = 0, blue = 0;
+      format_palette_entry(source_layout.format, index, &red, &green, &blue);
+      colours[static_cast<size_t>(index)] =
+          index < info.color_count ? bgrx32_entry(red, green, blue) : 0;
+    }
+  }
   std::vector<uint8_t> destination(static_cast<size_t>(WIDTH * destination_bits / 8));
   convert_set_level(level);
   const RowConverter converter = row_converter_choose(image, destination_bits, colours.data());

@@ -1,6 +1,7 @@
 #include "render/convert_row.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <cstring>
 
 #include "image/format_word.h"
@@ -141,11 +142,15 @@ void index4_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* so
   look_up_nibbles<ROW_BGRX32>(count, destination, source_row, x, view->colours);
 }
 
+// The table is read through a local pointer: the stores could otherwise
+// change the view, as far as the compiler knows, and it would read the
+// pointer again for every pixel.
 void index8_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
                           int32_t x, const RowView* view) {
+  const uint32_t* colours = view->colours;
   const uint8_t* source = pixel_at(source_row, x, 1);
   for (int32_t i = 0; i < count; ++i) {
-    destination = put_entry<ROW_BGRX32>(destination, view->colours[source[i]]);
+    destination = put_entry<ROW_BGRX32>(destination, colours[source[i]]);
   }
 }
 
@@ -187,6 +192,18 @@ void separations64_highlight(int32_t count, uint8_t* destination, const uint8_t*
     for (int32_t j = 0; j < SEPARATION_COUNT; ++j) total += source[j] & view->ink.counted[j];
     mark_if_over<DESTINATION>(destination, total, view->ink);
   }
+}
+
+// Whether `function` makes exactly the table's entry of each of the 256
+// indices; it reads no more of the view than the table.
+bool makes_table(RowFunction function, const uint32_t* colours) {
+  uint8_t indices[256];
+  for (int32_t index = 0; index < 256; ++index) indices[index] = static_cast<uint8_t>(index);
+  uint32_t made[256];
+  RowView view = {};
+  view.colours = colours;
+  function(256, reinterpret_cast<uint8_t*>(made), indices, 0, &view);
+  return memcmp(made, colours, sizeof made) == 0;
 }
 
 inline uint32_t full_ink(uint32_t nibble, uint32_t bit) { return nibble & bit ? 255 : 0; }
@@ -268,7 +285,7 @@ int32_t current_level() {
   return level;
 }
 
-typedef RowFunction KernelTable[LAYOUT_COUNT];
+typedef RowFunction KernelTable[KERNEL_COUNT];
 
 KernelTable ConvertKernels::*conversions_to(int32_t destination_bits) {
   return destination_bits == ROW_BGR24 ? &ConvertKernels::to_bgr24 : &ConvertKernels::to_bgrx32;
@@ -280,13 +297,24 @@ KernelTable ConvertKernels::*highlights_of(int32_t destination_bits) {
 }
 
 // The function of the current level, or of the nearest level below it that
-// has one; null where the plain level has none either.
-RowFunction pick(KernelTable ConvertKernels::*table, int32_t source) {
+// has one; null where the plain level has none either. `kernel` is a source
+// layout or a KERNEL_ entry.
+RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel) {
   for (int32_t level = current_level(); level >= CONVERT_PLAIN; --level) {
-    const RowFunction function = (LEVEL_KERNELS[level]->*table)[source];
+    const RowFunction function = (LEVEL_KERNELS[level]->*table)[kernel];
     if (function) return function;
   }
   return nullptr;
+}
+
+// 8-bit indices are converted without their table where a function of the
+// level makes the table.
+RowFunction index8_function(const uint32_t* colours) {
+  for (int32_t kernel : {KERNEL_GREY8, KERNEL_CUBE8}) {
+    const RowFunction function = pick(&ConvertKernels::to_bgrx32, kernel);
+    if (function && makes_table(function, colours)) return function;
+  }
+  return pick(&ConvertKernels::to_bgrx32, LAYOUT_INDEX8);
 }
 
 // The functions written for both destinations, in their places of a table.
@@ -349,7 +377,9 @@ RowConverter row_converter_choose(const DisplayImage* image, int32_t destination
     converter.view.separation = separation_view(image->separations, image->show_as_gray);
   }
   converter.view.colours = index_colours;
-  converter.function = pick(conversions_to(destination_bits), info.layout);
+  converter.function = info.layout == LAYOUT_INDEX8 && destination_bits == ROW_BGRX32
+                           ? index8_function(index_colours)
+                           : pick(conversions_to(destination_bits), info.layout);
   return converter;
 }
 

@@ -261,6 +261,116 @@ SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
   convert_narrower<V, ROW_BGRX32>(LAYOUT_INDEX1, count - i, destination, source_row, x + i, view);
 }
 
+// The pixels the block loops of the table-free 8-bit functions leave: the
+// table lookup gives the same pixels, and only the plain level has it.
+inline void look_up_index8_tail(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                                int32_t x, const RowView* view) {
+  g_plain_kernels.to_bgrx32[LAYOUT_INDEX8](count, destination, source_row, x, view);
+}
+
+// Levels of grey, 16 a load: each register of 32-bit pixels is a byte
+// shuffle of the 16 levels (in every lane), each level put in the first
+// three bytes of its pixel.
+template <typename V>
+SIMD_TARGET void grey8_to_bgrx32_row(int32_t count, uint8_t* destination,
+                                     const uint8_t* source_row, int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  constexpr int32_t pixels = V::BYTES / 4;  // a register of 32-bit pixels
+  constexpr int32_t registers = 16 / pixels;
+  Vec spread[registers];
+  for (int32_t r = 0; r < registers; ++r) {
+    alignas(32) int8_t order[V::BYTES];
+    for (int32_t b = 0; b < V::BYTES; ++b) {
+      order[b] = static_cast<int8_t>(b % 4 == 3 ? -1 : r * pixels + b / 4);
+    }
+    spread[r] = V::load(reinterpret_cast<const uint8_t*>(order));
+  }
+  const uint8_t* source = pixel_at(source_row, x, 1);
+  int32_t i = 0;
+  for (; count - i >= 16; i += 16, source += 16) {
+    const Vec levels = V::each_lane(load16(source));
+    for (int32_t r = 0; r < registers; ++r, destination += V::BYTES) {
+      V::store(destination, V::shuffle8(levels, spread[r]));
+    }
+  }
+  look_up_index8_tail(count - i, destination, source_row, x + i, view);
+}
+
+// The 16-byte shuffle tables of a palette of a colour cube and a grey ramp,
+// read from its colour table. An index's high four bits h pick the part:
+// 0 to 3 the cube, whose blue and green follow the low four bits l and red
+// follows h; 4 and 5 the ramp, whose level is a part for l plus a part for
+// h; above, black. Shuffling with the top bit of an index set gives 0,
+// which keeps each part's bytes out of the other's pixels.
+struct Cube8Tables {
+  __m128i blue, green, red;  // of the cube: blue and green by l, red by h
+  __m128i grey_low, grey_high;  // the ramp's level by l, plus one by h
+  __m128i outside_cube, outside_ramp;  // by h: 0x80 where the part does not hold h
+};
+
+constexpr int32_t CUBE8_CUBE_ROWS = 4;  // values of h in the cube
+constexpr int32_t CUBE8_RAMP_ROWS = 2;
+
+inline uint8_t entry_byte(const uint32_t* colours, int32_t index, int32_t byte) {
+  return static_cast<uint8_t>(colours[index] >> (8 * byte));
+}
+
+SIMD_TARGET inline Cube8Tables cube8_tables(const uint32_t* colours) {
+  alignas(16) uint8_t bytes[7][16];
+  constexpr int32_t ramp = 16 * CUBE8_CUBE_ROWS;  // its first index
+  for (int32_t n = 0; n < 16; ++n) {
+    const bool in_cube = n < CUBE8_CUBE_ROWS;
+    const bool in_ramp = n >= CUBE8_CUBE_ROWS && n < CUBE8_CUBE_ROWS + CUBE8_RAMP_ROWS;
+    bytes[0][n] = entry_byte(colours, n, 0);
+    bytes[1][n] = entry_byte(colours, n, 1);
+    bytes[2][n] = in_cube ? entry_byte(colours, 16 * n, 2) : 0;
+    bytes[3][n] = entry_byte(colours, ramp + n, 0);
+    bytes[4][n] = in_ramp ? static_cast<uint8_t>(entry_byte(colours, 16 * n, 0) -
+                                                  entry_byte(colours, ramp, 0))
+                          : 0;
+    bytes[5][n] = in_cube ? 0 : 0x80;
+    bytes[6][n] = in_ramp ? 0 : 0x80;
+  }
+  return {load16(bytes[0]), load16(bytes[1]), load16(bytes[2]), load16(bytes[3]),
+          load16(bytes[4]), load16(bytes[5]), load16(bytes[6])};
+}
+
+template <typename V>
+SIMD_TARGET void cube8_to_bgrx32_row(int32_t count, uint8_t* destination,
+                                     const uint8_t* source_row, int32_t x, const RowView* view) {
+  typedef typename V::Vec Vec;
+  const Cube8Tables tables = cube8_tables(view->colours);
+  const Vec blue = V::each_lane(tables.blue), green = V::each_lane(tables.green);
+  const Vec red = V::each_lane(tables.red);
+  const Vec grey_low = V::each_lane(tables.grey_low), grey_high = V::each_lane(tables.grey_high);
+  const Vec outside_cube = V::each_lane(tables.outside_cube);
+  const Vec outside_ramp = V::each_lane(tables.outside_ramp);
+  const Vec nibble = V::splat8(15);
+  const Vec zero = V::zero();
+  constexpr int32_t block = V::BYTES;
+  const uint8_t* source = pixel_at(source_row, x, 1);
+  int32_t i = 0;
+  for (; count - i >= block; i += block, source += block, destination += 4 * block) {
+    const Vec index = V::load(source);
+    const Vec low = index & nibble;
+    const Vec high = V::shr16(index, 4) & nibble;
+    const Vec cube_low = low | V::shuffle8(outside_cube, high);
+    const Vec grey = V::add8(V::shuffle8(grey_low, low | V::shuffle8(outside_ramp, high)),
+                             V::shuffle8(grey_high, high));
+    const Vec blue_bytes = V::shuffle8(blue, cube_low) | grey;
+    const Vec green_bytes = V::shuffle8(green, cube_low) | grey;
+    const Vec red_bytes = V::shuffle8(red, high) | grey;
+    const Vec bg_low = V::unpack_low8(blue_bytes, green_bytes);
+    const Vec bg_high = V::unpack_high8(blue_bytes, green_bytes);
+    const Vec rx_low = V::unpack_low8(red_bytes, zero);
+    const Vec rx_high = V::unpack_high8(red_bytes, zero);
+    V::store_unpacked_quads(destination, V::unpack_low16(bg_low, rx_low),
+                            V::unpack_high16(bg_low, rx_low), V::unpack_low16(bg_high, rx_high),
+                            V::unpack_high16(bg_high, rx_high));
+  }
+  look_up_index8_tail(count - i, destination, source_row, x + i, view);
+}
+
 // tint x amount div 65535 for tints 0 to 255 in 16-bit lanes, as
 // tint x m div 2^24 with m = ceil(amount x 2^24 / 65535): m / 2^24 exceeds
 // amount / 65535 by less than 2^-24, so tint x m / 2^24 exceeds
@@ -443,8 +553,8 @@ constexpr ConvertKernels width_generic_kernels() {
   to_bgrx32[LAYOUT_CMYK4] = cmyk4_to_bgrx32_row<V>;
   to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row<V>;
   to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row<V>;
-  // 256 entries do not fit a byte shuffle: 8-bit indices keep the plain
-  // loop, one load a pixel.
+  to_bgrx32[KERNEL_GREY8] = grey8_to_bgrx32_row<V>;
+  to_bgrx32[KERNEL_CUBE8] = cube8_to_bgrx32_row<V>;
   return kernels;
 }
 

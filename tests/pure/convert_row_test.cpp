@@ -12,6 +12,7 @@
 #include "image/ink.h"
 #include "interp/image_registry.h"
 #include "support/format_cases.h"
+#include "support/format_colours.h"
 #include "support/guarded_buffer.h"
 #include "support/ink_rule.h"
 
@@ -101,6 +102,24 @@ ColourTable new_colour_table(uint32_t format, std::mt19937* random) {
   }
   return table;
 }
+
+// The table a bitmap set-up makes for an 8-bit format's own palette: its
+// colours, then black for the indices beyond them.
+ColourTable own_colour_table(uint32_t format) {
+  FormatInfo info;
+  format_describe(format, &info);
+  ColourTable table = {guarded_buffer_new(256 * 4)};
+  uint32_t* entries = reinterpret_cast<uint32_t*>(table.buffer.data);
+  for (int32_t i = 0; i < 256; ++i) {
+    const uint32_t colour = i < info.color_count ? rule_palette_colour(format, i) : 0;
+    entries[i] = bgrx32_entry(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                              static_cast<uint8_t>(colour));
+  }
+  return table;
+}
+
+constexpr uint32_t GREY8 = FMT_GRAY | FMT_DEPTH_8;
+constexpr uint32_t PALETTE8 = FMT_NATIVE | FMT_DEPTH_8;
 
 struct Conversion {
   const DisplayImage* image;
@@ -503,32 +522,49 @@ void expect_same_bytes(const std::vector<uint8_t>& got, const std::vector<uint8_
       << ": first different byte " << (mismatch.first - got.begin());
 }
 
+struct LevelCase {
+  uint32_t format;
+  int32_t destination_bits;
+  bool own_palette;  // an 8-bit format's own palette, which levels make without the table
+};
+
+// Every conversion: to both destinations, the index formats to 32-bit rows
+// with random tables and the 8-bit ones with their own palettes too.
+std::vector<LevelCase> level_cases(const std::vector<uint32_t>& bgr24_formats) {
+  std::vector<LevelCase> cases;
+  for (uint32_t format : CONVERTED_FORMATS) cases.push_back({format, ROW_BGRX32, false});
+  for (uint32_t format : bgr24_formats) cases.push_back({format, ROW_BGR24, false});
+  for (uint32_t format : INDEX_FORMATS) cases.push_back({format, ROW_BGRX32, false});
+  for (uint32_t format : {GREY8, PALETTE8}) cases.push_back({format, ROW_BGRX32, true});
+  return cases;
+}
+
+ColourTable colour_table_of(const LevelCase& c, std::mt19937* random) {
+  return c.own_palette ? own_colour_table(c.format) : new_colour_table(c.format, random);
+}
+
 // Every level must give the plain loops' bytes, on random rows of widths that
 // leave every kind of tail, from random start columns into destinations at
 // every alignment, with random separation tables and colour tables.
 TEST(ConvertLevels, MatchThePlainRowsByteForByte) {
   const int32_t widths[] = {1, 2, 3, 5, 6, 7, 9, 15, 16, 17, 31, 32, 33, 63, 65, 100, 1921};
   std::mt19937 random(20261221);
-  std::vector<std::pair<uint32_t, int32_t>> conversions;
-  for (uint32_t format : CONVERTED_FORMATS) {
-    for (int32_t destination_bits : DESTINATIONS) conversions.push_back({format, destination_bits});
-  }
-  for (uint32_t format : INDEX_FORMATS) conversions.push_back({format, ROW_BGRX32});
-  for (const auto& [format, destination_bits] : conversions) {
-    ColourTable table = new_colour_table(format, &random);
+  const std::vector<uint32_t> all(std::begin(CONVERTED_FORMATS), std::end(CONVERTED_FORMATS));
+  for (const LevelCase& c : level_cases(all)) {
+    ColourTable table = colour_table_of(c, &random);
     for (int32_t width : widths) {
       for (int32_t round = 0; round < 4; ++round) {
-        DisplayImage* image = random_record(format, width, round, &random);
-        const std::vector<uint8_t> row = random_row(format, width, &random);
+        DisplayImage* image = random_record(c.format, width, round, &random);
+        const std::vector<uint8_t> row = random_row(c.format, width, &random);
         const int32_t x = round == 0 ? 0 : static_cast<int32_t>(random() % width);
         const int32_t shift = static_cast<int32_t>(random() % 4);
-        const Conversion conversion = {image, destination_bits, table.entries()};
+        const Conversion conversion = {image, c.destination_bits, table.entries()};
         convert_set_level(CONVERT_PLAIN);
         const std::vector<uint8_t> plain = convert_to_end(conversion, row, width, x, shift);
         for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
           convert_set_level(level);
           expect_same_bytes(convert_to_end(conversion, row, width, x, shift), plain, "levels",
-                            format, destination_bits, width, x, level);
+                            c.format, c.destination_bits, width, x, level);
         }
         free(image);
       }
@@ -543,27 +579,74 @@ TEST(ConvertLevels, MatchThePlainRowsByteForByte) {
 TEST(ConvertLevels, StartAtAnyColumn) {
   constexpr int32_t width = 75;
   std::mt19937 random(4000);
-  std::vector<std::pair<uint32_t, int32_t>> conversions;
-  for (uint32_t format : CONVERTED_FORMATS) conversions.push_back({format, ROW_BGRX32});
-  for (uint32_t format : {CMYK1, RGB16, RGB8, SEPARATION8}) conversions.push_back({format, ROW_BGR24});
-  for (uint32_t format : INDEX_FORMATS) conversions.push_back({format, ROW_BGRX32});
-  for (const auto& conversion_kind : conversions) {
-    const uint32_t format = conversion_kind.first;
-    const int32_t destination_bits = conversion_kind.second;
-    ColourTable table = new_colour_table(format, &random);
-    DisplayImage* image = random_record(format, width, 0, &random);
-    const std::vector<uint8_t> row = random_row(format, width, &random);
-    const Conversion conversion = {image, destination_bits, table.entries()};
+  for (const LevelCase& c : level_cases({CMYK1, RGB16, RGB8, SEPARATION8})) {
+    ColourTable table = colour_table_of(c, &random);
+    DisplayImage* image = random_record(c.format, width, 0, &random);
+    const std::vector<uint8_t> row = random_row(c.format, width, &random);
+    const Conversion conversion = {image, c.destination_bits, table.entries()};
     at_every_level([&](int32_t level) {
       const std::vector<uint8_t> whole = convert_to_end(conversion, row, width, 0, 0);
       for (int32_t x = 1; x < width; ++x) {
         const std::vector<uint8_t> part = convert_to_end(conversion, row, width, x, x % 4);
-        const std::vector<uint8_t> want(whole.begin() + x * destination_bits / 8, whole.end());
-        expect_same_bytes(part, want, "start column", format, destination_bits, width, x, level);
+        const std::vector<uint8_t> want(whole.begin() + x * c.destination_bits / 8, whole.end());
+        expect_same_bytes(part, want, "start column", c.format, c.destination_bits, width, x,
+                          level);
       }
     });
     free(image);
     if (table.buffer.region) guarded_buffer_free(&table.buffer);
+  }
+}
+
+// The 8-bit formats' own palettes are made without their tables only where
+// that gives exactly the table: a table one bit away from one is looked up.
+TEST(ConvertIndex8, LooksUpATableOneBitAwayFromAnOwnPalette) {
+  struct Case {
+    const char* what;
+    uint32_t format;
+    int32_t index;
+    int32_t byte;  // of the entry, in memory order: blue, green, red, fourth
+  };
+  const Case cases[] = {
+      {"grey ramp, a level off", GREY8, 200, 0},
+      {"grey ramp, a fourth byte set", GREY8, 17, 3},
+      {"palette, a cube colour off", PALETTE8, 37, 2},
+      {"palette, a ramp grey off", PALETTE8, 90, 1},
+      {"palette, an entry beyond its colours set", PALETTE8, 150, 0},
+  };
+  std::vector<uint8_t> every_index(256);
+  for (int32_t i = 0; i < 256; ++i) every_index[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  for (const Case& c : cases) {
+    DisplayImage* image = new_record(c.format, 256);
+    ColourTable table = own_colour_table(c.format);
+    reinterpret_cast<uint32_t*>(table.buffer.data)[c.index] ^= 1u << (8 * c.byte);
+    const uint8_t* entries = reinterpret_cast<const uint8_t*>(table.entries());
+    const std::vector<uint8_t> want(entries, entries + 256 * 4);
+    at_every_level([&](int32_t level) {
+      expect_same_bytes(convert_to_end({image, ROW_BGRX32, table.entries()}, every_index, 256, 0, 0),
+                        want, c.what, c.format, ROW_BGRX32, 256, 0, level);
+    });
+    guarded_buffer_free(&table.buffer);
+    free(image);
+  }
+}
+
+// Above the plain level the functions that make the own palettes without
+// their tables are exact for them, or the lookup would serve instead, as
+// for any other table.
+TEST(ConvertIndex8, OwnPalettesAreMadeWithoutTheTableAboveThePlainLevel) {
+  for (uint32_t format : {GREY8, PALETTE8}) {
+    DisplayImage* image = new_record(format, 1);
+    ColourTable table = own_colour_table(format);
+    convert_set_level(CONVERT_PLAIN);
+    const RowFunction lookup = row_converter_choose(image, ROW_BGRX32, table.entries()).function;
+    at_every_level([&](int32_t level) {
+      if (level == CONVERT_PLAIN) return;
+      EXPECT_NE(row_converter_choose(image, ROW_BGRX32, table.entries()).function, lookup)
+          << std::hex << format << std::dec << ", level " << level;
+    });
+    guarded_buffer_free(&table.buffer);
+    free(image);
   }
 }
 
