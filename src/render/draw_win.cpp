@@ -68,9 +68,11 @@ void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, 
   if (plan.mode == DRAW_NOTHING) return;
   uint8_t* buffer = nullptr;
   if (plan.buffer_bytes > 0) {
-    // Zero-filled, so that the padding after a copied row is never
-    // uninitialised memory.
-    buffer = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(plan.buffer_bytes)));
+    // A row buffer is zero-filled, so that the padding after a copied or
+    // converted row is never uninitialised memory; bands of 32-bit rows are
+    // written whole before GDI reads them.
+    const size_t bytes = static_cast<size_t>(plan.buffer_bytes);
+    buffer = static_cast<uint8_t*>(plan.mode == DRAW_BGRX_BANDS ? malloc(bytes) : calloc(1, bytes));
     if (!buffer) return;
   }
   DrawBitmapInfo info = plan.bitmap;
