@@ -53,6 +53,7 @@ tavrel_add_part(gui USES render image
   PURE
     input.cpp input.h
     known_records.cpp known_records.h
+    pixel_readout.cpp pixel_readout.h
     repaint_pace.cpp repaint_pace.h
     settings.cpp settings.h
     view_geometry.cpp view_geometry.h

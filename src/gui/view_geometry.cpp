@@ -63,6 +63,15 @@ int64_t gather_notches(int32_t* remainder, int32_t delta) {
   return gathered / VIEW_WHEEL_DELTA;
 }
 
+// The page pixel along one axis under client coordinate `client`, or -1.
+int32_t page_pixel_along(const DisplayImage* image, int32_t bar, int32_t client) {
+  const Axis axis = read_axis(image, bar);
+  const int64_t screen = int64_t{axis.pos} + client;
+  if (client < 0 || client >= axis.visible || screen >= shown_size(image, bar)) return -1;
+  const ScaleRatio ratio = view_ratio(image);
+  return static_cast<int32_t>(screen * ratio.den / ratio.num);
+}
+
 int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
   if (lines_per_notch == VIEW_WHEEL_PAGESCROLL) return page_step(visible);
   return std::min<int64_t>(int64_t{lines_per_notch} * line_step(visible), INT32_MAX);
@@ -159,4 +168,13 @@ ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
   if (plan.has_bottom_fill)
     plan.bottom_fill = {paint.left, bitmap_height, paint.right, paint.bottom};
   return plan;
+}
+
+bool view_page_pixel(const DisplayImage* image, int32_t client_x, int32_t client_y,
+                     ViewPoint* pixel) {
+  const int32_t x = page_pixel_along(image, VIEW_SB_HORZ, client_x);
+  const int32_t y = page_pixel_along(image, VIEW_SB_VERT, client_y);
+  if (x < 0 || y < 0) return false;
+  *pixel = {x, y};
+  return true;
 }

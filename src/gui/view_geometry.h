@@ -114,3 +114,17 @@ struct ViewPaint {
 
 // Reads the bitmap's description, so the caller holds the image lock.
 ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint);
+
+struct ViewPoint {
+  int32_t x;
+  int32_t y;
+};
+
+// The page pixel that client point (client_x, client_y) shows: the one whose
+// area holds the point's screen pixel of the scaled page, as the paint takes
+// it (screen pixel s shows page pixel s * den / num, the remainder
+// discarded). False outside the visible part, over the background beyond the
+// page, and for a record with nothing to show. Reads the bitmap's
+// description, so the caller holds the image lock.
+bool view_page_pixel(const DisplayImage* image, int32_t client_x, int32_t client_y,
+                     ViewPoint* pixel);

@@ -447,4 +447,97 @@ TEST(ViewZoom, CtrlWheelCountsWholeNotchesAsScrollingDoes) {
   EXPECT_EQ(view_zoom_notches(&image, 20), 1);
 }
 
+// The page pixel under a client point, in a 300 x 200 window over a 600 x 800
+// page, at scales below, at and above 1:1, with the view scrolled.
+TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {
+  struct Case {
+    ScaleRatio ratio;
+    int32_t hpos, vpos;  // scrolled to, within the range
+    int32_t client_x, client_y;
+    bool on_page;
+    int32_t x, y;
+  } cases[] = {
+      {{1, 4}, 0, 0, 0, 0, true, 0, 0},
+      {{1, 4}, 0, 0, 149, 199, true, 596, 796},
+      {{1, 4}, 0, 0, 150, 10, false, 0, 0},  // the background right of the page
+      {{2, 3}, 100, 333, 0, 0, true, 150, 499},
+      {{2, 3}, 100, 333, 299, 199, true, 598, 798},
+      {{1, 1}, 300, 600, 10, 20, true, 310, 620},
+      {{1, 1}, 300, 600, 299, 199, true, 599, 799},
+      {{3, 2}, 0, 0, 1, 2, true, 0, 1},
+      {{3, 2}, 10, 0, 2, 3, true, 8, 2},
+      {{2, 1}, 900, 1400, 299, 199, true, 599, 799},
+      {{16, 1}, 15, 0, 0, 0, true, 0, 0},
+      {{16, 1}, 15, 0, 1, 15, true, 1, 0},
+      {{1, 1}, 0, 0, -1, 5, false, 0, 0},
+      {{1, 1}, 0, 0, 5, -1, false, 0, 0},
+      {{1, 1}, 0, 0, 300, 5, false, 0, 0},  // beyond the client area
+      {{1, 1}, 0, 0, 5, 200, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DisplayImage image{};
+    set_bitmap(&image, 600, 800);
+    view_rescale(&image, c.ratio, 0, 0);
+    fit_to_client(&image, 300, 200);
+    view_scroll_by(&image, VIEW_SB_HORZ, c.hpos);
+    view_scroll_by(&image, VIEW_SB_VERT, c.vpos);
+    ASSERT_EQ(image.hscroll_pos, c.hpos);
+    ASSERT_EQ(image.vscroll_pos, c.vpos);
+    ViewPoint pixel = {-7, -7};
+    const std::string name = std::to_string(c.ratio.num) + "/" + std::to_string(c.ratio.den) +
+                             " at " + std::to_string(c.client_x) + "," +
+                             std::to_string(c.client_y);
+    ASSERT_EQ(view_page_pixel(&image, c.client_x, c.client_y, &pixel), c.on_page) << name;
+    if (!c.on_page) continue;
+    EXPECT_EQ(pixel.x, c.x) << name;
+    EXPECT_EQ(pixel.y, c.y) << name;
+  }
+}
+
+// A page whose pixel shows its own column: blue the low byte, green the high.
+void fetch_columns(void*, int32_t, int32_t x, int32_t count, uint8_t* bgrx) {
+  for (int32_t i = 0; i < count; ++i, bgrx += 4) {
+    bgrx[0] = static_cast<uint8_t>((x + i) & 255);
+    bgrx[1] = static_cast<uint8_t>((x + i) >> 8);
+    bgrx[2] = bgrx[3] = 0;
+  }
+}
+
+// The page column that the scaled rows draw at screen column `s`.
+int32_t drawn_column(ScaleRatio ratio, int32_t page_width, int32_t s) {
+  const ScalePage page = {fetch_columns, nullptr, page_width, 1};
+  uint8_t bgrx[4] = {};
+  EXPECT_EQ(scale_block(page, ratio, {s, 0, 1, 1}, bgrx, 4), 0);
+  return bgrx[0] | bgrx[1] << 8;
+}
+
+// Every screen pixel of the scaled page maps into the page pixels it is made
+// of, and above 1:1 to the one the scaled rows draw there; a record with
+// nothing to show has none.
+TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
+  const ScaleRatio ratios[] = {{1, 16}, {1, 3}, {2, 3}, {1, 1}, {3, 2}, {3, 1}, {16, 1}};
+  for (const ScaleRatio ratio : ratios) {
+    DisplayImage image{};
+    set_bitmap(&image, 37, 23);
+    view_rescale(&image, ratio, 0, 0);
+    fit_to_client(&image, 1000, 1000);
+    for (int32_t s = 0; s < image.client_width; ++s) {
+      ViewPoint pixel = {};
+      ASSERT_TRUE(view_page_pixel(&image, s, 0, &pixel)) << ratio.num << "/" << ratio.den;
+      const ScaleSpan span = scale_source_span(ratio, s, 1, 37);
+      EXPECT_GE(pixel.x, span.first) << ratio.num << "/" << ratio.den << " at " << s;
+      EXPECT_LT(pixel.x, span.first + span.count) << ratio.num << "/" << ratio.den << " at " << s;
+      if (ratio.num >= ratio.den) {
+        EXPECT_EQ(pixel.x, drawn_column(ratio, 37, s)) << ratio.num << "/" << ratio.den << " at " << s;
+      }
+    }
+    ViewPoint pixel = {};
+    EXPECT_FALSE(view_page_pixel(&image, image.client_width, 0, &pixel));
+  }
+  DisplayImage empty{};
+  fit_to_client(&empty, 300, 200);
+  ViewPoint pixel = {};
+  EXPECT_FALSE(view_page_pixel(&empty, 0, 0, &pixel));
+}
+
 }  // namespace
