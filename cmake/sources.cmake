@@ -65,10 +65,11 @@ tavrel_add_part(gui USES render image
     image_wndproc.cpp image_wndproc.h
     ink_highlight_win.cpp ink_highlight_win.h
     input_win.cpp input_win.h
+    pixel_readout_win.cpp pixel_readout_win.h
     settings_win.cpp settings_win.h
     system_commands.cpp system_commands.h
     zoom_win.cpp zoom_win.h
-  WINDOWS_LIBRARIES advapi32 gdi32 kernel32 shell32 user32)
+  WINDOWS_LIBRARIES advapi32 comctl32 gdi32 kernel32 shell32 user32)
 
 # Process entry, arguments, the interpreter run and its exit status.
 tavrel_add_part(console USES interp gui image

@@ -1,5 +1,6 @@
 // Painting pages into a 32-bit DIB section as the image window's repaint
-// does, painting them at a zoom, and the program's launch to its first page;
+// does, painting them at a zoom, the page paints that the pixel readout
+// costs while the cursor moves, and the program's launch to its first page;
 // scripts/bench.sh runs it under Wine. Pages are painted on a screen without
 // a palette, as 32-bit rows, and the way a palette screen takes them, the
 // program's path before it painted 32-bit rows. Each time is a median of
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/view_menu.h"
 #include "image/format_word.h"
+#include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
 #include "render/bitmap_setup_win.h"
@@ -401,6 +404,64 @@ void compare_zoomed_pages(HDC dc) {
   free_page(&letter);
 }
 
+// --- The readout while the cursor moves ------------------------------------
+
+constexpr int32_t READOUT_MOVES = 400;
+constexpr char READOUT_PLACEMENT[] = "0 0 1000 800";
+
+SetDIBitsToDeviceFunction g_gdi_set_dib_bits = nullptr;
+int32_t g_page_paints = 0;
+
+int WINAPI count_page_paint(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
+                            UINT start_scan, UINT scan_lines, const void* bits,
+                            const BITMAPINFO* info, UINT colour_use) {
+  ++g_page_paints;
+  return g_gdi_set_dib_bits(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                            info, colour_use);
+}
+
+// A CMYK page in a real image window with the readout on; the cursor moves
+// across it, the real one and the window's messages, and then any paint that
+// the moves left pending is carried out before the paints are counted.
+void count_readout_paints() {
+  printf("\nthe readout: page paints while the cursor moves %d times over a %d x %d CMYK page\n",
+         READOUT_MOVES, PAGE_WIDTH, PAGE_HEIGHT);
+  SettingsKeyGuard settings;
+  settings_key_plant("Image", REG_SZ, READOUT_PLACEMENT, sizeof READOUT_PLACEMENT);
+  gui_harness_connect_callbacks();
+  static int handle;
+  Page page = new_page(FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, PAGE_WIDTH, PAGE_HEIGHT);
+  g_display_callbacks.open(&handle, &g_device);
+  g_display_callbacks.presize(&handle, &g_device);
+  g_display_callbacks.size_call(&handle, &g_device, PAGE_WIDTH, PAGE_HEIGHT, page.image->raster,
+                                page.image->format, page.pixels.data());
+  g_display_callbacks.page(&handle, &g_device);
+  gui_fence();
+  HWND hwnd = image_find(&handle, &g_device)->hwnd;
+  wait_until([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); });
+  SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
+  UpdateWindow(hwnd);
+  g_gdi_set_dib_bits = g_set_dib_bits_to_device;
+  g_set_dib_bits_to_device = count_page_paint;
+  const double start = now_microseconds();
+  for (int32_t i = 0; i < READOUT_MOVES; ++i) {
+    POINT cursor = {100 + i, 100 + i / 2};
+    ClientToScreen(hwnd, &cursor);
+    SetCursorPos(cursor.x, cursor.y);
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100 + i, 100 + i / 2));
+  }
+  const double per_move = (now_microseconds() - start) / READOUT_MOVES;
+  gui_fence();
+  UpdateWindow(hwnd);
+  g_set_dib_bits_to_device = g_gdi_set_dib_bits;
+  printf("%-28s %9d  goal 0 %s; %.0f us a move\n", "page_paints", g_page_paints,
+         verdict(g_page_paints == 0), per_move);
+  g_display_callbacks.preclose(&handle, &g_device);
+  g_display_callbacks.close(&handle, &g_device);
+  gui_fence();
+  free_page(&page);
+}
+
 // --- Launch to the first page shown ------------------------------------------
 
 struct WindowSearch {
@@ -556,6 +617,7 @@ int main(int argc, char** argv) {
   compare_scrolled_pages(target.dc);
   compare_zoomed_pages(target.dc);
   paint_target_free(&target);
+  count_readout_paints();
   compare_launches();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/ink_highlight_win.h"
+#include "gui/pixel_readout_win.h"
 #include "gui/repaint_pace.h"
 #include "gui/settings.h"
 #include "gui/settings_win.h"
@@ -110,6 +111,7 @@ void append_menu_items(const DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
   if (zoom_applies(image)) {
     zoom_append_menu_items(menu);
+    readout_append_menu_item(menu);
     ink_highlight_append_menu_item(menu);
   }
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
@@ -172,6 +174,7 @@ void image_create_window(DisplayImage* image) {
   forget_menu_items(image);
   zoom_read_setting(image);
   ink_highlight_read_setting(image);
+  readout_read_setting(image);
   const WindowKind kind = window_kind_of(image);
   char title[ZOOM_TITLE_SIZE];
   zoom_window_title(image, title);
@@ -267,6 +270,7 @@ void image_refresh_menu(DisplayImage* image) {
   } else {
     remove_separation_items(image, menu);
   }
+  readout_refresh_menu(image->hwnd, image);
   ink_highlight_refresh_menu(image->hwnd, image);
 }
 

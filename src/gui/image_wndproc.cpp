@@ -6,6 +6,7 @@
 #include "gui/image_window.h"
 #include "gui/ink_highlight_win.h"
 #include "gui/input_win.h"
+#include "gui/pixel_readout_win.h"
 #include "gui/system_commands.h"
 #include "gui/view_geometry.h"
 #include "gui/zoom_win.h"
@@ -233,6 +234,10 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM 
   if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
     return on_ink_highlight_command(hwnd, image);
   }
+  if (zoom_applies(image) && readout_is_command(wparam)) {
+    readout_toggle(hwnd, image);
+    return 0;
+  }
   return on_syscommand(hwnd, image, wparam, lparam);
 }
 
@@ -290,14 +295,23 @@ LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, LPARAM lparam) {
 }
 
 // The page follows the cursor: the view moves the other way.
-LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, LPARAM lparam) {
-  if (!image->drag_active) return 0;
-  const int32_t x = GET_X_LPARAM(lparam);
-  const int32_t y = GET_Y_LPARAM(lparam);
+void drag_view(HWND hwnd, DisplayImage* image, int32_t x, int32_t y) {
   scroll_view(hwnd, image, SB_HORZ, int64_t{image->drag_x} - x);
   scroll_view(hwnd, image, SB_VERT, int64_t{image->drag_y} - y);
   image->drag_x = x;
   image->drag_y = y;
+}
+
+LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+  const int32_t x = GET_X_LPARAM(lparam);
+  const int32_t y = GET_Y_LPARAM(lparam);
+  if (image->drag_active) drag_view(hwnd, image, x, y);
+  readout_follow_cursor(hwnd, image, x, y);
+  return 0;
+}
+
+LRESULT on_mouse_leave(DisplayImage* image) {
+  readout_on_leave(image);
   return 0;
 }
 
@@ -332,6 +346,8 @@ LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam)
   image_store_placement(image);
   zoom_store_setting(image);
   ink_highlight_store_setting(image);
+  readout_store_setting(image);
+  readout_end(image);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }
@@ -376,6 +392,8 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return on_left_button_down(hwnd, image, lparam);
     case WM_MOUSEMOVE:
       return on_mouse_move(hwnd, image, lparam);
+    case WM_MOUSELEAVE:
+      return on_mouse_leave(image);
     case WM_LBUTTONUP:
       return on_left_button_up(hwnd, image);
     case WM_CAPTURECHANGED:

@@ -1,5 +1,5 @@
 // The commands of the view block of an image window's system menu: the zoom
-// items, then the highlight. Multiples of 16, since Windows keeps the low
+// items, then the readout and the highlight. Multiples of 16, since Windows keeps the low
 // four bits of WM_SYSCOMMAND's command for itself.
 #pragma once
 
@@ -11,6 +11,7 @@ enum : uint32_t {
   MENU_ACTUAL_SIZE = 0x120,
   MENU_FIT_PAGE = 0x130,
   MENU_FIT_WIDTH = 0x140,
+  MENU_SHOW_PIXEL_VALUES = 0x150,
   MENU_INK_HIGHLIGHT = 0x160,
 };
 

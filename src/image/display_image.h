@@ -122,4 +122,11 @@ struct DisplayImage {
   int32_t drag_active;
   int32_t drag_x;
   int32_t drag_y;
+  // The readout of the page pixel under the cursor: whether the user turned
+  // it on, its tooltip (made at the first move over the window while it is
+  // on) and whether Windows is to tell the window when the cursor leaves it.
+  // GUI thread only.
+  int32_t show_pixel_values;
+  HWND readout_tip;
+  int32_t readout_tracking;
 };

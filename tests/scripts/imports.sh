@@ -3,7 +3,7 @@
 # (and the program the interpreter library): the runtime is linked in.
 set -euo pipefail
 bin=$1/bin
-allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|msvcrt|TVRLDLL64)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|msvcrt|TVRLDLL64)\.dll$'
 status=0
 for file in "$bin/tavrelc.exe" "$bin/TVRLDLL64.dll"; do
   names=$(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')

@@ -1,0 +1,170 @@
+#include "gui/pixel_readout_win.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "gui/pixel_readout.h"
+#include "gui/settings_win.h"
+#include "gui/view_geometry.h"
+#include "gui/view_menu.h"
+#include "gui/zoom_win.h"
+#include "image/image_lock.h"
+
+namespace {
+
+const char PIXEL_VALUES_VALUE_NAME[] = "PixelValues";
+const char PIXEL_VALUES_TEXT[] = "Show Pixel Values";
+constexpr UINT_PTR TOOL_ID = 1;
+// The tip stands right of and below the cursor's hot spot, clear of the
+// arrow, so that it never lies under the cursor.
+constexpr int32_t TIP_OFFSET_X = 16;
+constexpr int32_t TIP_OFFSET_Y = 20;
+// A tooltip breaks its text at line ends only once it has a width limit.
+constexpr LPARAM TIP_MAX_WIDTH = 2000;
+
+TOOLINFOA tool_of(HWND hwnd, char* text) {
+  TOOLINFOA tool = {};
+  // comctl32 before version 6, which a program gets unless its manifest asks
+  // for 6, refuses the larger structure that newer headers declare.
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
+  tool.hwnd = hwnd;
+  tool.uId = TOOL_ID;
+  tool.lpszText = text;
+  return tool;
+}
+
+HWND create_tip(HWND hwnd) {
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  if (!tip) return nullptr;
+  char empty[] = "";
+  TOOLINFOA tool = tool_of(hwnd, empty);
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, TIP_MAX_WIDTH);
+  return tip;
+}
+
+// Asks Windows for one WM_MOUSELEAVE each time the cursor comes in.
+void track_leaving(HWND hwnd, DisplayImage* image) {
+  if (image->readout_tracking) return;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
+  image->readout_tracking = TrackMouseEvent(&track) ? 1 : 0;
+}
+
+void stop_tracking(HWND hwnd, DisplayImage* image) {
+  if (!image->readout_tracking) return;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_CANCEL, hwnd, 0};
+  TrackMouseEvent(&track);
+  image->readout_tracking = 0;
+}
+
+// The readout of the page pixel under client point (x, y), from the
+// interpreter's rows; false over the background or while the device closes.
+bool read_pixel_at(DisplayImage* image, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
+  if (!image_lock_take_for_reading(image)) return false;
+  ViewPoint pixel;
+  const bool on_page = view_page_pixel(image, x, y, &pixel);
+  if (on_page) readout_text(image, pixel.x, pixel.y, text);
+  image_lock_release(image);
+  return on_page;
+}
+
+void hide_tip(const DisplayImage* image) {
+  if (!image->readout_tip) return;
+  char empty[] = "";
+  TOOLINFOA tool = tool_of(image->hwnd, empty);
+  SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+// The one tooltip moves and changes its text; the text is set only when it
+// changes, so that a move within one page pixel redraws nothing, and after
+// the move, so that a tip that grows does so in its new place.
+void show_tip(HWND hwnd, const DisplayImage* image, int32_t x, int32_t y, char* text) {
+  char shown[READOUT_TEXT_SIZE] = "";
+  TOOLINFOA tool = tool_of(hwnd, shown);
+  SendMessageA(image->readout_tip, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+  POINT place = {x + TIP_OFFSET_X, y + TIP_OFFSET_Y};
+  ClientToScreen(hwnd, &place);
+  SendMessageA(image->readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
+  if (strcmp(shown, text) != 0) {
+    tool.lpszText = text;
+    SendMessageA(image->readout_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  if (!IsWindowVisible(image->readout_tip)) {
+    SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+// Turned on from the menu, the readout shows at once if the cursor is over
+// the window, without waiting for it to move.
+void follow_cursor_where_it_is(HWND hwnd, DisplayImage* image) {
+  POINT cursor = {};
+  if (!GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd) return;
+  ScreenToClient(hwnd, &cursor);
+  readout_follow_cursor(hwnd, image, cursor.x, cursor.y);
+}
+
+}  // namespace
+
+void readout_append_menu_item(HMENU menu) {
+  AppendMenuA(menu, MF_STRING, MENU_SHOW_PIXEL_VALUES, PIXEL_VALUES_TEXT);
+}
+
+bool readout_is_command(WPARAM wparam) {
+  return view_menu_command(wparam) == MENU_SHOW_PIXEL_VALUES;
+}
+
+void readout_refresh_menu(HWND hwnd, const DisplayImage* image) {
+  if (!zoom_applies(image)) return;
+  CheckMenuItem(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES,
+                MF_BYCOMMAND | (image->show_pixel_values ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void readout_toggle(HWND hwnd, DisplayImage* image) {
+  image->show_pixel_values = !image->show_pixel_values;
+  readout_refresh_menu(hwnd, image);
+  if (image->show_pixel_values) {
+    follow_cursor_where_it_is(hwnd, image);
+  } else {
+    stop_tracking(hwnd, image);
+    readout_end(image);
+  }
+}
+
+void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y) {
+  if (!image->show_pixel_values) return;
+  track_leaving(hwnd, image);
+  char text[READOUT_TEXT_SIZE];
+  if (!read_pixel_at(image, x, y, text)) {
+    hide_tip(image);
+    return;
+  }
+  if (!image->readout_tip) image->readout_tip = create_tip(hwnd);
+  if (image->readout_tip) show_tip(hwnd, image, x, y, text);
+}
+
+void readout_on_leave(DisplayImage* image) {
+  image->readout_tracking = 0;
+  hide_tip(image);
+}
+
+void readout_end(DisplayImage* image) {
+  if (image->readout_tip) DestroyWindow(image->readout_tip);
+  image->readout_tip = nullptr;
+}
+
+void readout_read_setting(DisplayImage* image) {
+  image->show_pixel_values = zoom_applies(image) && settings_get_switch(PIXEL_VALUES_VALUE_NAME);
+  image->readout_tip = nullptr;
+  image->readout_tracking = 0;
+}
+
+void readout_store_setting(const DisplayImage* image) {
+  if (zoom_applies(image)) settings_set_switch(PIXEL_VALUES_VALUE_NAME, image->show_pixel_values);
+}
