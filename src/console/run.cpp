@@ -46,13 +46,15 @@ void use_binary_streams() {
 
 // Posts WM_USER until the GUI thread has a message queue. Wine accepts a post
 // to thread 0, so a post made before the thread has published its identifier
-// counts as failed. Returns whether a post got through.
+// counts as failed. The pause after a failed post ends as soon as the thread
+// has its queue: the thread is nearly always a moment from it, and a whole
+// pause would hold up the first page. Returns whether a post got through.
 bool wait_for_gui_thread() {
   Sleep(0);
   for (int32_t attempt = 0; attempt < HANDSHAKE_ATTEMPTS; ++attempt) {
     const DWORD thread_id = g_gui_thread_id;
     if (thread_id != 0 && PostThreadMessageA(thread_id, WM_USER, 0, 0)) return true;
-    Sleep(HANDSHAKE_PAUSE_MS);
+    gui_thread_wait_for_queue(HANDSHAKE_PAUSE_MS);
   }
   fprintf(stderr, "Can't post message to GUI thread\n");
   return false;

@@ -20,6 +20,25 @@ constexpr int32_t KEY_HALF_BITS = 32;
 
 KnownRecords g_known_records = {};
 
+// The identifier of the GUI thread that has its message queue, and the
+// condition the handshake waits on for it.
+SRWLOCK g_queue_lock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_queue_made = CONDITION_VARIABLE_INIT;
+uint32_t g_queue_thread_id = 0;
+
+bool queue_is_made() { return g_queue_thread_id != 0 && g_queue_thread_id == g_gui_thread_id; }
+
+// A thread gets its message queue from the first call that needs one; from
+// then on posts to it succeed.
+void make_message_queue() {
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  AcquireSRWLockExclusive(&g_queue_lock);
+  g_queue_thread_id = GetCurrentThreadId();
+  ReleaseSRWLockExclusive(&g_queue_lock);
+  WakeAllConditionVariable(&g_queue_made);
+}
+
 // A value that no other process can know or guess.
 uintptr_t new_open_key() {
   unsigned int high = 0;
@@ -149,6 +168,7 @@ void __cdecl gui_thread_main(void*) {
   g_image_open_key = new_open_key();
   g_gui_thread_id = GetCurrentThreadId();
   if (g_gui_quit) return;
+  make_message_queue();
   HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, catch_image_message, nullptr, GetCurrentThreadId());
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -159,4 +179,12 @@ void __cdecl gui_thread_main(void*) {
     }
   }
   if (filter) UnhookWindowsHookEx(filter);
+}
+
+bool gui_thread_wait_for_queue(uint32_t timeout_ms) {
+  AcquireSRWLockExclusive(&g_queue_lock);
+  if (!queue_is_made()) SleepConditionVariableSRW(&g_queue_made, &g_queue_lock, timeout_ms, 0);
+  const bool made = queue_is_made();
+  ReleaseSRWLockExclusive(&g_queue_lock);
+  return made;
 }

@@ -18,3 +18,8 @@ extern std::atomic<uintptr_t> g_image_open_key;
 
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);
+
+// Waits at most `timeout_ms` milliseconds for the thread named by
+// g_gui_thread_id to have its message queue, so that posts to it succeed;
+// returns at once when it has one, and whether it has.
+bool gui_thread_wait_for_queue(uint32_t timeout_ms);

@@ -327,7 +327,27 @@ TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
   CloseHandle(thread);
   EXPECT_EQ(g_gui_thread_id, thread_id);
   EXPECT_FALSE(PostThreadMessageA(thread_id, WM_USER, 0, 0));
+  EXPECT_FALSE(gui_thread_wait_for_queue(0));
   g_gui_quit = 0;
+  g_gui_thread_id = running;
+}
+
+// The run's handshake pauses between posts only until the thread has its
+// message queue: once the wait says so, a post to the thread succeeds.
+TEST(GuiThreadStart, SaysWhenPostsToTheThreadSucceed) {
+  const DWORD running = gui_harness_start();
+  g_gui_thread_id = 0;
+  unsigned thread_id = 0;
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0, [](void*) -> unsigned { gui_thread_main(nullptr); return 0; }, nullptr, 0,
+      &thread_id));
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(gui_thread_wait_for_queue(WAIT_LIMIT_MS));
+  EXPECT_EQ(g_gui_thread_id, thread_id);
+  EXPECT_TRUE(PostThreadMessageA(thread_id, WM_USER, 0, 0));
+  PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(thread, WAIT_LIMIT_MS), WAIT_OBJECT_0);
+  CloseHandle(thread);
   g_gui_thread_id = running;
 }
 
