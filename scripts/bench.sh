@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their ratios and whether each
 # goal is met: row conversion on the host (Google Benchmark, medians of
-# repetitions), then under Wine painting pages, whole, scrolled and zoomed,
-# and the program's launch to its first page. The machine's load comes
+# repetitions), then under Wine painting pages, whole, with the ink-limit
+# highlight, scrolled and zoomed, and the program's launch to its first page. The machine's load comes
 # first, as every figure moves with it. BENCH_REPETITIONS sets the repetitions (at least 3); BENCH_NATIVE_ONLY=1
 # runs the row conversion alone.
 set -euo pipefail

@@ -1,6 +1,7 @@
 // Painting pages into a 32-bit DIB section as the image window's repaint
-// does, painting them at a zoom, the page paints that the pixel readout
-// costs while the cursor moves, and the program's launch to its first page;
+// does, with the ink-limit highlight, painting them at a zoom, the page
+// paints that the pixel readout costs while the cursor moves, and the
+// program's launch to its first page;
 // scripts/bench.sh runs it under Wine. Pages are painted on a screen without
 // a palette, as 32-bit rows, and the way a palette screen takes them, the
 // program's path before it painted 32-bit rows. Each time is a median of
@@ -20,6 +21,7 @@
 
 #include "gui/view_menu.h"
 #include "image/format_word.h"
+#include "image/ink.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
@@ -64,6 +66,7 @@ constexpr double SCROLLED_GOAL = 1.3;
 constexpr double FIT_PAGE_GOAL = 3.0;
 constexpr double ZOOM_IN_GOAL = 1.5;
 constexpr double LAUNCH_GOAL = 1.3;
+constexpr double HIGHLIGHT_GOAL = 1.3;  // a highlighted paint against the same without
 
 int g_device;
 int32_t g_repetitions = DEFAULT_REPETITIONS;
@@ -327,6 +330,29 @@ void compare_whole_pages(HDC dc) {
   }
   free_page(&floor);
   print_splits(splits);
+}
+
+// The ink formats' whole pages painted with the ink-limit highlight, against
+// the same paints without it.
+void compare_highlighted_pages(HDC dc) {
+  printf("\nwhole %d x %d page with the ink-limit highlight at %d%%, against it without\n",
+         PAGE_WIDTH, PAGE_HEIGHT, INK_LIMIT_DEFAULT);
+  printf("%-28s %9s %14s %8s %6s\n", "format", "plain us", "highlighted us", "ratio", "goal");
+  enum { HIGHLIGHTED, PLAIN };
+  for (const Case& c : FORMATS) {
+    if (!format_has_separations(c.format)) continue;
+    Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
+    Page highlighted = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
+    highlighted.image->ink_highlight = 1;
+    highlighted.image->ink_limit = INK_LIMIT_DEFAULT;
+    const Timing timing = time_side_by_side({paint_whole(highlighted, dc, DRAW_SCREEN_BGRX),
+                                             paint_whole(page, dc, DRAW_SCREEN_BGRX)});
+    const double ratio = timing.ratio(HIGHLIGHTED, PLAIN);
+    printf("%-28s %9.0f %14.0f %7.2fx %5.1fx %s\n", c.name, timing.time(PLAIN),
+           timing.time(HIGHLIGHTED), ratio, HIGHLIGHT_GOAL, verdict(ratio <= HIGHLIGHT_GOAL));
+    free_page(&highlighted);
+    free_page(&page);
+  }
 }
 
 // A large page scrolled into a window against a page of the window's size.
@@ -614,6 +640,7 @@ int main(int argc, char** argv) {
   printf("painting into a 32-bit DIB section, medians of %d repetitions\n", g_repetitions);
   PaintTarget target = paint_target_new(PAGE_WIDTH, PAGE_HEIGHT, 0);
   compare_whole_pages(target.dc);
+  compare_highlighted_pages(target.dc);
   compare_scrolled_pages(target.dc);
   compare_zoomed_pages(target.dc);
   paint_target_free(&target);

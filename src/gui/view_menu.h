@@ -17,4 +17,6 @@ enum : uint32_t {
 
 // A view command as WM_SYSCOMMAND's wParam carries it, without Windows' low
 // four bits.
-inline uint32_t view_menu_command(uintptr_t wparam) { return static_cast<uint32_t>(wparam & 0xFFF0); }
+inline uint32_t view_menu_command(uintptr_t wparam) {
+  return static_cast<uint32_t>(wparam & 0xFFF0);
+}

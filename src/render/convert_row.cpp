@@ -171,18 +171,6 @@ void cmyk32_highlight(int32_t count, uint8_t* destination, const uint8_t* source
   }
 }
 
-// A 1-bit pixel's inks are each at full tint or none: its four-bit value
-// alone says whether it is over.
-template <int32_t DESTINATION>
-void cmyk4_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                     const RowView* view) {
-  for (int32_t i = 0; i < count; ++i, destination += DESTINATION / 8) {
-    if (view->ink.over_nibbles >> nibble_at(source_row, x + i) & 1) {
-      put_entry<DESTINATION>(destination, view->ink.warning);
-    }
-  }
-}
-
 template <int32_t DESTINATION>
 void separations64_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row,
                              int32_t x, const RowView* view) {
@@ -253,12 +241,18 @@ InkView ink_view(const Separation* separations, int32_t limit_percent) {
   InkView view = {};
   view.threshold = ink_limit_threshold(limit_percent);
   for (int32_t j = 0; j < SEPARATION_COUNT; ++j) view.counted[j] = separations[j].used ? 0xFF : 0;
-  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
-    const uint32_t total = static_cast<uint32_t>(__builtin_popcount(nibble)) * INK_FULL_TINT;
-    if (total >= view.threshold) view.over_nibbles |= static_cast<uint16_t>(1u << nibble);
-  }
   view.warning = bgrx32_entry(INK_WARNING_RED, INK_WARNING_GREEN, INK_WARNING_BLUE);
   return view;
+}
+
+// A 1-bit pixel's inks are each at full tint or none, so its four-bit value
+// alone says whether it is over: the colours of those values become the
+// warning colour.
+void warn_over_limit_nibbles(const InkView& ink, CmykView* view) {
+  for (uint32_t nibble = 0; nibble < 16; ++nibble) {
+    const uint32_t total = static_cast<uint32_t>(__builtin_popcount(nibble)) * INK_FULL_TINT;
+    if (total >= ink.threshold) view->nibble_colours[nibble] = ink.warning;
+  }
 }
 
 int32_t detect_best_level() {
@@ -344,7 +338,6 @@ bool describe_for_rows(const DisplayImage* image, int32_t destination_bits, Form
 template <int32_t DESTINATION>
 constexpr void put_highlights(RowFunction* functions) {
   functions[LAYOUT_CMYK32] = cmyk32_highlight<DESTINATION>;
-  functions[LAYOUT_CMYK4] = cmyk4_highlight<DESTINATION>;
   functions[LAYOUT_SEPARATIONS64] = separations64_highlight<DESTINATION>;
 }
 
@@ -383,14 +376,22 @@ RowConverter row_converter_choose(const DisplayImage* image, int32_t destination
   return converter;
 }
 
-RowConverter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
-                                    int32_t limit_percent) {
-  RowConverter highlighter = {};
+InkHighlighter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
+                                      int32_t limit_percent) {
+  InkHighlighter highlighter = {};
   FormatInfo info;
   if (!describe_for_rows(image, destination_bits, &info)) return highlighter;
   if (info.separations == SEPARATIONS_NONE) return highlighter;
-  highlighter.view.ink = ink_view(image->separations, limit_percent);
-  highlighter.function = pick(highlights_of(destination_bits), info.layout);
+  RowConverter& marks = highlighter.marks;
+  marks.view.ink = ink_view(image->separations, limit_percent);
+  if (info.layout == LAYOUT_CMYK4) {
+    marks.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+    warn_over_limit_nibbles(marks.view.ink, &marks.view.cmyk);
+    marks.function = pick(conversions_to(destination_bits), info.layout);
+    highlighter.makes_whole_row = true;
+  } else {
+    marks.function = pick(highlights_of(destination_bits), info.layout);
+  }
   return highlighter;
 }
 

@@ -56,8 +56,7 @@ struct SeparationView {
 struct InkView {
   uint8_t counted[SEPARATION_COUNT];  // separation rows: 0xFF for a used entry, else 0
   uint32_t threshold;
-  uint16_t over_nibbles;  // 1-bit CMYK: bit v set when the four-bit value v is over
-  uint32_t warning;       // INK_WARNING's BGRX pixel
+  uint32_t warning;  // the BGRX pixel of the INK_WARNING colour
 };
 
 // Everything a row function reads besides the rows, fixed for a paint or a copy.
@@ -65,7 +64,7 @@ struct RowView {
   CmykView cmyk;
   SeparationView separation;
   const uint32_t* colours;  // index formats: the BGRX pixel of each index
-  InkView ink;              // the highlight's row functions only
+  InkView ink;              // the highlight's only
 };
 
 // Converts `count` pixels (0 or more) from column `x` of `source_row` into
@@ -92,26 +91,38 @@ inline void row_convert(const RowConverter& converter, uint8_t* destination,
   converter.function(count, destination, source_row, x, &converter.view);
 }
 
-// The colour of a page pixel over the ink limit: a vivid green that pictures
-// seldom hold as a flat colour (the process inks give it as full cyan with
-// 62% yellow), bright against the dark, heavily inked areas it marks.
+// INK_WARNING, the colour of a page pixel over the ink limit: a vivid green
+// that pictures seldom hold as a flat colour (the process inks give it as
+// full cyan with 62% yellow), bright against the dark, heavily inked areas
+// it marks.
 constexpr uint8_t INK_WARNING_RED = 0;
 constexpr uint8_t INK_WARNING_GREEN = 255;
 constexpr uint8_t INK_WARNING_BLUE = 96;
 
-// The ink-limit highlight of the record's rows in `destination_bits`
-// (ROW_BGR24 or ROW_BGRX32) rows at `limit_percent`: its function paints the
+// The ink-limit highlight of a record's rows: a row function that paints the
 // pixels over the limit in a row that the record's converter made of the
-// same columns, and leaves the others as they are. The function is null for
-// a format without inks. The record's table is copied, as for a converter.
-RowConverter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
-                                    int32_t limit_percent);
+// same columns, and leaves the others as they are.
+struct InkHighlighter {
+  RowConverter marks;  // a null function marks nothing
+  // The marks make the whole highlighted row themselves (1-bit CMYK, from
+  // its sixteen colours with the warning colour among them), so that the
+  // conversion before them is spared.
+  bool makes_whole_row;
+};
 
-// Paints the pixels over the limit; nothing for a highlighter without a
-// function, so that a paint without the highlight tests once a row.
-inline void ink_highlight_row(const RowConverter& highlighter, uint8_t* destination,
-                              const uint8_t* source_row, int32_t x, int32_t count) {
-  if (highlighter.function) row_convert(highlighter, destination, source_row, x, count);
+// The highlight of the record's rows in `destination_bits` (ROW_BGR24 or
+// ROW_BGRX32) rows at `limit_percent`; it marks nothing for a format without
+// inks. The record's table is copied, as for a converter.
+InkHighlighter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
+                                      int32_t limit_percent);
+
+// The converter's row of the columns, with the highlighter's marks; without
+// marks, the converter's row alone, at the cost of a test a row.
+inline void row_convert_highlighted(const RowConverter& converter,
+                                    const InkHighlighter& highlighter, uint8_t* destination,
+                                    const uint8_t* source_row, int32_t x, int32_t count) {
+  if (!highlighter.makes_whole_row) row_convert(converter, destination, source_row, x, count);
+  if (highlighter.marks.function) row_convert(highlighter.marks, destination, source_row, x, count);
 }
 
 // Converts the whole source row of `image->header.biWidth` pixels into a

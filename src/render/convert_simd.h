@@ -127,6 +127,16 @@ struct Vec128 {
   TARGET_SSSE3 static Vec unpack_high64(Vec a, Vec b) { return _mm_unpackhi_epi64(a, b); }
   TARGET_SSSE3 static Vec pack_u8(Vec a, Vec b) { return _mm_packus_epi16(a, b); }
   TARGET_SSSE3 static Vec shuffle8(Vec a, Vec order) { return _mm_shuffle_epi8(a, order); }
+  TARGET_SSSE3 static Vec splat64(uint64_t value) {
+    return _mm_set1_epi64x(static_cast<long long>(value));
+  }
+  // Unsigned bytes of `a` times signed bytes of `b`, each pair added: words.
+  TARGET_SSSE3 static Vec multiply_add8(Vec a, Vec b) { return _mm_maddubs_epi16(a, b); }
+  // Words of `a` times words of `b`, each pair added: 32-bit values.
+  TARGET_SSSE3 static Vec multiply_add16(Vec a, Vec b) { return _mm_madd_epi16(a, b); }
+  TARGET_SSSE3 static Vec greater32(Vec a, Vec b) { return _mm_cmpgt_epi32(a, b); }
+  // The sum of each eight bytes, in the low word of their 64-bit lane.
+  TARGET_SSSE3 static Vec sum_by_eight(Vec a) { return _mm_sad_epu8(a, _mm_setzero_si128()); }
 
   // Four three-byte pixels from 16 bytes: 4 bytes of row must follow them.
   TARGET_SSSE3 static Vec load_rgb24_lanes(const uint8_t* source) { return load16(source); }
@@ -160,6 +170,11 @@ struct Vec128 {
   }
   // Pixels unpacked from the words of transpose_tint_words are in order.
   TARGET_SSSE3 static Vec tint_pixels_in_order(Vec pixels) { return pixels; }
+  // The 64-bit lanes' sums of sum_by_eight of two registers of pixels, below
+  // 2^15, as 32-bit values in pixel order.
+  TARGET_SSSE3 static Vec pack_sums_in_order(Vec first, Vec second) {
+    return _mm_packs_epi32(first, second);
+  }
 };
 
 struct Vec256 {
@@ -201,6 +216,13 @@ struct Vec256 {
   TARGET_AVX2 static Vec unpack_high64(Vec a, Vec b) { return _mm256_unpackhi_epi64(a, b); }
   TARGET_AVX2 static Vec pack_u8(Vec a, Vec b) { return _mm256_packus_epi16(a, b); }
   TARGET_AVX2 static Vec shuffle8(Vec a, Vec order) { return _mm256_shuffle_epi8(a, order); }
+  TARGET_AVX2 static Vec splat64(uint64_t value) {
+    return _mm256_set1_epi64x(static_cast<long long>(value));
+  }
+  TARGET_AVX2 static Vec multiply_add8(Vec a, Vec b) { return _mm256_maddubs_epi16(a, b); }
+  TARGET_AVX2 static Vec multiply_add16(Vec a, Vec b) { return _mm256_madd_epi16(a, b); }
+  TARGET_AVX2 static Vec greater32(Vec a, Vec b) { return _mm256_cmpgt_epi32(a, b); }
+  TARGET_AVX2 static Vec sum_by_eight(Vec a) { return _mm256_sad_epu8(a, _mm256_setzero_si256()); }
 
   TARGET_AVX2 static Vec from_lanes(__m128i low, __m128i high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
@@ -252,5 +274,10 @@ struct Vec256 {
   // 8 to 15 likewise): one move a register puts them in order.
   TARGET_AVX2 static Vec tint_pixels_in_order(Vec pixels) {
     return _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  }
+  // Packing keeps to each lane, so the sums of pixels 0-3 and 4-7 come in the
+  // order 0, 1, 4, 5 | 2, 3, 6, 7, as the tint pixels do.
+  TARGET_AVX2 static Vec pack_sums_in_order(Vec first, Vec second) {
+    return tint_pixels_in_order(_mm256_packs_epi32(first, second));
   }
 };

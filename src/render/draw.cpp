@@ -114,9 +114,8 @@ void convert_band(const DisplayImage* image, const DrawPlan& plan, uint8_t* buff
       const ptrdiff_t ahead = static_cast<ptrdiff_t>(ROWS_READ_AHEAD) * image->raster;
       read_ahead(source + ahead + plan.drawn_offset, plan.drawn_bytes);
     }
-    uint8_t* row = buffer + j * row_bytes;
-    row_convert(plan.converter, row, source, plan.first_column, plan.column_count);
-    ink_highlight_row(plan.highlighter, row, source, plan.first_column, plan.column_count);
+    row_convert_highlighted(plan.converter, plan.highlighter, buffer + j * row_bytes, source,
+                            plan.first_column, plan.column_count);
   }
 }
 
@@ -135,8 +134,8 @@ DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, 
   return own_rows_plan(image, info, src_x);
 }
 
-RowConverter draw_highlighter(const DisplayImage* image, int32_t destination_bits) {
-  if (!image->ink_highlight) return RowConverter{};
+InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits) {
+  if (!image->ink_highlight) return InkHighlighter{};
   return ink_highlighter_choose(image, destination_bits, image->ink_limit);
 }
 
@@ -162,8 +161,8 @@ const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, u
   const uint8_t* band = image->image + draw_band_offset(image, top, rows);
   switch (plan.mode) {
     case DRAW_CONVERTED:
-      row_convert(plan.converter, buffer, band, 0, image->header.biWidth);
-      ink_highlight_row(plan.highlighter, buffer, band, 0, image->header.biWidth);
+      row_convert_highlighted(plan.converter, plan.highlighter, buffer, band, 0,
+                              image->header.biWidth);
       return buffer;
     case DRAW_COPIED:
       memcpy(buffer, band, static_cast<size_t>(plan.copy_bytes));

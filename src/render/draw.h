@@ -60,7 +60,7 @@ struct DrawPlan {
   int32_t buffer_bytes;  // size of the row or band buffer, 0 when none is needed
   int32_t copy_bytes;    // bytes of each interpreter row that DRAW_COPIED copies
   RowConverter converter;  // of the converted modes, chosen once a paint
-  RowConverter highlighter;  // of the converted modes: the ink-limit highlight, if it is on
+  InkHighlighter highlighter;  // of the converted modes: the ink-limit highlight, if it is on
   int32_t first_column;    // DRAW_BGRX_BANDS: the first drawn column of the bitmap
   int32_t column_count;    // DRAW_BGRX_BANDS: the drawn columns, the width of a band row
   int64_t drawn_offset;    // DRAW_BGRX_BANDS: the bytes of an interpreter row that hold
@@ -79,7 +79,7 @@ DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, 
 // The ink-limit highlight of the record's converted rows of
 // `destination_bits` while the record has it on; without a function
 // otherwise.
-RowConverter draw_highlighter(const DisplayImage* image, int32_t destination_bits);
+InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits);
 
 // Describes a band of `rows` rows of the record's bitmap; returns the colour
 // use for SetDIBitsToDevice.

@@ -20,7 +20,7 @@ namespace {
 struct ScaledSource {
   const DisplayImage* image;
   const RowConverter* converter;
-  const RowConverter* highlighter;
+  const InkHighlighter* highlighter;
 };
 
 // The highlight marks page pixels before they are scaled, so that a
@@ -28,8 +28,7 @@ struct ScaledSource {
 void fetch_bgrx(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx) {
   const ScaledSource* source = static_cast<const ScaledSource*>(context);
   const uint8_t* rows = source->image->image + draw_band_offset(source->image, row, 1);
-  row_convert(*source->converter, bgrx, rows, x, count);
-  ink_highlight_row(*source->highlighter, bgrx, rows, x, count);
+  row_convert_highlighted(*source->converter, *source->highlighter, bgrx, rows, x, count);
 }
 
 }  // namespace
@@ -40,7 +39,7 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
   if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
   const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
   if (!converter.function) return;
-  const RowConverter highlighter = draw_highlighter(image, ROW_BGRX32);
+  const InkHighlighter highlighter = draw_highlighter(image, ROW_BGRX32);
   ScaledSource source = {image, &converter, &highlighter};
   const ScalePage page = {fetch_bgrx, &source, image->header.biWidth, image->header.biHeight};
   const int32_t stride = width * (ROW_BGRX32 / 8);

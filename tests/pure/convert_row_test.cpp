@@ -691,9 +691,9 @@ struct Highlight {
   int32_t limit;
 };
 
-// Highlights the columns from `x` on of `row` in `converted`, a row of those
-// columns as a converter would leave it, with the highlighter of the level
-// in use. The source row and the converted row each end right at an
+// Highlights the columns from `x` on of `row` in `converted`, those columns
+// as the record's converter made them, with the highlighter of the level in
+// use. The source row and the converted row each end right at an
 // inaccessible page, and the bytes before the converted row stay untouched.
 std::vector<uint8_t> highlight_to_end(const Highlight& highlight, const std::vector<uint8_t>& row,
                                       int32_t x, const std::vector<uint8_t>& converted) {
@@ -703,11 +703,11 @@ std::vector<uint8_t> highlight_to_end(const Highlight& highlight, const std::vec
   memset(destination.data, UNTOUCHED, SPARE_BYTES);
   uint8_t* start = destination.data + SPARE_BYTES;
   memcpy(start, converted.data(), converted.size());
-  const RowConverter highlighter =
+  const InkHighlighter highlighter =
       ink_highlighter_choose(highlight.image, highlight.destination_bits, highlight.limit);
-  EXPECT_NE(highlighter.function, nullptr) << std::hex << highlight.image->format;
+  EXPECT_NE(highlighter.marks.function, nullptr) << std::hex << highlight.image->format;
   const int32_t count = static_cast<int32_t>(converted.size()) / (highlight.destination_bits / 8);
-  ink_highlight_row(highlighter, start, source.data, x, count);
+  if (highlighter.marks.function) row_convert(highlighter.marks, start, source.data, x, count);
   EXPECT_EQ(std::vector<uint8_t>(destination.data, start), std::vector<uint8_t>(SPARE_BYTES, UNTOUCHED))
       << "bytes written before the row, format " << std::hex << highlight.image->format;
   std::vector<uint8_t> out(start, start + converted.size());
@@ -748,10 +748,10 @@ const std::vector<Colorant> PROCESS_AND_SPOTS[] = {
 
 // Every ink counts, shown or not and whatever the grey view shows: random
 // rows in every ink format at widths that leave every kind of tail, from
-// random start columns, over random converted rows, at limits from the
+// random start columns, converted and then highlighted at limits from the
 // lowest to the highest, at every level.
 TEST(InkHighlight, MarksExactlyThePixelsOverTheLimitAndLeavesTheOthers) {
-  const int32_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 65};
+  const int32_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 65, 100, 1921};
   std::mt19937 random(160);
   std::vector<DisplayImage*> records;
   for (uint32_t format : INK_FORMATS) {
@@ -768,9 +768,9 @@ TEST(InkHighlight, MarksExactlyThePixelsOverTheLimitAndLeavesTheOthers) {
     for (int32_t destination_bits : DESTINATIONS) {
       for (int32_t width : widths) {
         const std::vector<uint8_t> row = random_row(image->format, width, &random);
-        const int32_t x = static_cast<int32_t>(random() % width);
-        std::vector<uint8_t> converted(static_cast<size_t>(width - x) * (destination_bits / 8));
-        for (uint8_t& byte : converted) byte = static_cast<uint8_t>(random());
+        const int32_t x = random() % 2 == 0 ? 0 : static_cast<int32_t>(random() % width);
+        const std::vector<uint8_t> converted =
+            convert_to_end({image, destination_bits, nullptr}, row, width, x, 0);
         for (int32_t limit : INK_LIMITS) {
           const Highlight highlight = {image, destination_bits, limit};
           const std::vector<uint8_t> want = rule_highlight(highlight, row, x, converted);
@@ -813,7 +813,8 @@ TEST(InkHighlight, ATotalShownAtTheLimitIsNotOverAndOneShownAboveItIs) {
   for (const Case& c : cases) {
     DisplayImage* image = new_record(c.format, 1);
     for (Separation& entry : image->separations) entry.used = 1;
-    const std::vector<uint8_t> converted(4, UNTOUCHED);
+    const std::vector<uint8_t> converted =
+        convert_to_end({image, ROW_BGRX32, nullptr}, c.row, c.x + 1, c.x, 0);
     const std::vector<uint8_t> want = c.over ? warning_pixel(ROW_BGRX32) : converted;
     at_every_level([&](int32_t level) {
       EXPECT_EQ(highlight_to_end({image, ROW_BGRX32, c.limit}, c.row, c.x, converted), want)
@@ -830,7 +831,7 @@ TEST(InkHighlighterChoose, HasAFunctionForTheFormatsOfInksOnly) {
     const bool inks = kind == FMT_CMYK || kind == FMT_SEPARATION;
     at_every_level([&](int32_t level) {
       for (int32_t destination_bits : DESTINATIONS) {
-        EXPECT_EQ(ink_highlighter_choose(image, destination_bits, 300).function != nullptr, inks)
+        EXPECT_EQ(ink_highlighter_choose(image, destination_bits, 300).marks.function != nullptr, inks)
             << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level " << level;
       }
     });
