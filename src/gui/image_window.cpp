@@ -222,6 +222,8 @@ void image_repaint_now(DisplayImage* image) {
   image->update_interval =
       repaint_next_interval(image->update_interval, elapsed_ms, image->update_tick);
   image->update_count = 0;
+  // The interpreter may have drawn under the cursor.
+  readout_follow_view(image->hwnd, image);
 }
 
 void image_destroy(DisplayImage* image) {

@@ -174,6 +174,7 @@ void scroll_view(HWND hwnd, DisplayImage* image, int bar, int64_t step) {
 
 LRESULT on_scroll(HWND hwnd, DisplayImage* image, int bar, WPARAM wparam) {
   scroll_view(hwnd, image, bar, view_request_step(image, bar, LOWORD(wparam), HIWORD(wparam)));
+  readout_follow_view(hwnd, image);
   return 0;
 }
 
@@ -190,6 +191,7 @@ uint32_t wheel_lines_per_notch() {
 // `toward_end` is the wheel movement in wheel units, positive down or right.
 LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, int bar, int32_t toward_end) {
   scroll_view(hwnd, image, bar, view_wheel_step(image, bar, toward_end, wheel_lines_per_notch()));
+  readout_follow_view(hwnd, image);
   return 0;
 }
 
@@ -210,6 +212,7 @@ void zoom_to(HWND hwnd, DisplayImage* image, Zoom zoom, POINT anchor) {
   zoom_show_title(hwnd, image);
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
+  readout_follow_view(hwnd, image);
 }
 
 // Menu zooms keep the centre of the view; a step beyond the range (its item

@@ -82,32 +82,24 @@ void hide_tip(const DisplayImage* image) {
   SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
-// The one tooltip moves and changes its text; the text is set only when it
-// changes, so that a move within one page pixel redraws nothing, and after
-// the move, so that a tip that grows does so in its new place.
+// The one tooltip changes its text and moves. The text is set only when it
+// changes, so that a move within one page pixel redraws nothing, and before
+// the move: Wine's tracking tooltip shows a new text only once it is
+// positioned again.
 void show_tip(HWND hwnd, const DisplayImage* image, int32_t x, int32_t y, char* text) {
   char shown[READOUT_TEXT_SIZE] = "";
   TOOLINFOA tool = tool_of(hwnd, shown);
   SendMessageA(image->readout_tip, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
-  POINT place = {x + TIP_OFFSET_X, y + TIP_OFFSET_Y};
-  ClientToScreen(hwnd, &place);
-  SendMessageA(image->readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
   if (strcmp(shown, text) != 0) {
     tool.lpszText = text;
     SendMessageA(image->readout_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
   }
+  POINT place = {x + TIP_OFFSET_X, y + TIP_OFFSET_Y};
+  ClientToScreen(hwnd, &place);
+  SendMessageA(image->readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
   if (!IsWindowVisible(image->readout_tip)) {
     SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   }
-}
-
-// Turned on from the menu, the readout shows at once if the cursor is over
-// the window, without waiting for it to move.
-void follow_cursor_where_it_is(HWND hwnd, DisplayImage* image) {
-  POINT cursor = {};
-  if (!GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd) return;
-  ScreenToClient(hwnd, &cursor);
-  readout_follow_cursor(hwnd, image, cursor.x, cursor.y);
 }
 
 }  // namespace
@@ -129,8 +121,10 @@ void readout_refresh_menu(HWND hwnd, const DisplayImage* image) {
 void readout_toggle(HWND hwnd, DisplayImage* image) {
   image->show_pixel_values = !image->show_pixel_values;
   readout_refresh_menu(hwnd, image);
+  // Turned on from the menu, the readout shows at once if the cursor is
+  // over the window, without waiting for it to move.
   if (image->show_pixel_values) {
-    follow_cursor_where_it_is(hwnd, image);
+    readout_follow_view(hwnd, image);
   } else {
     stop_tracking(hwnd, image);
     readout_end(image);
@@ -147,6 +141,14 @@ void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y)
   }
   if (!image->readout_tip) image->readout_tip = create_tip(hwnd);
   if (image->readout_tip) show_tip(hwnd, image, x, y, text);
+}
+
+void readout_follow_view(HWND hwnd, DisplayImage* image) {
+  if (!image->show_pixel_values) return;
+  POINT cursor = {};
+  if (!GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd) return;
+  ScreenToClient(hwnd, &cursor);
+  readout_follow_cursor(hwnd, image, cursor.x, cursor.y);
 }
 
 void readout_on_leave(DisplayImage* image) {

@@ -29,6 +29,10 @@ void readout_refresh_menu(HWND hwnd, const DisplayImage* image);
 // there, or hides over the background beyond the page.
 void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y);
 
+// The view scrolled or zoomed under a cursor that stayed where it was: the
+// tooltip shows the page pixel now under it.
+void readout_follow_view(HWND hwnd, DisplayImage* image);
+
 // WM_MOUSELEAVE: the tooltip hides until the cursor comes back.
 void readout_on_leave(DisplayImage* image);
 

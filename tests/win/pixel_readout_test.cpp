@@ -230,6 +230,30 @@ TEST_F(Readout, TheTipBesideTheCursorShowsThePagePixelUnderItAtEveryZoom) {
   }
 }
 
+// A cursor that stays where it is reads the page pixel that the view brings
+// under it: after a scroll, a zoom and a repaint of what the interpreter
+// drew.
+TEST_F(Readout, TheTipFollowsThePageAsItMovesUnderAStillCursor) {
+  show_page(SEPARATIONS);
+  for (WPARAM step : ZOOM_CASES[6].commands) command(step);  // 4:1, taller than the window
+  SendMessageA(hwnd_, WM_VSCROLL, SB_TOP, 0);
+  turn_on();
+  move_cursor(hwnd_, 7, 101);
+  EXPECT_EQ(shown_tip(hwnd_), expected_inks(1, 25));
+  SendMessageA(hwnd_, WM_VSCROLL, SB_PAGEDOWN, 0);
+  ASSERT_GT(image_->vscroll_pos, 0);
+  EXPECT_EQ(shown_tip(hwnd_), expected_inks(1, (image_->vscroll_pos + 101) / 4)) << "scrolled";
+  command(MENU_ZOOM_OUT);
+  const int32_t x = (image_->hscroll_pos + 7) / 3;
+  const int32_t y = (image_->vscroll_pos + 101) / 3;
+  EXPECT_EQ(shown_tip(hwnd_), expected_inks(x, y)) << "zoomed out to 3:1";
+  uint8_t* cyan = &bitmap_[static_cast<size_t>(PAGE_HEIGHT - 1 - y) * raster_ + x * pixel_bytes_];
+  *cyan = static_cast<uint8_t>(*cyan ^ 0x80);
+  g_display_callbacks.sync(&g_handle, &g_device);
+  ASSERT_TRUE(gui_fence());
+  EXPECT_EQ(shown_tip(hwnd_), expected_inks(x, y)) << "the page drawn anew";
+}
+
 // One tooltip follows the cursor; over the background beyond the page and
 // once the cursor has left the window it hides.
 TEST_F(Readout, TheTipHidesOverTheBackgroundAndWhenTheCursorLeaves) {
