@@ -91,13 +91,13 @@ inline void row_convert(const RowConverter& converter, uint8_t* destination,
   converter.function(count, destination, source_row, x, &converter.view);
 }
 
-// INK_WARNING, the colour of a page pixel over the ink limit: a vivid green
-// that pictures seldom hold as a flat colour (the process inks give it as
-// full cyan with 62% yellow), bright against the dark, heavily inked areas
-// it marks.
+// INK_WARNING, the colour of a page pixel over the ink limit: a vivid spring
+// green, halfway between the process greens and cyans that pictures hold as
+// flat colours (the inks give it as full cyan with half yellow), and bright
+// against the dark, heavily inked areas it marks.
 constexpr uint8_t INK_WARNING_RED = 0;
 constexpr uint8_t INK_WARNING_GREEN = 255;
-constexpr uint8_t INK_WARNING_BLUE = 96;
+constexpr uint8_t INK_WARNING_BLUE = 128;
 
 // The ink-limit highlight of a record's rows: a row function that paints the
 // pixels over the limit in a row that the record's converter made of the
