@@ -48,6 +48,7 @@ void render_bands(const DeviceHost* host, PageDevice* device, const Picture* pic
   for (int32_t top = 0; top < picture->height; top += settings->band_height) {
     const int32_t rows = picture->height - top < settings->band_height ? picture->height - top
                                                                        : settings->band_height;
+    wait_for_band_gate(settings->band_gate);
     encode_rows(picture, device->format, device->bitmap, device->raster, top, rows);
     call(host, &DisplayCallbackTable::update, device, "update");
     if (settings->band_delay_ms > 0)

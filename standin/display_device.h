@@ -14,6 +14,7 @@
 
 #include "interp/tvapi.h"
 #include "picture.h"
+#include "test_hooks.h"
 
 struct PageDevice {
   uint8_t* bitmap;  // owned; stays in place until the device is closed
@@ -29,6 +30,7 @@ struct RenderSettings {
   int32_t band_height;
   int32_t band_delay_ms;
   int32_t raster_pad;
+  char band_gate[BAND_GATE_NAME_SIZE];  // an event waited for before each band; empty for none
 };
 
 // The program's table and the handle passed with every call. A null table,

@@ -99,6 +99,7 @@ int32_t session_run(Session* session, int32_t argc, char** argv, FILE* commands)
   }
   session->settings = {options.format, options.band_height, options.band_delay_ms,
                        options.raster_pad};
+  memcpy(session->settings.band_gate, options.band_gate, sizeof session->settings.band_gate);
   if (options.trace && !session->trace_open) {
     device_open_trace(&session->host);
     session->trace_open = 1;

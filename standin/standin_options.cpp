@@ -34,6 +34,7 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
 };
 
 constexpr int32_t DEFAULT_BAND_HEIGHT = 64;
+constexpr char BAND_GATE_PREFIX[] = "-dStandinBandGate=";
 
 bool starts_with(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
@@ -55,12 +56,26 @@ int32_t read_number(const char* text, const NumberOption& option, NumberValues* 
   return 0;
 }
 
+int32_t read_gate_name(const char* name, StandinOptions* options, char* message,
+                       size_t message_size) {
+  const size_t length = strlen(name);
+  if (length == 0 || length >= sizeof options->band_gate) {
+    snprintf(message, message_size, "%s needs a name of 1 to %d characters", BAND_GATE_PREFIX,
+             BAND_GATE_NAME_SIZE - 1);
+    return -1;
+  }
+  memcpy(options->band_gate, name, length + 1);
+  return 0;
+}
+
 int32_t read_option(const char* argument, StandinOptions* options, NumberValues* values,
                     char* message, size_t message_size) {
   for (const NumberOption& option : NUMBER_OPTIONS) {
     if (starts_with(argument, option.prefix))
       return read_number(argument + strlen(option.prefix), option, values, message, message_size);
   }
+  if (starts_with(argument, BAND_GATE_PREFIX))
+    return read_gate_name(argument + strlen(BAND_GATE_PREFIX), options, message, message_size);
   if (strcmp(argument, "-dStandinTrace") == 0) {
     options->trace = 1;
   } else if (strcmp(argument, "-dStandinCommands") == 0) {

@@ -6,6 +6,7 @@
 //   -dDisplayFormat=N        the format word the program asks for
 //   -dStandinFormat=N        render in this format word instead
 //   -dStandinBandDelay=MS    pause after each band (0 to 10000 ms; 0)
+//   -dStandinBandGate=NAME   wait for the named event before each band
 //   -dStandinBandHeight=ROWS rows per band (1 to 65535; 64)
 //   -dStandinRasterPad=BYTES extra bytes at the end of each row (0 to 4096; 0)
 //   -dStandinTrace           also open a trace device
@@ -16,11 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "test_hooks.h"
+
 struct StandinOptions {
   uint32_t format;  // the format pages are rendered in
   int32_t band_delay_ms;
   int32_t band_height;
   int32_t raster_pad;
+  char band_gate[BAND_GATE_NAME_SIZE];  // empty for none
   int32_t trace;
   int32_t commands;
   int32_t file_count;

@@ -50,3 +50,15 @@ int32_t injected_result(const char* function, int32_t result) {
   const long value = strtol(text, &end, 10);
   return *end == '\0' ? static_cast<int32_t>(value) : result;
 }
+
+void wait_for_band_gate(const char* gate) {
+#ifdef _WIN32
+  if (*gate == '\0') return;
+  HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, gate);
+  if (!event) return;
+  WaitForSingleObject(event, BAND_GATE_LIMIT_MS);
+  CloseHandle(event);
+#else
+  (void)gate;
+#endif
+}

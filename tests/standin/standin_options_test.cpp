@@ -35,10 +35,14 @@ std::vector<int64_t> settings_of(const StandinOptions& options) {
           options.raster_pad, options.trace,         options.commands};
 }
 
+// A gate's name of 63 characters, with blanks: the longest that is taken.
+const std::string LONGEST_GATE = "tavrel band gate " + std::string(46, 'g');
+
 TEST(StandinOptions, DefaultsWithoutOptions) {
   const Parsed parsed = parse({});
   ASSERT_EQ(parsed.result, 0) << parsed.message;
   EXPECT_EQ(settings_of(parsed.options), (std::vector<int64_t>{0x20804, 0, 64, 0, 0, 0}));
+  EXPECT_STREQ(parsed.options.band_gate, "");
   EXPECT_TRUE(parsed.files.empty());
 }
 
@@ -46,9 +50,10 @@ TEST(StandinOptions, ReadsEveryOptionAndKeepsFilesInOrder) {
   const Parsed parsed =
       parse({"-dDisplayFormat=139265", "a.ppm", "-dNOPAUSE", "-dDisplayResolution=96",
              "-dStandinBandDelay=25", "-dStandinBandHeight=7", "", "-dStandinRasterPad=5",
-             "-dStandinTrace", "-dStandinCommands", "b c.pam"});
+             "-dStandinTrace", "-dStandinCommands", "-dStandinBandGate=" + LONGEST_GATE, "b c.pam"});
   ASSERT_EQ(parsed.result, 0) << parsed.message;
   EXPECT_EQ(settings_of(parsed.options), (std::vector<int64_t>{139265, 25, 7, 5, 1, 1}));
+  EXPECT_EQ(parsed.options.band_gate, LONGEST_GATE);
   EXPECT_EQ(parsed.files, (std::vector<std::string>{"a.ppm", "b c.pam"}));
 }
 
@@ -59,7 +64,7 @@ TEST(StandinOptions, TheStandinFormatWinsOverTheDisplayFormatWhereverItStands) {
 
 TEST(StandinOptions, RefusesBadValuesFormatsAndUnknownStandinOptions) {
   struct Case {
-    const char* argument;
+    std::string argument;
     const char* message;
   };
   const Case cases[] = {
@@ -74,6 +79,8 @@ TEST(StandinOptions, RefusesBadValuesFormatsAndUnknownStandinOptions) {
       {"-dStandinFormat=0x2002", "format 8194 is not one the program can show"},
       {"-dDisplayFormat=3", "format 3 is not one the program can show"},
       {"-dStandinTracing", "unknown option -dStandinTracing"},
+      {"-dStandinBandGate=", "-dStandinBandGate= needs a name of 1 to 63 characters"},
+      {"-dStandinBandGate=" + LONGEST_GATE + "g", "-dStandinBandGate= needs a name"},
   };
   for (const Case& c : cases) {
     const Parsed parsed = parse({c.argument});

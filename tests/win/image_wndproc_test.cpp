@@ -538,6 +538,10 @@ class ProgramWindow : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (gate_) {
+      EXPECT_TRUE(release_every_band());
+      CloseHandle(gate_);
+    }
     if (!started_) return;
     const ProgramRun run = finish_program(&session_, WAIT_LIMIT_MS);
     EXPECT_TRUE(run.finished);
@@ -554,6 +558,22 @@ class ProgramWindow : public ::testing::Test {
     session_ = start_program("tavrelc.exe", arguments, {"TVRL_CALL_LOG=" + log_path_});
     started_ = true;
     ASSERT_TRUE(wait_until([&] { return (hwnd_ = program_window()) != nullptr; }));
+  }
+
+  // Starts the program with the stand-in rendering a band of `band_height`
+  // rows only when the test sets the gate, once for each band.
+  void start_gated(const char* sample, int32_t band_height) {
+    const std::string name = "tavrel band gate " + std::to_string(GetCurrentProcessId());
+    gate_ = CreateEventA(nullptr, FALSE, FALSE, name.c_str());
+    ASSERT_NE(gate_, nullptr);
+    start(sample, {"-dStandinBandGate=" + name, "-dStandinBandHeight=" + std::to_string(band_height)});
+  }
+
+  bool release_every_band() {
+    return wait_until([&] {
+      SetEvent(gate_);
+      return page_called();
+    });
   }
 
   HWND program_window() const {
@@ -592,6 +612,7 @@ class ProgramWindow : public ::testing::Test {
   std::string log_path_;
   NetpbmPage page_ = {};
   HWND hwnd_ = nullptr;
+  HANDLE gate_ = nullptr;
 };
 
 TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
@@ -629,22 +650,28 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
 }
 
 // The window opens minimised while the page renders; the user restores it
-// and watches the rows come in before the page is complete.
+// and watches the rows come in before the page is complete. The stand-in
+// renders each band only when the test lets it, so every band's rows must
+// show while the next band and the page call still wait.
 TEST_F(ProgramWindow, ASlowPageShowsItsRowsBeforeThePageCall) {
-  start("test_card.ppm", {"-dStandinBandDelay=200", "-dStandinBandHeight=80"});
+  const int32_t band_height = 80;
+  start_gated("test_card.ppm", band_height);
   ShowWindow(hwnd_, SW_RESTORE);
   ASSERT_TRUE(wait_until([&] { return client_is_visible(hwnd_); }));
+  RECT client = {};
+  GetClientRect(hwnd_, &client);
+  ASSERT_GT(client.bottom, 2 * band_height);
 
-  int32_t first = 0;
-  ASSERT_TRUE(wait_until([&] { return (first = rows_shown()) > 0; }));
-  EXPECT_FALSE(page_called()) << first << " rows shown";
-  EXPECT_LT(first, page_.height);
-  int32_t second = 0;
-  ASSERT_TRUE(wait_until([&] { return (second = rows_shown()) > first; }));
-  EXPECT_FALSE(page_called()) << second << " rows shown";
-  EXPECT_LT(second, page_.height);
+  for (int32_t bands = 1; bands <= 2; ++bands) {
+    SetEvent(gate_);
+    int32_t shown = 0;
+    ASSERT_TRUE(wait_until([&] { return (shown = rows_shown()) >= bands * band_height; }))
+        << shown << " rows shown after " << bands << " bands";
+    EXPECT_EQ(shown, bands * band_height);
+    EXPECT_FALSE(page_called()) << bands << " bands";
+  }
 
-  ASSERT_TRUE(wait_until([&] { return page_called(); }));
+  ASSERT_TRUE(release_every_band());
   EXPECT_TRUE(shows_page_soon(0, 0));
 }
 
