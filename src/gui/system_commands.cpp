@@ -5,14 +5,31 @@
 #include "render/clipboard.h"
 #include "render/clipboard_win.h"
 
+OpenClipboardFunction g_open_clipboard = OpenClipboard;
+
 namespace {
 
 const char COPY_FAILED_TEXT[] = "Not enough memory to Copy to Clipboard";
 const char COPY_FAILED_CAPTION[] = "Tavrel Image";
 
+// Another program may hold the clipboard for a moment: a clipboard manager,
+// or a remote desktop's clipboard bridge, opens it to read each new copy as
+// soon as it is placed. Giving up at once would lose the user's copy; a few
+// tries a few milliseconds apart keep the GUI thread's wait short.
+constexpr int32_t CLIPBOARD_OPEN_ATTEMPTS = 5;
+constexpr DWORD CLIPBOARD_RETRY_MS = 10;
+
+bool open_clipboard(HWND hwnd) {
+  for (int32_t attempt = 1; !g_open_clipboard(hwnd); ++attempt) {
+    if (attempt == CLIPBOARD_OPEN_ATTEMPTS) return false;
+    Sleep(CLIPBOARD_RETRY_MS);
+  }
+  return true;
+}
+
 // Whatever the clipboard cannot be given or does not take stays ours to free.
 void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
-  if (!OpenClipboard(hwnd)) {
+  if (!open_clipboard(hwnd)) {
     GlobalFree(block);
     return;
   }

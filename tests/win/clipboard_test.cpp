@@ -20,6 +20,7 @@
 #include "support/format_cases.h"
 #include "support/format_colours.h"
 #include "support/sized_record.h"
+#include "support/win/clipboard_reader.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gdi_objects.h"
 #include "support/win/paint_target.h"
@@ -101,39 +102,8 @@ bool lock_is_free(DisplayImage* image) {
   return taken;
 }
 
-// What the clipboard holds, read back as another program would.
-struct ClipboardCopy {
-  bool has_dib = false;
-  std::vector<uint8_t> dib;
-  bool has_palette = false;
-  std::vector<PALETTEENTRY> palette;
-  std::string text;
-};
-
-ClipboardCopy read_clipboard(HWND owner) {
-  ClipboardCopy copy;
-  EXPECT_TRUE(OpenClipboard(owner));
-  if (HANDLE dib = GetClipboardData(CF_DIB)) {
-    copy.has_dib = true;
-    const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
-    copy.dib.assign(bytes, bytes + GlobalSize(dib));
-    GlobalUnlock(dib);
-  }
-  if (HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE))) {
-    copy.has_palette = true;
-    copy.palette.resize(GetPaletteEntries(palette, 0, 0, nullptr));
-    GetPaletteEntries(palette, 0, static_cast<UINT>(copy.palette.size()), copy.palette.data());
-  }
-  if (HANDLE text = GetClipboardData(CF_TEXT)) {
-    copy.text = static_cast<const char*>(GlobalLock(text));
-    GlobalUnlock(text);
-  }
-  CloseClipboard();
-  return copy;
-}
-
 void put_text_on_clipboard(HWND owner, const char* text) {
-  ASSERT_TRUE(OpenClipboard(owner));
+  ASSERT_TRUE(open_clipboard_soon(owner));
   EmptyClipboard();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
   strcpy(static_cast<char*>(GlobalLock(block)), text);
@@ -200,20 +170,11 @@ class Clipboard : public ::testing::Test {
     ASSERT_NE(owner_, nullptr);
   }
   void TearDown() override {
-    if (OpenClipboard(owner_)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
+    clear_clipboard(owner_);
     DestroyWindow(owner_);
   }
   HWND owner_ = nullptr;
 };
-
-BITMAPINFOHEADER header_of(const ClipboardCopy& copy) {
-  BITMAPINFOHEADER header = {};
-  if (copy.dib.size() >= sizeof header) memcpy(&header, copy.dib.data(), sizeof header);
-  return header;
-}
 
 // The colour of pixel x in a row of a DIB of `bits` bits, through its table.
 Rgb dib_pixel(const uint8_t* row, int32_t x, int32_t bits, const RGBQUAD* table) {
@@ -234,7 +195,7 @@ void expect_copy_shows_page(const ClipboardCopy& copy, const Page& page, const F
   ASSERT_TRUE(copy.has_dib);
   ASSERT_GE(copy.dib.size(), rows_at + row_size * height);
 
-  const BITMAPINFOHEADER header = header_of(copy);
+  const BITMAPINFOHEADER header = clipboard_dib_header(copy);
   EXPECT_EQ(header.biSize, 40u);
   EXPECT_EQ(header.biWidth, width);
   EXPECT_EQ(header.biHeight, height);
@@ -411,21 +372,76 @@ TEST_F(Clipboard, EachCopyReplacesTheClipboardsPaletteAndEmptyingItDeletesTheLas
   const DWORD before = gdi_object_count();
   for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.record.image);
   EXPECT_EQ(gdi_object_count(), before + 1);
-  ASSERT_TRUE(OpenClipboard(owner_));
+  ASSERT_TRUE(open_clipboard_soon(owner_));
   EmptyClipboard();
   CloseClipboard();
   EXPECT_EQ(gdi_object_count(), before);
   free_page(&page);
 }
 
-TEST_F(Clipboard, ClipboardHeldElsewhereGetsNothingAndTheBlockIsFreed) {
+// Held by another thread until the copy has been refused once: the holder's
+// thread lets go then, while the copy waits in its refused attempt, so the
+// copy lands only if it tries again, however slow the machine is.
+struct MomentaryHolder {
+  HANDLE refused = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE let_go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int32_t> attempts{0};
+  ~MomentaryHolder() {
+    CloseHandle(refused);
+    CloseHandle(let_go);
+  }
+};
+
+MomentaryHolder* g_holder = nullptr;
+
+BOOL WINAPI open_clipboard_noting_refusal(HWND owner) {
+  const BOOL opened = OpenClipboard(owner);
+  if (g_holder->attempts++ == 0 && !opened) {
+    SetEvent(g_holder->refused);
+    WaitForSingleObject(g_holder->let_go, WAIT_LIMIT_MS);
+  }
+  return opened;
+}
+
+TEST_F(Clipboard, ClipboardHeldForAMomentTakesTheCopyOnceLetGo) {
+  Page page = new_page(FMT_GRAY | FMT_DEPTH_8, 9, 3, 0);
+  MomentaryHolder holder;
+  HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  bool holding = false;
+  std::thread other([&] {
+    holding = open_clipboard_soon(nullptr);
+    SetEvent(held);
+    if (!holding) return;
+    WaitForSingleObject(holder.refused, WAIT_LIMIT_MS);
+    CloseClipboard();
+    SetEvent(holder.let_go);
+  });
+  WaitForSingleObject(held, WAIT_LIMIT_MS);
+  g_holder = &holder;
+  g_open_clipboard = open_clipboard_noting_refusal;
+  if (holding) copy_to_clipboard(owner_, page.record.image);
+  g_open_clipboard = OpenClipboard;
+  SetEvent(holder.refused);
+  other.join();
+  CloseHandle(held);
+  ASSERT_TRUE(holding);
+  EXPECT_GE(holder.attempts, 2);
+  const ClipboardCopy copy = read_clipboard(owner_);
+  EXPECT_TRUE(copy.has_dib);
+  EXPECT_EQ(clipboard_dib_header(copy).biWidth, 9);
+  EXPECT_TRUE(copy.has_palette);
+  EXPECT_TRUE(lock_is_free(page.record.image));
+  free_page(&page);
+}
+
+TEST_F(Clipboard, ClipboardHeldLongerThanTheRetriesGetsNothingAndTheBlockIsFreed) {
   // 48 MB a copy: four lost blocks would show plainly in the committed memory.
   Page page = new_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 4000, 4000, 0);
   put_text_on_clipboard(owner_, "held");
   HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::thread holder([&] {
-    OpenClipboard(nullptr);
+    open_clipboard_soon(nullptr);
     SetEvent(opened);
     WaitForSingleObject(release, WAIT_LIMIT_MS);
     CloseClipboard();

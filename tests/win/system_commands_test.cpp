@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"
+#include "support/win/clipboard_reader.h"
 #include "support/win/gui_harness.h"
 #include "support/win/program_windows.h"
 #include "support/win/settings_key.h"
@@ -42,10 +42,7 @@ class SystemCommands : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(gui_close_records(records_));
     for (uint8_t* bitmap : bitmaps_) free(bitmap);
-    if (OpenClipboard(nullptr)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
+    clear_clipboard(nullptr);
   }
   // A window whose record holds a bitmap of `format`, as after its size call;
   // without `has_bitmap` the size call gave a null bitmap.
@@ -162,29 +159,23 @@ TEST_F(SystemCommands, CopyCommandPutsTheViewOnTheClipboardAndAnswersZero) {
   for (int32_t index : {1, 2, 3}) command(image->hwnd, MENU_SEPARATION_FIRST + index);
   command(image->hwnd, MENU_SHOW_AS_GRAY);
   EXPECT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE dib = GetClipboardData(CF_DIB);
-  ASSERT_NE(dib, nullptr);
-  const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
-  BITMAPINFOHEADER header;
-  memcpy(&header, bytes, sizeof header);
+  const ClipboardCopy copy = read_clipboard(nullptr);
+  ASSERT_TRUE(copy.has_dib);
+  const BITMAPINFOHEADER header = clipboard_dib_header(copy);
   EXPECT_EQ(header.biBitCount, 24);
   EXPECT_EQ(header.biWidth, WIDTH);
-  const uint8_t* first_row = bytes + sizeof header;
+  ASSERT_GE(copy.dib.size(), sizeof header + 3 * WIDTH);
+  const uint8_t* first_row = copy.dib.data() + sizeof header;
   EXPECT_TRUE(std::all_of(first_row, first_row + 3 * WIDTH, [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(GetClipboardData(CF_PALETTE), nullptr);
-  GlobalUnlock(dib);
-  CloseClipboard();
+  EXPECT_FALSE(copy.has_palette);
 }
 
 TEST_F(SystemCommands, PaletteFormatsAlsoGetAClipboardPalette) {
   DisplayImage* image = open_page(FMT_NATIVE | FMT_DEPTH_8);
   EXPECT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
-  ASSERT_NE(palette, nullptr);
-  EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 96u);
-  CloseClipboard();
+  const ClipboardCopy copy = read_clipboard(nullptr);
+  ASSERT_TRUE(copy.has_palette);
+  EXPECT_EQ(copy.palette.size(), 96u);
 }
 
 // The copy runs on the GUI thread under the image lock, where a fault on a
@@ -192,7 +183,7 @@ TEST_F(SystemCommands, PaletteFormatsAlsoGetAClipboardPalette) {
 // answer at once, place nothing and leave the lock free.
 TEST_F(SystemCommands, CopyOfARecordWithoutABitmapPlacesNothingAndFreesTheLock) {
   DisplayImage* image = open_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, false);
-  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(open_clipboard_soon(nullptr));
   EmptyClipboard();
   CloseClipboard();
   DWORD_PTR result = 1;
