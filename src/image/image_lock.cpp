@@ -14,6 +14,10 @@ bool has_mutex(const DisplayImage* image) {
 
 }  // namespace
 
+void image_lock_create(DisplayImage* image) {
+  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+}
+
 void image_lock_take(DisplayImage* image) {
   if (image->mutex != IMAGE_NO_MUTEX) WaitForSingleObject(image->mutex, IMAGE_LOCK_TIMEOUT_MS);
 }

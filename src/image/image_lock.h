@@ -6,6 +6,10 @@
 
 #include "image/display_image.h"
 
+// Gives a new record its lock, free: a mutex that no thread holds. Its
+// handle is closed with the record.
+void image_lock_create(DisplayImage* image);
+
 // For the display callbacks: waits at most two minutes; the outcome is not
 // examined, as the interpreter goes on in any case.
 void image_lock_take(DisplayImage* image);

@@ -26,7 +26,7 @@ void post_image_message(uint32_t message, DisplayImage* image) {
 int on_open(void* handle, void* device) {
   DisplayImage* image = image_new(handle, device);
   if (image == nullptr) return 0;
-  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  image_lock_create(image);
   post_image_message(IMAGE_MSG_OPEN, image);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "image/image_lock.h"
 #include "render/bitmap_setup_win.h"
 
 namespace {
@@ -15,7 +16,7 @@ int g_test_device;
 DisplayImage* gdi_record_new() {
   DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
   image->device = &g_test_device;
-  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  image_lock_create(image);
   return image;
 }
 

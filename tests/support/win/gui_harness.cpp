@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gui/gui_thread.h"
+#include "image/image_lock.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 
@@ -97,7 +98,7 @@ DisplayImage* gui_new_record(void* device) {
   static int handle;
   DisplayImage* image = image_new(&handle, device);
   image_unlink(image);
-  image->mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  image_lock_create(image);
   return image;
 }
 
