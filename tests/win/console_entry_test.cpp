@@ -8,22 +8,21 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "support/win/call_log.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"
 
 namespace {
 
-
 // Runs the entry with the call log in a fresh file and returns its status.
 int32_t run_entry_logged(int32_t argc, const char16_t* const* argv, const ArgumentAllocator* allocator,
-                         std::string* log_text) {
-  const std::string log = temp_path("calls");
-  SetEnvironmentVariableA("TVRL_CALL_LOG", log.c_str());
+                         std::vector<std::string>* lines) {
+  CallLogFile log;
+  log.log_this_process();
   const int32_t status = console_entry(argc, argv, allocator);
-  SetEnvironmentVariableA("TVRL_CALL_LOG", nullptr);
-  *log_text = read_file(log);
-  DeleteFileA(log.c_str());
+  *lines = log.lines();
   return status;
 }
 
@@ -41,10 +40,10 @@ TEST(ConsoleEntry, OutputCodePageIsUtf8DuringTheRunAndRestoredAfter) {
   ASSERT_NE(before, static_cast<UINT>(CP_UTF8));
   const std::u16string page = write_tiny_page();
   const char16_t* const argv[] = {u"tavrelc", page.c_str()};
-  std::string log;
-  EXPECT_EQ(run_entry_logged(2, argv, &g_standard_allocator, &log), 0);
+  std::vector<std::string> lines;
+  EXPECT_EQ(run_entry_logged(2, argv, &g_standard_allocator, &lines), 0);
   DeleteFileA(std::string(page.begin(), page.end()).c_str());
-  EXPECT_NE(log.find("console_output_cp 65001\n"), std::string::npos) << log;
+  EXPECT_EQ(call_log_count(lines, "console_output_cp 65001"), 1u);
   EXPECT_EQ(GetConsoleOutputCP(), before);
 }
 
@@ -54,10 +53,10 @@ TEST(ConsoleEntry, NoMemoryForTheArgumentsLeavesTheCodePageAndRunsNothing) {
   const UINT before = GetConsoleOutputCP();
   const ArgumentAllocator failing = {no_memory, malloc, free};
   const char16_t* const argv[] = {u"tavrelc", u"page.pnm"};
-  std::string log;
-  EXPECT_EQ(run_entry_logged(2, argv, &failing, &log), -1);
+  std::vector<std::string> lines;
+  EXPECT_EQ(run_entry_logged(2, argv, &failing, &lines), -1);
   EXPECT_EQ(GetConsoleOutputCP(), before);
-  EXPECT_EQ(log, "") << "the interpreter must not be started";
+  EXPECT_TRUE(lines.empty()) << "the interpreter must not be started";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "console/run.h"
 #include "gui/gui_thread.h"
+#include "support/win/call_log.h"
 #include "support/win/drop_files.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
@@ -39,16 +40,9 @@ HWND image_window() {
   return found;
 }
 
-std::string size_line(int32_t width, int32_t height) {
-  return "display size " + std::to_string(width) + " " + std::to_string(height) + " ";
-}
-
-bool log_holds(const std::string& log_path, const std::vector<std::string>& lines) {
-  const std::string log = read_file(log_path);
-  for (const std::string& line : lines) {
-    if (log.find(line) == std::string::npos) return false;
-  }
-  return true;
+// The size call of a page of that size, the page's name in the call log.
+std::string size_call(int32_t width, int32_t height) {
+  return "display size " + std::to_string(width) + " " + std::to_string(height);
 }
 
 // Types as the keyboard does: each character with the scan code of its key.
@@ -96,18 +90,13 @@ struct Page {
 };
 
 // The pages and the call log of one session, removed however the test ends.
-// Wine reuses process ids, so names left by an earlier run are taken over.
 struct SessionFiles {
   std::string folder;
-  std::string log_path;
+  CallLogFile log;
   std::vector<Page> pages;
 
-  SessionFiles() : folder(temp_path("session") + "\\"), log_path(temp_path("calls")) {
-    CreateDirectoryA(folder.c_str(), nullptr);
-    DeleteFileA(log_path.c_str());
-  }
+  SessionFiles() : folder(temp_path("session") + "\\") { CreateDirectoryA(folder.c_str(), nullptr); }
   ~SessionFiles() {
-    DeleteFileA(log_path.c_str());
     for (const Page& page : pages) DeleteFileA(page.path.c_str());
     RemoveDirectoryA(folder.c_str());
   }
@@ -116,6 +105,14 @@ struct SessionFiles {
     pages.push_back({folder + name, width, height});
     EXPECT_TRUE(write_grey_page(pages.back().path, width, height)) << pages.back().path;
     return pages.back();
+  }
+  // True when every one of the pages has had its size call.
+  bool ran(const std::vector<Page>& shown) const {
+    const std::vector<std::string> lines = log.lines();
+    for (const Page& page : shown) {
+      if (call_log_count(lines, size_call(page.width, page.height)) == 0) return false;
+    }
+    return true;
   }
 };
 
@@ -126,8 +123,7 @@ TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
   const Page typed = files.add("typed page.pgm", 5, 3);
   // Parentheses, unbalanced ones among them, blanks and a Latin-1 letter.
   const Page dropped[] = {files.add("drop (1) caf\xE9.pgm", 7, 4), files.add("x) quit (y.pgm", 9, 5)};
-  const std::string& log_path = files.log_path;
-  SetEnvironmentVariableA("TVRL_CALL_LOG", log_path.c_str());
+  files.log.log_this_process();
   FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 
   bool in_front = false, typed_ran = false, dropped_ran = false;
@@ -137,13 +133,10 @@ TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
     in_front = bring_to_front(hwnd);
     type_into(hwnd, "(" + forward_slashes(typed.path) + ") run");
     press_enter();
-    const std::vector<std::string> typed_line = {size_line(typed.width, typed.height)};
-    typed_ran = wait_until([&] { return log_holds(log_path, typed_line); }, WAIT_LIMIT_MS);
+    typed_ran = wait_until([&] { return files.ran({typed}); }, WAIT_LIMIT_MS);
     PostMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_files_new({dropped[0].path, dropped[1].path})),
                  0);
-    const std::vector<std::string> dropped_lines = {size_line(dropped[0].width, dropped[0].height),
-                                                    size_line(dropped[1].width, dropped[1].height)};
-    dropped_ran = wait_until([&] { return log_holds(log_path, dropped_lines); }, WAIT_LIMIT_MS);
+    dropped_ran = wait_until([&] { return files.ran({dropped[0], dropped[1]}); }, WAIT_LIMIT_MS);
     type_into(hwnd, "quit\r");
   });
   const std::string first_path = first.path;
@@ -151,21 +144,20 @@ TEST(ConsoleSession, TypedAndDroppedCommandsRunExactlyTheirFiles) {
                   const_cast<char*>(first_path.c_str())};
   const int32_t status = run_interpreter(3, argv);
   user.join();
-  SetEnvironmentVariableA("TVRL_CALL_LOG", nullptr);
 
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(in_front);
   EXPECT_TRUE(typed_ran);
   EXPECT_TRUE(dropped_ran);
-  const std::string log = read_file(log_path);
-  const size_t at[] = {log.find(size_line(first.width, first.height)), log.find(size_line(typed.width, typed.height)),
-                       log.find(size_line(dropped[0].width, dropped[0].height)),
-                       log.find(size_line(dropped[1].width, dropped[1].height))};
-  for (size_t i = 0; i < 4; i++) {
-    ASSERT_NE(at[i], std::string::npos) << i << "\n" << log;
-    if (i > 0) {
-      EXPECT_LT(at[i - 1], at[i]) << log;
-    }
+  // Each page once, in the order given.
+  const std::vector<std::string> lines = files.log.lines();
+  size_t from = 0;
+  for (const Page& page : {first, typed, dropped[0], dropped[1]}) {
+    const std::string call = size_call(page.width, page.height);
+    EXPECT_EQ(call_log_count(lines, call), 1u) << page.path;
+    const size_t at = call_log_find(lines, call, from);
+    ASSERT_LT(at, lines.size()) << page.path << " does not follow the page before it";
+    from = at + 1;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "render/draw_win.h"
+#include "support/win/call_log.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"
@@ -546,7 +547,6 @@ class ProgramWindow : public ::testing::Test {
     const ProgramRun run = finish_program(&session_, WAIT_LIMIT_MS);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.err, "");
-    DeleteFileA(log_path_.c_str());
   }
 
   void start(const char* sample, const std::vector<std::string>& options) {
@@ -554,8 +554,7 @@ class ProgramWindow : public ::testing::Test {
     std::vector<std::string> arguments = options;
     arguments.push_back("-dStandinCommands");
     arguments.push_back(sample_page_path(sample));
-    log_path_ = temp_path("calls");
-    session_ = start_program("tavrelc.exe", arguments, {"TVRL_CALL_LOG=" + log_path_});
+    session_ = start_program("tavrelc.exe", arguments, {log_.environment_entry()});
     started_ = true;
     ASSERT_TRUE(wait_until([&] { return (hwnd_ = program_window()) != nullptr; }));
   }
@@ -582,7 +581,7 @@ class ProgramWindow : public ::testing::Test {
   }
 
   bool page_called() const {
-    return read_file(log_path_).find("display page\n") != std::string::npos;
+    return call_log_count(log_.lines(), "display page") > 0;
   }
 
   // The page from column hpos and row vpos on, the background beyond it,
@@ -609,7 +608,7 @@ class ProgramWindow : public ::testing::Test {
   SettingsKeyGuard settings_;
   ProgramSession session_ = {};
   bool started_ = false;
-  std::string log_path_;
+  CallLogFile log_;
   NetpbmPage page_ = {};
   HWND hwnd_ = nullptr;
   HANDLE gate_ = nullptr;

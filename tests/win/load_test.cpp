@@ -12,6 +12,7 @@
 #include "support/format_cases.h"
 #include "support/guarded_buffer.h"
 #include "support/sized_record.h"
+#include "support/win/call_log.h"
 #include "support/win/gdi_objects.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
@@ -76,21 +77,13 @@ std::string new_grey_page(int32_t width, int32_t height) {
   return path;
 }
 
-// How often `text` stands in the call log.
-size_t logged_count(const std::string& log, const char* text) {
-  const std::string calls = read_file(log);
-  size_t count = 0;
-  for (size_t at = calls.find(text); at != std::string::npos; at = calls.find(text, at + 1)) ++count;
-  return count;
-}
-
 TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   const int32_t rows = 20000;
   const std::string page = new_grey_page(900, rows);
-  const std::string log = temp_path("calls");
+  CallLogFile log;
   // One row per band: one update call per row.
   ProgramSession session = start_program(
-      "tavrelc.exe", {"-dStandinBandHeight=1", "-dStandinCommands", page}, {"TVRL_CALL_LOG=" + log});
+      "tavrelc.exe", {"-dStandinBandHeight=1", "-dStandinCommands", page}, {log.environment_entry()});
   HWND window = nullptr;
   ASSERT_TRUE(wait_until([&] { return (window = FindWindowA("Tavrel Image", nullptr)) != nullptr; }, 20000));
   // Shown normally, so that the repaint timer paints while the rows arrive;
@@ -102,7 +95,7 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   int32_t answered = 0;
   int32_t unanswered = 0;
   DWORD slowest_ms = 0;
-  while (logged_count(log, "display page") == 0 && IsWindow(window) && answered + unanswered < 100000) {
+  while (call_log_count(log.lines(), "display page") == 0 && IsWindow(window) && answered + unanswered < 100000) {
     const DWORD start = GetTickCount();
     if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result)) {
       ++answered;
@@ -117,11 +110,10 @@ TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
   EXPECT_EQ(run.exit_code, 0u) << run.err;
   EXPECT_EQ(unanswered, 0) << "of " << answered + unanswered << " probes";
   EXPECT_GT(answered, 0);
-  const size_t updates = logged_count(log, "display update");
+  const size_t updates = call_log_count(log.lines(), "display update");
   EXPECT_GE(updates, static_cast<size_t>(rows));
   printf("%zu update calls, %d probes answered within a second, the slowest in %lu ms\n", updates,
          answered, slowest_ms);
-  DeleteFileA(log.c_str());
   DeleteFileA(page.c_str());
 }
 
@@ -160,14 +152,14 @@ constexpr int32_t TURNS_BEFORE_CLOSING = 25;
 
 TEST(Load, UserHandlingTheWindowWhilePagesRenderLosesNothing) {
   const std::string page = new_grey_page(300, 1600);
-  const std::string log = temp_path("calls");
+  CallLogFile log;
   // Two slow pages, one after the other, on the same run.
   ProgramSession session = start_program(
       "tavrelc.exe", {"-dStandinBandHeight=8", "-dStandinBandDelay=15", "-dStandinCommands", page},
-      {"TVRL_CALL_LOG=" + log});
+      {log.environment_entry()});
   int32_t turns = 0;
   int32_t turns_this_page = 0;
-  auto pages_shown = [&] { return logged_count(log, "display page"); };
+  auto pages_shown = [&] { return call_log_count(log.lines(), "display page"); };
   for (size_t page_number = 1; page_number <= 2; ++page_number) {
     if (page_number == 2) write_input(&session, "(" + page + ") run\n");
     turns_this_page = 0;
@@ -192,7 +184,6 @@ TEST(Load, UserHandlingTheWindowWhilePagesRenderLosesNothing) {
   EXPECT_EQ(run.exit_code, 0u) << run.err;
   EXPECT_EQ(pages_shown(), 2u);
   printf("%d window actions while two pages rendered\n", turns);
-  DeleteFileA(log.c_str());
   DeleteFileA(page.c_str());
 }
 

@@ -50,7 +50,7 @@ TEST(RunInterpreter, HandsTheLibraryTheScreenOptionsThenTheArgumentsUnchanged) {
   EXPECT_EQ(received[5], pattern);
   EXPECT_EQ(received[6], "");
   EXPECT_EQ(received[7], "two words");
-  EXPECT_TRUE(logged_line(logged, "init_with_args argc=8"));
+  EXPECT_EQ(call_log_count(logged.lines, "init_with_args argc=8"), 1u);
 }
 
 TEST(RunInterpreter, CallsTheLibraryInOrderAndSendsTheNineByteJobSeparator) {
@@ -58,8 +58,8 @@ TEST(RunInterpreter, CallsTheLibraryInOrderAndSendsTheNineByteJobSeparator) {
   ASSERT_TRUE(logged.run.finished);
   EXPECT_EQ(logged.run.exit_code, 0u) << logged.run.err;
   EXPECT_EQ(calls_of(logged), FULL_RUN);
-  EXPECT_TRUE(logged_line(logged, "set_display_callback size=120 version=3.0"));
-  EXPECT_TRUE(logged_line(logged, "run_string_continue length=9 bytes=1b 25 2d 31 32 33 34 35 58"));
+  EXPECT_EQ(call_log_count(logged.lines, "set_display_callback size=120 version=3.0"), 1u);
+  EXPECT_EQ(call_log_count(logged.lines, "run_string_continue length=9 bytes=1b 25 2d 31 32 33 34 35 58"), 1u);
 }
 
 TEST(RunInterpreter, ExitStatusFollowsTheLastResultAndTheExitCall) {

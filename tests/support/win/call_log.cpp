@@ -2,32 +2,65 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <functional>
 #include <sstream>
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
+constexpr char CALL_LOG_VARIABLE[] = "TVRL_CALL_LOG";
+
+bool names_call(const std::string& line, const std::string& call) {
+  return line.compare(0, call.size(), call) == 0 && (line.size() == call.size() || line[call.size()] == ' ');
+}
+
+CallLogRun run_with_log(std::vector<std::string> environment,
+                        const std::function<ProgramRun(const std::vector<std::string>&)>& run) {
+  CallLogFile log;
+  environment.push_back(log.environment_entry());
+  CallLogRun logged;
+  logged.run = run(environment);
+  logged.lines = log.lines();
+  return logged;
+}
+
+}  // namespace
+
+CallLogFile::CallLogFile() : path_(temp_path("calls")) {}
+
+CallLogFile::~CallLogFile() {
+  if (this_process_) SetEnvironmentVariableA(CALL_LOG_VARIABLE, nullptr);
+  DeleteFileA(path_.c_str());
+}
+
+std::string CallLogFile::environment_entry() const {
+  return std::string(CALL_LOG_VARIABLE) + "=" + path_;
+}
+
+void CallLogFile::log_this_process() {
+  SetEnvironmentVariableA(CALL_LOG_VARIABLE, path_.c_str());
+  this_process_ = true;
+}
+
+std::vector<std::string> CallLogFile::lines() const {
   std::vector<std::string> lines;
-  std::istringstream stream(text);
+  std::istringstream stream(read_file(path_));
   std::string line;
   while (std::getline(stream, line)) lines.push_back(line);
   return lines;
 }
 
-CallLogRun run_with_log(std::vector<std::string> environment,
-                        const std::function<ProgramRun(const std::vector<std::string>&)>& run) {
-  const std::string log = temp_path("calls");
-  environment.push_back("TVRL_CALL_LOG=" + log);
-  CallLogRun logged;
-  logged.run = run(environment);
-  logged.lines = split_lines(read_file(log));
-  DeleteFileA(log.c_str());
-  return logged;
+size_t call_log_count(const std::vector<std::string>& lines, const std::string& call) {
+  size_t count = 0;
+  for (const std::string& line : lines) count += names_call(line, call) ? 1 : 0;
+  return count;
 }
 
-}  // namespace
+size_t call_log_find(const std::vector<std::string>& lines, const std::string& call, size_t from) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (names_call(lines[i], call)) return i;
+  }
+  return lines.size();
+}
 
 CallLogRun run_logged(const std::vector<std::string>& arguments,
                       std::vector<std::string> environment) {
@@ -41,10 +74,6 @@ CallLogRun run_logged_command_line(const std::wstring& arguments,
   return run_with_log(environment, [&](const std::vector<std::string>& full_environment) {
     return run_program("tavrelc.exe", arguments, full_environment);
   });
-}
-
-bool logged_line(const CallLogRun& logged, const std::string& line) {
-  return std::find(logged.lines.begin(), logged.lines.end(), line) != logged.lines.end();
 }
 
 std::vector<std::string> arguments_received(const CallLogRun& logged) {
