@@ -97,18 +97,16 @@ bool at_remembered_place(const OpenedWindow& window) {
          place.bottom - place.top == 480;
 }
 
-class GarbageSettings : public ::testing::Test {
+class GarbageSettings : public GuiRecordTest {
  protected:
-  void SetUp() override { gui_harness_start(); }
   void write_ini(const std::string& content) { ASSERT_TRUE(ini_.write(content)); }
 
   // Opens a window as the open message does, notes what it became and
   // closes it again.
   OpenedWindow open_and_close(void* device) {
     OpenedWindow window = {};
-    DisplayImage* image = gui_new_record(device);
-    gui_post(IMAGE_MSG_OPEN, image);
-    window.opened = gui_fence() && IsWindow(image->hwnd) && IsWindowVisible(image->hwnd);
+    DisplayImage* image = open_record(device);
+    window.opened = IsWindow(image->hwnd) && IsWindowVisible(image->hwnd);
     if (window.opened) {
       window.title = window_title(image->hwnd);
       window.fields_unset = image->window_x == static_cast<int32_t>(CW_USEDEFAULT) &&
@@ -120,11 +118,11 @@ class GarbageSettings : public ::testing::Test {
       GetWindowPlacement(image->hwnd, &placement);
       window.normal_place = placement.rcNormalPosition;
     }
-    EXPECT_TRUE(gui_close_records({image}));
+    close_record(image);
+    EXPECT_TRUE(gui_image_windows().empty());
     return window;
   }
 
-  SettingsKeyGuard settings_;
   IniFileGuard ini_;
 };
 

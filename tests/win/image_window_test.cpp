@@ -22,10 +22,7 @@ int g_device;
 class ImageWindow : public GuiRecordTest {
  protected:
   DisplayImage* open(void* device) { return open_record(device); }
-  void close(DisplayImage* image) {
-    close_record(image);
-    ASSERT_TRUE(gui_fence());
-  }
+  void close(DisplayImage* image) { close_record(image); }
 };
 
 RECT window_rect(HWND hwnd) {

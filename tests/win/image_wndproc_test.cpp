@@ -14,6 +14,7 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "render/draw_win.h"
+#include "support/sized_record.h"
 #include "support/win/call_log.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
@@ -30,65 +31,19 @@ constexpr uint32_t BLANK = rgb_pixel(0, 0, 0);
 constexpr uint32_t BGR_FORMAT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT_BOTTOM_ROW_FIRST;
 constexpr char START_PLACEMENT[] = "40 40 500 400";
 
-int g_handle;
-int g_device;
-
 // A colour that tells every pixel of a page up to 4096 x 4096 from the others.
 uint32_t page_pixel(int32_t x, int32_t row) {
   return rgb_pixel(x & 0xFF, row & 0xFF, (x >> 8 & 0xF) << 4 | (row >> 8 & 0xF));
 }
 
-// The test plays the interpreter: it owns the page's bitmap and calls the
-// program's display callbacks on its own thread, as the library does.
-class ImageView : public ::testing::Test {
+// A page of the test's own, rendered row by row as the interpreter would.
+class ImageView : public CallbackDeviceTest {
  protected:
-  // Under openbox a window that opens minimised without a remembered
-  // placement is placed by the window manager when it is first restored,
-  // some time after the restore; with a remembered placement it stays where
-  // the program puts it, so the tests can move it without a race.
-  void SetUp() override {
-    gui_harness_connect_callbacks();
-    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
-    open_device();
-  }
-
-  void TearDown() override {
-    close_device();
-    EXPECT_TRUE(gui_image_windows().empty());
-  }
-
-  // The open callback: a record and its window, opened minimised.
-  void open_device() {
-    ASSERT_EQ(g_display_callbacks.open(&g_handle, &g_device), 0);
-    image_ = image_find(&g_handle, &g_device);
-    ASSERT_NE(image_, nullptr);
-    ASSERT_TRUE(gui_fence());
-    hwnd_ = image_->hwnd;
-  }
-
-  // The preclose and close callbacks: the GUI thread destroys the window,
-  // which stores its placement, and frees the record.
-  void close_device() {
-    if (!image_) return;
-    g_display_callbacks.preclose(&g_handle, &g_device);
-    g_display_callbacks.close(&g_handle, &g_device);
-    image_ = nullptr;
-    hwnd_ = nullptr;
-    ASSERT_TRUE(gui_fence());
-  }
-
-  // The presize and size calls, handled by the GUI thread.
-  void size_call(int32_t width, int32_t height, int32_t raster, uint32_t format, uint8_t* bitmap) {
-    g_display_callbacks.presize(&g_handle, &g_device);
-    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster, format, bitmap);
-    ASSERT_TRUE(gui_fence());
-  }
-
   // A size call for a page of width x height, blank until rows are rendered.
   void announce(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
-    raster_ = (width * 3 + 3) / 4 * 4;
+    raster_ = word_aligned_raster(BGR_FORMAT, width);
     bitmap_.assign(static_cast<size_t>(raster_) * height, 0);
     size_call(width, height, raster_, BGR_FORMAT, bitmap_.data());
   }
@@ -106,17 +61,10 @@ class ImageView : public ::testing::Test {
     }
   }
 
-  // The page call: the window is restored, raised and painted.
-  void complete_page() {
-    g_display_callbacks.page(&g_handle, &g_device);
-    ASSERT_TRUE(gui_fence());
-    ASSERT_FALSE(IsIconic(hwnd_));
-  }
-
   void show_page(int32_t width, int32_t height) {
     announce(width, height);
     render_rows(0, height);
-    complete_page();
+    page_call();
   }
 
   // Sets the outer size; the window manager places it, the client area is
@@ -148,9 +96,6 @@ class ImageView : public ::testing::Test {
            << " (view at " << image_->hscroll_pos << "," << image_->vscroll_pos << ")";
   }
 
-  SettingsKeyGuard settings_;
-  DisplayImage* image_ = nullptr;
-  HWND hwnd_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t raster_ = 0;
@@ -357,8 +302,8 @@ TEST_F(ImageView, ASizeCallWithNothingToShowLeavesOnlyTheBackgroundAfterAPage) {
     ASSERT_TRUE(shows_the_view()) << c.what;
     ASSERT_NE(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << c.what;
     size_call(c.width, c.height, c.raster, c.format, c.has_bitmap ? bitmap_.data() : nullptr);
-    g_display_callbacks.sync(&g_handle, &g_device);
-    complete_page();
+    g_display_callbacks.sync(&handle_, &device_);
+    page_call();
     EXPECT_TRUE(client_shows(hwnd_, only_background)) << c.what;
     EXPECT_EQ(GetWindowLongPtrA(hwnd_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << c.what;
     InvalidateRect(hwnd_, nullptr, FALSE);
@@ -410,19 +355,19 @@ TEST_F(ImageView, RowsAppearWhileThePageIsStillRendering) {
 
   render_rows(0, 80);
   rendered_rows_ = 80;
-  g_display_callbacks.update(&g_handle, &g_device);
+  g_display_callbacks.update(&handle_, &device_);
   EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(80, 170);
   rendered_rows_ = 170;
-  g_display_callbacks.update(&g_handle, &g_device);
+  g_display_callbacks.update(&handle_, &device_);
   EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(170, 200);
   rendered_rows_ = 200;
-  complete_page();
+  page_call();
   EXPECT_EQ(image_->timer_id, 0u);
   EXPECT_TRUE(shows_the_view());
 }
@@ -468,9 +413,9 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   ASSERT_TRUE(start_counting_timer_ticks(hwnd_));
   g_set_dib_bits_to_device = slow_set_dib_bits;
 
-  g_display_callbacks.update(&g_handle, &g_device);
+  g_display_callbacks.update(&handle_, &device_);
   const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; });
-  complete_page();
+  page_call();
   g_set_dib_bits_to_device = SetDIBitsToDevice;
   stop_counting_timer_ticks();
 

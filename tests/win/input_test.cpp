@@ -46,13 +46,11 @@ LRESULT CALLBACK note_sent_message(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-class ConsoleInput : public ::testing::Test {
+class ConsoleInput : public GuiRecordTest {
  protected:
   void SetUp() override {
-    gui_harness_start();
-    image_ = gui_new_record(&g_device);
-    gui_post(IMAGE_MSG_OPEN, image_);
-    ASSERT_TRUE(gui_fence());
+    GuiRecordTest::SetUp();
+    image_ = open_record(&g_device);
     hwnd_ = image_->hwnd;
     ASSERT_TRUE(IsWindow(hwnd_));
     g_watched_window = hwnd_;
@@ -63,7 +61,7 @@ class ConsoleInput : public ::testing::Test {
   void TearDown() override {
     UnhookWindowsHookEx(hook_);
     if (HANDLE input = console_input()) FlushConsoleInputBuffer(input);
-    EXPECT_TRUE(gui_close_records({image_}));
+    GuiRecordTest::TearDown();
   }
   std::vector<SentMessage> sent(UINT message) const {
     std::vector<SentMessage> found;
@@ -72,7 +70,6 @@ class ConsoleInput : public ::testing::Test {
     }
     return found;
   }
-  SettingsKeyGuard settings_;
   DisplayImage* image_ = nullptr;
   HWND hwnd_ = nullptr;
   HHOOK hook_ = nullptr;

@@ -27,7 +27,7 @@ constexpr int32_t HEIGHT = 4;
 constexpr UINT COPY_ANSWER_MS = 10000;
 constexpr char START_PLACEMENT[] = "40 40 500 400";
 
-class SystemCommands : public ::testing::Test {
+class SystemCommands : public GuiRecordTest {
  protected:
   // Under openbox a window restored without a remembered placement is moved
   // by the window manager some time later, and Wine then gives it a new
@@ -36,21 +36,18 @@ class SystemCommands : public ::testing::Test {
   // new one before it is painted; Windows has no such race. With a
   // remembered placement the window stays where the program puts it.
   void SetUp() override {
-    gui_harness_start();
+    GuiRecordTest::SetUp();
     ASSERT_TRUE(settings_key_plant("Image", REG_SZ, START_PLACEMENT, sizeof START_PLACEMENT));
   }
   void TearDown() override {
-    EXPECT_TRUE(gui_close_records(records_));
+    GuiRecordTest::TearDown();
     for (uint8_t* bitmap : bitmaps_) free(bitmap);
     clear_clipboard(nullptr);
   }
   // A window whose record holds a bitmap of `format`, as after its size call;
   // without `has_bitmap` the size call gave a null bitmap.
   DisplayImage* open_page(uint32_t format, bool has_bitmap = true) {
-    DisplayImage* image = gui_new_record(&g_device);
-    records_.push_back(image);
-    gui_post(IMAGE_MSG_OPEN, image);
-    EXPECT_TRUE(gui_fence());
+    DisplayImage* image = open_record(&g_device);
     uint8_t* bitmap = has_bitmap ? static_cast<uint8_t*>(calloc(HEIGHT, 64)) : nullptr;
     bitmaps_.push_back(bitmap);
     EXPECT_EQ(image_setup_bitmap(image, WIDTH, HEIGHT, 64, format, bitmap), 0);
@@ -58,12 +55,9 @@ class SystemCommands : public ::testing::Test {
       image_set_separation(image, 0, "Cyan", 65535, 0, 0, 0);
       image_set_separation(image, 2, "Spot Orange", 0, 30000, 65535, 0);
     }
-    gui_post(IMAGE_MSG_SIZE, image);
-    EXPECT_TRUE(gui_fence());
+    handle(IMAGE_MSG_SIZE, image);
     return image;
   }
-  SettingsKeyGuard settings_;
-  std::vector<DisplayImage*> records_;
   std::vector<uint8_t*> bitmaps_;
 };
 

@@ -19,6 +19,7 @@
 #include "render/convert_row.h"
 #include "support/ink_rule.h"
 #include "support/scale_reference.h"
+#include "support/sized_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"
 #include "support/win/program_windows.h"
@@ -34,68 +35,38 @@ constexpr uint32_t RGB_CONVERTED = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t SEPARATIONS = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t CMYK = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t WARNING = rgb_pixel(INK_WARNING_RED, INK_WARNING_GREEN, INK_WARNING_BLUE);
-constexpr char PLACEMENT[] = "40 40 520 420";
 constexpr char ZOOM_VALUE[] = "ImageZoom";
 constexpr char HIGHLIGHT_VALUE[] = "InkHighlight";
 constexpr WPARAM ACTUAL = MENU_ACTUAL_SIZE;
 
-int g_handle;
-int g_device;
-
 // The test plays the interpreter: it renders a page of random pixels in one
 // format and hands it to the program through the display callbacks.
-class ZoomView : public ::testing::Test {
+class ZoomView : public CallbackDeviceTest {
  protected:
-  void SetUp() override {
-    gui_harness_connect_callbacks();
-    // With a remembered placement openbox leaves the window where the
-    // program puts it.
-    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, PLACEMENT, sizeof PLACEMENT));
-    open_window();
-  }
-
-  void TearDown() override { close_window(); }
-
-  void open_window() {
-    ASSERT_EQ(g_display_callbacks.open(&g_handle, &g_device), 0);
-    image_ = image_find(&g_handle, &g_device);
-    ASSERT_NE(image_, nullptr);
-    ASSERT_TRUE(gui_fence());
-    hwnd_ = image_->hwnd;
-  }
-
   void close_window() {
-    if (!image_) return;
-    g_display_callbacks.preclose(&g_handle, &g_device);
-    g_display_callbacks.close(&g_handle, &g_device);
-    image_ = nullptr;
-    ASSERT_TRUE(gui_fence());
+    close_device();
     EXPECT_TRUE(gui_image_windows().empty());
   }
 
   // A page of random bytes in `format`, with four spot inks for the
   // separation format; the page call restores and paints the window.
   void show_page(uint32_t format, int32_t width, int32_t height) {
-    FormatInfo info = {};
-    ASSERT_EQ(format_describe(format, &info), 0);
     width_ = width;
     height_ = height;
-    const int32_t raster = (info.source_bits * width + 31) / 32 * 4;
+    const int32_t raster = word_aligned_raster(format, width);
     bitmap_.resize(static_cast<size_t>(raster) * height);
     std::mt19937 random(format + static_cast<uint32_t>(width));
     for (uint8_t& byte : bitmap_) byte = static_cast<uint8_t>(random());
-    g_display_callbacks.presize(&g_handle, &g_device);
-    g_display_callbacks.size_call(&g_handle, &g_device, width, height, raster, format, bitmap_.data());
+    size_call(width, height, raster, format, bitmap_.data());
     if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
       const char* names[] = {"Orange", "Green", "Violet", "Gold"};
       for (int component = 0; component < 4; ++component) {
-        g_display_callbacks.separation(&g_handle, &g_device, component, names[component],
+        g_display_callbacks.separation(&handle_, &device_, component, names[component],
                                        static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
                                        static_cast<uint16_t>(random()), 0);
       }
     }
-    g_display_callbacks.page(&g_handle, &g_device);
-    ASSERT_TRUE(gui_fence());
+    page_call();
     ASSERT_TRUE(::place_window(hwnd_, 40, 40, 520, 420));
     ASSERT_TRUE(gui_fence());
     remember_page_colours(raster);
@@ -156,9 +127,6 @@ class ZoomView : public ::testing::Test {
                  MAKELPARAM(cursor.x, cursor.y));
   }
 
-  SettingsKeyGuard settings_;
-  DisplayImage* image_ = nullptr;
-  HWND hwnd_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::vector<uint8_t> bitmap_;
@@ -401,14 +369,14 @@ TEST_F(ZoomView, TheNextWindowStartsAtTheZoomTheLastOneWasClosedAt) {
     if (c.stored) {
       ASSERT_TRUE(settings_key_plant(ZOOM_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
     }
-    open_window();
+    open_device();
     show_page(BGR_DIRECT, 120, 150);
     EXPECT_EQ(window_title(hwnd_), c.title) << (c.stored ? c.stored : "(none)");
     if (c.command) command(c.command);
     close_window();
     EXPECT_EQ(settings_key_text(ZOOM_VALUE), c.stored_after) << (c.stored ? c.stored : "(none)");
   }
-  open_window();
+  open_device();
 }
 
 // Windows suggests the rectangle for the new monitor's scale; the window
@@ -529,14 +497,14 @@ TEST_F(ZoomView, TheNextWindowStartsWithTheHighlightAsTheLastOneWasClosed) {
     if (c.stored) {
       ASSERT_TRUE(settings_key_plant(HIGHLIGHT_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
     }
-    open_window();
+    open_device();
     show_page(CMYK, 120, 150);
     EXPECT_EQ(window_title(hwnd_), c.title) << what;
     if (c.toggle) command(MENU_INK_HIGHLIGHT);
     close_window();
     EXPECT_EQ(settings_key_text(HIGHLIGHT_VALUE), c.stored_after) << what;
   }
-  open_window();
+  open_device();
 }
 
 class TraceZoom : public GuiRecordTest {};

@@ -16,6 +16,7 @@ namespace {
 constexpr UINT FENCE_MESSAGE = WM_APP + 0x3F0;
 constexpr DWORD POLL_MS = 5;
 constexpr char IMAGE_CLASS[] = "Tavrel Image";
+constexpr char DEVICE_PLACEMENT[] = "40 40 500 400";
 
 // Every message that the GUI thread takes off its queue passes this hook,
 // whichever loop takes it; a fence sets its event once all messages posted
@@ -154,10 +155,51 @@ DisplayImage* GuiRecordTest::open_record(void* device, int32_t width, int32_t he
 
 void GuiRecordTest::close_record(DisplayImage* image) {
   records_.erase(std::find(records_.begin(), records_.end(), image));
-  gui_post(IMAGE_MSG_CLOSE, image);
+  handle(IMAGE_MSG_CLOSE, image);
 }
 
 void GuiRecordTest::handle(UINT message, DisplayImage* image) {
   gui_post(message, image);
   EXPECT_TRUE(gui_fence());
+}
+
+void CallbackDeviceTest::SetUp() {
+  gui_harness_connect_callbacks();
+  ASSERT_TRUE(settings_key_plant("Image", REG_SZ, DEVICE_PLACEMENT, sizeof DEVICE_PLACEMENT));
+  open_device();
+}
+
+void CallbackDeviceTest::TearDown() {
+  close_device();
+  EXPECT_TRUE(gui_image_windows().empty());
+}
+
+void CallbackDeviceTest::open_device() {
+  ASSERT_EQ(g_display_callbacks.open(&handle_, &device_), 0);
+  image_ = image_find(&handle_, &device_);
+  ASSERT_NE(image_, nullptr);
+  ASSERT_TRUE(gui_fence());
+  hwnd_ = image_->hwnd;
+}
+
+void CallbackDeviceTest::close_device() {
+  if (!image_) return;
+  g_display_callbacks.preclose(&handle_, &device_);
+  g_display_callbacks.close(&handle_, &device_);
+  image_ = nullptr;
+  hwnd_ = nullptr;
+  ASSERT_TRUE(gui_fence());
+}
+
+void CallbackDeviceTest::size_call(int32_t width, int32_t height, int32_t raster, uint32_t format,
+                                   uint8_t* bitmap) {
+  g_display_callbacks.presize(&handle_, &device_);
+  g_display_callbacks.size_call(&handle_, &device_, width, height, raster, format, bitmap);
+  ASSERT_TRUE(gui_fence());
+}
+
+void CallbackDeviceTest::page_call() {
+  g_display_callbacks.page(&handle_, &device_);
+  ASSERT_TRUE(gui_fence());
+  ASSERT_FALSE(IsIconic(hwnd_));
 }

@@ -70,11 +70,40 @@ class GuiRecordTest : public ::testing::Test {
   // Opens a record's window as the open message does, for a bitmap of
   // width x height; null `device` makes a trace record.
   DisplayImage* open_record(void* device, int32_t width = 0, int32_t height = 0);
-  // Posts the record's close message; the record is gone once it is handled.
+  // Posts the record's close message and waits until it has been handled:
+  // the window and the record are gone.
   void close_record(DisplayImage* image);
   // Posts a message and waits until it has been handled.
   void handle(UINT message, DisplayImage* image);
 
   SettingsKeyGuard settings_;
   std::vector<DisplayImage*> records_;
+};
+
+// A test that plays the interpreter for one display device: it owns the
+// device's bitmap and calls the program's display callbacks on its own
+// thread, as the library does, while the GUI thread runs in-process. The
+// device is open from SetUp on, its window at a remembered placement: under
+// openbox a window that opens minimised without one is placed by the window
+// manager some time after it is first restored, while with one it stays
+// where the program puts it, so the tests can move it without a race.
+class CallbackDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The open callback: a record and its window, opened minimised.
+  void open_device();
+  // The preclose and close callbacks: the GUI thread destroys the window,
+  // which stores its placement, and frees the record.
+  void close_device();
+  // The presize and size calls, handled by the GUI thread.
+  void size_call(int32_t width, int32_t height, int32_t raster, uint32_t format, uint8_t* bitmap);
+  // The page call, handled: the window is restored, raised and painted.
+  void page_call();
+
+  SettingsKeyGuard settings_;
+  int handle_ = 0;  // the callbacks' handle and device are these addresses
+  int device_ = 0;
+  DisplayImage* image_ = nullptr;
+  HWND hwnd_ = nullptr;
 };
