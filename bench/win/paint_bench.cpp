@@ -15,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,9 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
-#include "render/bitmap_setup_win.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
+#include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
 #include "support/win/process.h"
@@ -68,7 +67,6 @@ constexpr double ZOOM_IN_GOAL = 1.5;
 constexpr double LAUNCH_GOAL = 1.3;
 constexpr double HIGHLIGHT_GOAL = 1.3;  // a highlighted paint against the same without
 
-int g_device;
 int32_t g_repetitions = DEFAULT_REPETITIONS;
 
 struct Case {
@@ -98,25 +96,14 @@ const Case FORMATS[] = {
 
 bool is_separations(uint32_t format) { return (format & FMT_COLOR_MASK) == FMT_SEPARATION; }
 
-struct Page {
-  std::vector<uint8_t> pixels;
-  DisplayImage* image;
-};
+typedef SizedRecord Page;
 
-// A page of random pixels, set up as the size call does; the separation
-// format gets the four process colorants and four three-ink spot colours.
+// A page of random pixels, set up as the size call does; the 8-bit palette
+// format uses only its 96 colours, and the separation format gets the four
+// process colorants and four three-ink spot colours.
 Page new_page(uint32_t format, int32_t width, int32_t height) {
-  FormatInfo info;
-  format_describe(format, &info);
-  const int32_t raster = (info.source_bits * width + 31) / 32 * 4;
-  Page page;
-  page.pixels.resize(static_cast<size_t>(raster) * height);
-  std::mt19937 random(format);
-  const bool native8 = (format & FMT_COLOR_MASK) == FMT_NATIVE && info.source_bits == 8;
-  for (uint8_t& byte : page.pixels) byte = static_cast<uint8_t>(native8 ? random() % 96 : random());
-  page.image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  page.image->device = &g_device;
-  image_setup_bitmap(page.image, width, height, raster, format, page.pixels.data());
+  Page page = gdi_sized_record_new(format, width, height);
+  sized_record_use_palette_colours(&page);
   if (is_separations(format)) {
     const uint16_t amounts[SEPARATION_COUNT][4] = {
         {65535, 0, 0, 0},       {0, 65535, 0, 0},         {0, 0, 65535, 0},
@@ -130,10 +117,7 @@ Page new_page(uint32_t format, int32_t width, int32_t height) {
   return page;
 }
 
-void free_page(Page* page) {
-  if (page->image->palette) DeleteObject(page->image->palette);
-  free(page->image);
-}
+void free_page(Page* page) { gdi_sized_record_free(page); }
 
 typedef std::function<void()> Work;
 
@@ -412,10 +396,10 @@ void compare_zoomed_pages(HDC dc) {
   }
   free_page(&window);
   Page letter = new_page(RGB8 | LOW, LETTER_WIDTH, LETTER_HEIGHT);
-  std::vector<uint8_t> copy(letter.pixels.size());
+  std::vector<uint8_t> copy(letter.bitmap.size);
   PaintTarget target = paint_target_new(FIT_WIDTH, FIT_HEIGHT, 0);
   const ScaleRatio fit = {10, 51};  // 1000 / 5100 in lowest terms, as the window uses it
-  const Work copy_page = [&] { memcpy(copy.data(), letter.pixels.data(), copy.size()); };
+  const Work copy_page = [&] { memcpy(copy.data(), letter.bitmap.data, copy.size()); };
   print_zoom_row("fit_page_600dpi_letter",
                  time_side_by_side(
                      {paint_zoomed(letter, target.dc, fit, FIT_WIDTH, FIT_HEIGHT), copy_page}),
@@ -456,14 +440,15 @@ void count_readout_paints() {
   settings_key_plant("Image", REG_SZ, READOUT_PLACEMENT, sizeof READOUT_PLACEMENT);
   gui_harness_connect_callbacks();
   static int handle;
+  static int device;
   Page page = new_page(FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, PAGE_WIDTH, PAGE_HEIGHT);
-  g_display_callbacks.open(&handle, &g_device);
-  g_display_callbacks.presize(&handle, &g_device);
-  g_display_callbacks.size_call(&handle, &g_device, PAGE_WIDTH, PAGE_HEIGHT, page.image->raster,
-                                page.image->format, page.pixels.data());
-  g_display_callbacks.page(&handle, &g_device);
+  g_display_callbacks.open(&handle, &device);
+  g_display_callbacks.presize(&handle, &device);
+  g_display_callbacks.size_call(&handle, &device, PAGE_WIDTH, PAGE_HEIGHT, page.image->raster,
+                                page.image->format, page.bitmap.data);
+  g_display_callbacks.page(&handle, &device);
   gui_fence();
-  HWND hwnd = image_find(&handle, &g_device)->hwnd;
+  HWND hwnd = image_find(&handle, &device)->hwnd;
   wait_until([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); });
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
   UpdateWindow(hwnd);
@@ -482,8 +467,8 @@ void count_readout_paints() {
   g_set_dib_bits_to_device = g_gdi_set_dib_bits;
   printf("%-28s %9d  goal 0 %s; %.0f us a move\n", "page_paints", g_page_paints,
          verdict(g_page_paints == 0), per_move);
-  g_display_callbacks.preclose(&handle, &g_device);
-  g_display_callbacks.close(&handle, &g_device);
+  g_display_callbacks.preclose(&handle, &device);
+  g_display_callbacks.close(&handle, &device);
   gui_fence();
   free_page(&page);
 }

@@ -111,7 +111,7 @@ void paint_page(const DisplayImage* image, const PaintBlock& block) {
     check(plan.buffer_bytes >= 3 * static_cast<int64_t>(image->header.biWidth));
   }
   const DibHeader& header = plan.bitmap.header;
-  const int64_t dib_row = (static_cast<int64_t>(header.biBitCount) * header.biWidth + 31) / 32 * 4;
+  const int64_t dib_row = word_row_bytes(header.biBitCount, header.biWidth);
   GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
   for (int32_t top = 0; top < height;) {
     const int32_t band = plan.band_rows < height - top ? plan.band_rows : height - top;

@@ -12,6 +12,8 @@ namespace {
 
 int g_test_device;
 
+constexpr uint8_t NATIVE8_COLOURS = 96;
+
 }  // namespace
 
 int32_t word_aligned_raster(uint32_t format, int32_t width, int32_t pad) {
@@ -39,6 +41,11 @@ SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int
 
 const uint8_t* sized_record_row(const SizedRecord& record, int32_t row) {
   return record.bitmap.data + static_cast<size_t>(row) * record.image->raster;
+}
+
+void sized_record_use_palette_colours(SizedRecord* record) {
+  if ((record->image->format & (FMT_COLOR_MASK | FMT_DEPTH_MASK)) != (FMT_NATIVE | FMT_DEPTH_8)) return;
+  for (size_t i = 0; i < record->bitmap.size; i++) record->bitmap.data[i] %= NATIVE8_COLOURS;
 }
 
 void sized_record_free(SizedRecord* record) {

@@ -32,4 +32,7 @@ SizedRecord sized_record_new(uint32_t format, int32_t width, int32_t height, int
 // That bitmap alone, for records set up another way.
 GuardedBuffer sized_record_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster);
 const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
+// Keeps every pixel of an 8-bit palette bitmap to the palette's 96 colours,
+// as an interpreter does; other bitmaps are left as they are.
+void sized_record_use_palette_colours(SizedRecord* record);
 void sized_record_free(SizedRecord* record);
