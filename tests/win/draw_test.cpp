@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "image/format_word.h"
-#include "image/palette.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"
-#include "render/convert_row.h"
-#include "support/guarded_buffer.h"
+#include "support/format_colours.h"
+#include "support/sized_record.h"
+#include "support/win/gdi_record.h"
 #include "support/win/paint_target.h"
 
 namespace {
@@ -24,67 +24,45 @@ constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
 constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8;
 
-int g_device;
-
 // An interpreter bitmap of random pixels at the very end of readable memory,
-// described in the record as a size call leaves it.
+// described in the record as a size call leaves it, and what the test knows
+// of it: its layout and the inks of its separations.
 struct Bitmap {
-  GuardedBuffer memory;
-  DisplayImage* image;
-  int32_t source_bits;
+  SizedRecord record;
+  uint32_t format;
+  int32_t height;
+  int32_t raster;
+  InkAmounts inks[RULE_SEPARATION_TINTS];
 };
 
 Bitmap new_bitmap(uint32_t format, int32_t width, int32_t height, int32_t raster = 0) {
-  FormatInfo info;
-  EXPECT_EQ(format_describe(format, &info), 0) << std::hex << format;
   Bitmap bitmap = {};
-  bitmap.source_bits = info.source_bits;
-  // By default the interpreter pads its rows to whole 32-bit words.
-  if (raster == 0) raster = (info.source_bits * width + 31) / 32 * 4;
-  bitmap.memory = guarded_buffer_new(static_cast<size_t>(raster) * height);
-  std::mt19937 random(format ^ static_cast<uint32_t>(width * 7 + height));
-  for (size_t i = 0; i < bitmap.memory.size; ++i) {
-    const uint8_t byte = static_cast<uint8_t>(random());
-    // The 8-bit native palette has 96 entries; the interpreter uses no other index.
-    bitmap.memory.data[i] = (format & FMT_COLOR_MASK) == FMT_NATIVE && info.source_bits == 8
-                                ? byte % 96
-                                : byte;
-  }
-  DisplayImage* image = static_cast<DisplayImage*>(calloc(1, sizeof(DisplayImage)));
-  image->device = &g_device;
-  EXPECT_EQ(image_setup_bitmap(image, width, height, raster, format, bitmap.memory.data), 0);
+  bitmap.record = gdi_sized_record_new(format, width, height, raster);
+  sized_record_use_palette_colours(&bitmap.record);
+  bitmap.format = format;
+  bitmap.height = height;
+  bitmap.raster = raster == 0 ? word_aligned_raster(format, width) : raster;
+  rule_process_inks(bitmap.inks);
   if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
-    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-      image_set_separation(image, j, "Spot", static_cast<uint16_t>(random()),
-                           static_cast<uint16_t>(random()), static_cast<uint16_t>(random()), 0);
+    std::mt19937 random(format ^ static_cast<uint32_t>(width * 7 + height));
+    for (int32_t j = 0; j < RULE_SEPARATION_TINTS; ++j) {
+      bitmap.inks[j] = {static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
+                        static_cast<uint16_t>(random()), 0};
+      image_set_separation(bitmap.record.image, j, "Spot", static_cast<uint16_t>(bitmap.inks[j].cyan),
+                           static_cast<uint16_t>(bitmap.inks[j].magenta),
+                           static_cast<uint16_t>(bitmap.inks[j].yellow), 0);
     }
   }
-  bitmap.image = image;
   return bitmap;
 }
 
-void free_bitmap(Bitmap* bitmap) {
-  if (bitmap->image->palette) DeleteObject(bitmap->image->palette);
-  free(bitmap->image);
-  guarded_buffer_free(&bitmap->memory);
-}
+void free_bitmap(Bitmap* bitmap) { gdi_sized_record_free(&bitmap->record); }
 
 // The colour (0xRRGGBB) that pixel x of picture row y must show.
 uint32_t predicted_colour(const Bitmap& bitmap, int32_t x, int32_t y) {
-  const DisplayImage* image = bitmap.image;
-  const uint8_t* row = image->image + static_cast<size_t>(image->header.biHeight - 1 - y) * image->raster;
-  if (image->header.biClrUsed > 0) {
-    const int32_t bits = bitmap.source_bits;
-    const int32_t bit = x * bits;
-    const int32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1);
-    uint8_t red = 0, green = 0, blue = 0;
-    format_palette_entry(image->format, index, &red, &green, &blue);
-    return static_cast<uint32_t>(red << 16 | green << 8 | blue);
-  }
-  std::vector<uint8_t> converted(static_cast<size_t>(3 * image->header.biWidth));
-  image_convert_row(image, converted.data(), row);
-  const uint8_t* pixel = &converted[static_cast<size_t>(3 * x)];
-  return static_cast<uint32_t>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
+  const uint8_t* row = bitmap.record.bitmap.data +
+                       static_cast<size_t>(rule_memory_row(bitmap.height, y)) * bitmap.raster;
+  return rule_stored_colour(bitmap.format, row, x, bitmap.inks);
 }
 
 // Wine expands 16-bit fields by repeating their top bits, as the converter
@@ -114,7 +92,7 @@ struct Block {
 // Every target pixel shows the block's predicted colour inside the block and
 // the background outside it.
 void expect_block_painted(const Bitmap& bitmap, const PaintTarget& target, const Block& block) {
-  const int32_t tolerance = tolerance_of(bitmap.image->format);
+  const int32_t tolerance = tolerance_of(bitmap.format);
   int32_t failures = 0;
   for (int32_t y = 0; y < target.height && failures < 5; ++y) {
     for (int32_t x = 0; x < target.width && failures < 5; ++x) {
@@ -126,7 +104,7 @@ void expect_block_painted(const Bitmap& bitmap, const PaintTarget& target, const
                  : BACKGROUND;
       const uint32_t got = paint_target_pixel(target, x, y);
       if (!colours_match(got, want, inside ? tolerance : 0)) {
-        ADD_FAILURE() << "format " << std::hex << bitmap.image->format << " pixel " << std::dec
+        ADD_FAILURE() << "format " << std::hex << bitmap.record.image->format << " pixel " << std::dec
                       << x << "," << y << ": got " << std::hex << got << ", want " << want;
         ++failures;
       }
@@ -140,7 +118,7 @@ const DrawScreen SCREENS[] = {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX};
 
 void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block,
                 DrawScreen screen) {
-  image_draw(bitmap.image, target.dc, screen, block.dest_x, block.dest_y, block.width,
+  image_draw(bitmap.record.image, target.dc, screen, block.dest_x, block.dest_y, block.width,
              block.height, block.src_x, block.src_row);
 }
 
@@ -173,7 +151,7 @@ class ImageDraw : public testing::Test {
 
 bool inside_bitmap(const Bitmap& bitmap, const void* bits) {
   const uint8_t* address = static_cast<const uint8_t*>(bits);
-  return address >= bitmap.memory.data && address < bitmap.memory.data + bitmap.memory.size;
+  return address >= bitmap.record.bitmap.data && address < bitmap.record.bitmap.data + bitmap.record.bitmap.size;
 }
 
 TEST_F(ImageDraw, PaintsEverySupportedFormatInThePredictedColours) {
@@ -240,7 +218,7 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytesOnAPaletteScr
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, c.width, c.block_height, 0, 0);
+    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, c.width, c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -253,7 +231,7 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytesOnAPaletteScr
     for (const Call& call : g_calls) EXPECT_EQ(inside_bitmap(bitmap, call.bits), !converted) << c.what;
     if (!converted && !g_calls.empty()) {
       const size_t lowest_row = static_cast<size_t>(c.height) - c.bands[0];
-      EXPECT_EQ(g_calls[0].bits, bitmap.memory.data + lowest_row * c.raster) << c.what;
+      EXPECT_EQ(g_calls[0].bits, bitmap.record.bitmap.data + lowest_row * c.raster) << c.what;
     }
     paint_target_free(&target);
     free_bitmap(&bitmap);
@@ -284,7 +262,7 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw(bitmap.image, target.dc, DRAW_SCREEN_BGRX, 0, 0, c.block_width, c.height, c.src_x,
+    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX, 0, 0, c.block_width, c.height, c.src_x,
                0);
     std::vector<UINT> bands;
     int32_t y = 0;
@@ -338,9 +316,9 @@ TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
 TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
   Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
   PaintTarget target = paint_target_new(12, 6, BACKGROUND);
-  image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, 12, 1, 0, 0);
+  image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, 12, 1, 0, 0);
   ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].bits, bitmap.image->image + 5 * bitmap.image->raster);
+  EXPECT_EQ(g_calls[0].bits, bitmap.record.image->image + 5 * bitmap.record.image->raster);
   expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
   paint_target_free(&target);
   free_bitmap(&bitmap);
@@ -363,10 +341,10 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
   for (DrawScreen screen : SCREENS) {
     for (const Case& c : cases) {
       Bitmap bitmap = new_bitmap(RGB8 | LOW, 6, 4);
-      c.spoil(bitmap.image);
+      c.spoil(bitmap.record.image);
       PaintTarget target = paint_target_new(8, 6, BACKGROUND);
       g_calls.clear();
-      image_draw(bitmap.image, target.dc, screen, 0, 0, 6, c.height, 0, 0);
+      image_draw(bitmap.record.image, target.dc, screen, 0, 0, 6, c.height, 0, 0);
       EXPECT_TRUE(g_calls.empty()) << c.what;
       expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
       paint_target_free(&target);
@@ -386,7 +364,7 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
     Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
     PaintTarget target = paint_target_new(7, 6, BACKGROUND);
-    image_draw(bitmap.image, target.dc, DRAW_SCREEN_PALETTE, 1, 1, c.width, 4, 0, 0);
+    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 1, 1, c.width, 4, 0, 0);
     EXPECT_EQ(g_calls.size(), 4u);
     for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
     expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
@@ -401,9 +379,9 @@ TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
     Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
     PaintTarget target = paint_target_new(16, 4, BACKGROUND);
     const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
-    image_draw(bitmap.image, target.dc, screen, 0, 0, 16, 4, 0, 0);
+    image_draw(bitmap.record.image, target.dc, screen, 0, 0, 16, 4, 0, 0);
     EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
-    EXPECT_NE(before, bitmap.image->palette);
+    EXPECT_NE(before, bitmap.record.image->palette);
     expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});
     paint_target_free(&target);
     free_bitmap(&bitmap);

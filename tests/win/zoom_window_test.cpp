@@ -17,6 +17,7 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "render/convert_row.h"
+#include "support/format_colours.h"
 #include "support/ink_rule.h"
 #include "support/scale_reference.h"
 #include "support/sized_record.h"
@@ -51,43 +52,43 @@ class ZoomView : public CallbackDeviceTest {
   // A page of random bytes in `format`, with four spot inks for the
   // separation format; the page call restores and paints the window.
   void show_page(uint32_t format, int32_t width, int32_t height) {
+    format_ = format;
     width_ = width;
     height_ = height;
-    const int32_t raster = word_aligned_raster(format, width);
-    bitmap_.resize(static_cast<size_t>(raster) * height);
+    raster_ = word_aligned_raster(format, width);
+    bitmap_.resize(static_cast<size_t>(raster_) * height);
     std::mt19937 random(format + static_cast<uint32_t>(width));
     for (uint8_t& byte : bitmap_) byte = static_cast<uint8_t>(random());
-    size_call(width, height, raster, format, bitmap_.data());
+    size_call(width, height, raster_, format, bitmap_.data());
+    rule_process_inks(inks_);
     if ((format & FMT_COLOR_MASK) == FMT_SEPARATION) {
       const char* names[] = {"Orange", "Green", "Violet", "Gold"};
       for (int component = 0; component < 4; ++component) {
+        inks_[component] = {static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
+                            static_cast<uint16_t>(random()), 0};
         g_display_callbacks.separation(&handle_, &device_, component, names[component],
-                                       static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
-                                       static_cast<uint16_t>(random()), 0);
+                                       static_cast<uint16_t>(inks_[component].cyan),
+                                       static_cast<uint16_t>(inks_[component].magenta),
+                                       static_cast<uint16_t>(inks_[component].yellow), 0);
       }
     }
     page_call();
     ASSERT_TRUE(::place_window(hwnd_, 40, 40, 520, 420));
     ASSERT_TRUE(gui_fence());
-    remember_page_colours(raster);
+    remember_page_colours();
   }
 
-  // Each page pixel's colour at actual size, as the program converts it; with
-  // a highlight limit, the warning colour where the rule says the pixel is
+  // Each page pixel's colour at actual size, by the format's rule; with a
+  // highlight limit, the warning colour where the rule says the pixel is
   // over it.
-  void remember_page_colours(int32_t raster, int32_t highlight_limit = 0) {
+  void remember_page_colours(int32_t highlight_limit = 0) {
     colours_.assign(static_cast<size_t>(width_) * height_, 0);
-    std::vector<uint8_t> row(static_cast<size_t>(width_) * 3);
     for (int32_t y = 0; y < height_; ++y) {
-      const uint8_t* source = &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster];
-      image_convert_row(image_, row.data(), source);
+      const uint8_t* row = &bitmap_[static_cast<size_t>(rule_memory_row(height_, y)) * raster_];
       for (int32_t x = 0; x < width_; ++x) {
-        const uint8_t* pixel = &row[static_cast<size_t>(x) * 3];
-        const bool over =
-            highlight_limit > 0 &&
-            rule_over_limit(rule_total_tint(image_->format, image_->separations, source, x), highlight_limit);
-        colours_[static_cast<size_t>(y) * width_ + x] =
-            over ? WARNING : rgb_pixel(pixel[2], pixel[1], pixel[0]);
+        const bool over = highlight_limit > 0 &&
+                          rule_over_limit(rule_total_tint(format_, image_->separations, row, x), highlight_limit);
+        colours_[static_cast<size_t>(y) * width_ + x] = over ? WARNING : rule_stored_colour(format_, row, x, inks_);
       }
     }
   }
@@ -97,6 +98,19 @@ class ZoomView : public CallbackDeviceTest {
   }
 
   void command(WPARAM command) { SendMessageA(hwnd_, WM_SYSCOMMAND, command, 0); }
+
+  // Hides every ink but the first and shows that one as grey: a hidden ink
+  // prints nothing, the one left black of its tint. A size call shows every
+  // ink again, but the grey view stays.
+  void show_first_ink_as_grey() {
+    for (int32_t hidden = 1; hidden < 4; ++hidden) {
+      command(MENU_SEPARATION_FIRST + hidden);
+      inks_[hidden] = {};
+    }
+    if (!image_->show_as_gray) command(MENU_SHOW_AS_GRAY);
+    ASSERT_TRUE(image_->show_as_gray);
+    inks_[0] = {0, 0, 0, 65535};
+  }
 
   // What the client area must show at `ratio`: the scaled page from the
   // scroll position on, the background beyond it.
@@ -129,7 +143,10 @@ class ZoomView : public CallbackDeviceTest {
 
   int32_t width_ = 0;
   int32_t height_ = 0;
+  uint32_t format_ = 0;
+  int32_t raster_ = 0;
   std::vector<uint8_t> bitmap_;
+  InkAmounts inks_[RULE_SEPARATION_TINTS] = {};
   std::vector<uint32_t> colours_;
 };
 
@@ -183,10 +200,8 @@ TEST_F(ZoomView, SeparationTogglesAndTheGreyViewShowAtAZoom) {
   show_page(SEPARATIONS, 120, 150);
   command(ACTUAL);
   command(MENU_ZOOM_OUT);
-  for (int32_t hidden = 1; hidden < 4; ++hidden) command(MENU_SEPARATION_FIRST + hidden);
-  command(MENU_SHOW_AS_GRAY);
-  ASSERT_TRUE(image_->show_as_gray);
-  remember_page_colours(image_->raster);
+  show_first_ink_as_grey();
+  remember_page_colours();
   EXPECT_TRUE(shows_page_at({2, 3}));
 }
 
@@ -420,20 +435,17 @@ TEST_F(ZoomView, TheHighlightMarksThePixelsOverTheLimitAtEveryZoom) {
     show_page(format, 120, 150);
     command(ACTUAL);
     command(MENU_INK_HIGHLIGHT);
-    remember_page_colours(image_->raster, 250);
+    remember_page_colours(250);
     for (const auto& zoom : zooms) {
       for (WPARAM step : zoom.commands) command(step);
       EXPECT_TRUE(shows_page_at(zoom.ratio)) << std::hex << format << std::dec << " at "
                                              << zoom.ratio.num << "/" << zoom.ratio.den;
     }
-    // The size call shows every separation again; the grey view stays.
-    for (int32_t hidden = 1; hidden < 4; ++hidden) command(MENU_SEPARATION_FIRST + hidden);
-    if (!image_->show_as_gray) command(MENU_SHOW_AS_GRAY);
-    ASSERT_TRUE(image_->show_as_gray);
-    remember_page_colours(image_->raster, 250);
+    show_first_ink_as_grey();
+    remember_page_colours(250);
     EXPECT_TRUE(shows_page_at({2, 1})) << "grey view, format " << std::hex << format;
     command(MENU_INK_HIGHLIGHT);
-    remember_page_colours(image_->raster);
+    remember_page_colours();
     EXPECT_TRUE(shows_page_at({2, 1})) << "highlight off, format " << std::hex << format;
   }
 }

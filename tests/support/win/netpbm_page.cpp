@@ -43,7 +43,7 @@ bool read_pam_header(const std::string& bytes, NetpbmPage* page, int32_t* max_va
   page->channels = 0;
   while (std::getline(stream, line) && line != "ENDHDR") {
     char name[64] = {};
-    SpotAmounts spot = {};
+    InkAmounts spot = {};
     int plane = 0;
     if (sscanf(line.c_str(), "# SEPARATION %d %63s %u %u %u %u", &plane, name, &spot.cyan,
                &spot.magenta, &spot.yellow, &spot.black) == 6) {

@@ -8,21 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/format_colours.h"
 #include "support/win/window_pixels.h"
-
-// What a spot ink stands for at full tint, in process-ink amounts 0 to 65535.
-struct SpotAmounts {
-  uint32_t cyan;
-  uint32_t magenta;
-  uint32_t yellow;
-  uint32_t black;
-};
 
 struct NetpbmPage {
   int32_t width;
   int32_t height;
   int32_t channels;  // 1 grey, 3 red-green-blue, 4 and more cyan-magenta-yellow-black and spots
-  std::vector<SpotAmounts> spots;  // channels 4 and up
+  std::vector<InkAmounts> spots;  // channels 4 and up
   std::vector<uint8_t> samples;    // top row first; 16-bit samples taken to the nearest byte
 
   const uint8_t* pixel(int32_t x, int32_t y) const {
