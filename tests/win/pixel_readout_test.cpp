@@ -18,6 +18,7 @@
 #include "image/ink.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
+#include "support/sized_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"
@@ -36,9 +37,6 @@ constexpr int32_t PAGE_HEIGHT = 150;
 constexpr char TOOLTIP_CLASS[] = "tooltips_class32";
 const char* const SPOT_NAMES[] = {"Orange", "Green"};
 constexpr int32_t HIDDEN_SPOT = 5;  // Green
-
-int g_handle;
-int g_device;
 
 bool is_tooltip(HWND hwnd) {
   char name[64] = "";
@@ -86,30 +84,10 @@ void move_cursor(HWND hwnd, int32_t x, int32_t y) {
 // The test plays the interpreter: a separation page of random tints with
 // the process inks and two spot inks, the second hidden from view, or an RGB
 // page.
-class Readout : public ::testing::Test {
+class Readout : public CallbackDeviceTest {
  protected:
-  void SetUp() override {
-    gui_harness_connect_callbacks();
-    ASSERT_TRUE(settings_key_plant("Image", REG_SZ, PLACEMENT, sizeof PLACEMENT));
-    open_window();
-  }
-
-  void TearDown() override { close_window(); }
-
-  void open_window() {
-    ASSERT_EQ(g_display_callbacks.open(&g_handle, &g_device), 0);
-    image_ = image_find(&g_handle, &g_device);
-    ASSERT_NE(image_, nullptr);
-    ASSERT_TRUE(gui_fence());
-    hwnd_ = image_->hwnd;
-  }
-
   void close_window() {
-    if (!image_) return;
-    g_display_callbacks.preclose(&g_handle, &g_device);
-    g_display_callbacks.close(&g_handle, &g_device);
-    image_ = nullptr;
-    ASSERT_TRUE(gui_fence());
+    close_device();
     EXPECT_TRUE(gui_image_windows().empty());
   }
 
@@ -117,16 +95,13 @@ class Readout : public ::testing::Test {
     FormatInfo info = {};
     ASSERT_EQ(format_describe(format, &info), 0);
     pixel_bytes_ = info.source_bits / 8;
-    raster_ = (info.source_bits * PAGE_WIDTH + 31) / 32 * 4;
+    raster_ = word_aligned_raster(format, PAGE_WIDTH);
     bitmap_.resize(static_cast<size_t>(raster_) * PAGE_HEIGHT);
     std::mt19937 random(format);
     for (uint8_t& byte : bitmap_) byte = static_cast<uint8_t>(random());
-    g_display_callbacks.presize(&g_handle, &g_device);
-    g_display_callbacks.size_call(&g_handle, &g_device, PAGE_WIDTH, PAGE_HEIGHT, raster_, format,
-                                  bitmap_.data());
+    size_call(PAGE_WIDTH, PAGE_HEIGHT, raster_, format, bitmap_.data());
     if (format == SEPARATIONS) announce_inks();
-    g_display_callbacks.page(&g_handle, &g_device);
-    ASSERT_TRUE(gui_fence());
+    page_call();
     ASSERT_TRUE(::place_window(hwnd_, 40, 40, 520, 420));
     ASSERT_TRUE(gui_fence());
     if (format == SEPARATIONS) command(MENU_SEPARATION_FIRST + HIDDEN_SPOT);
@@ -135,10 +110,10 @@ class Readout : public ::testing::Test {
   void announce_inks() {
     const char* process[] = {"Cyan", "Magenta", "Yellow", "Black"};
     for (int plane = 0; plane < 4; ++plane) {
-      g_display_callbacks.separation(&g_handle, &g_device, plane, process[plane], 0, 0, 0, 0);
+      g_display_callbacks.separation(&handle_, &device_, plane, process[plane], 0, 0, 0, 0);
     }
     for (int spot = 0; spot < 2; ++spot) {
-      g_display_callbacks.separation(&g_handle, &g_device, 4 + spot, SPOT_NAMES[spot], 0, 40000,
+      g_display_callbacks.separation(&handle_, &device_, 4 + spot, SPOT_NAMES[spot], 0, 40000,
                                      60000, 0);
     }
   }
@@ -177,9 +152,6 @@ class Readout : public ::testing::Test {
     ASSERT_TRUE(image_->show_pixel_values);
   }
 
-  SettingsKeyGuard settings_;
-  DisplayImage* image_ = nullptr;
-  HWND hwnd_ = nullptr;
   int32_t pixel_bytes_ = 0;
   int32_t raster_ = 0;
   std::vector<uint8_t> bitmap_;
@@ -249,7 +221,7 @@ TEST_F(Readout, TheTipFollowsThePageAsItMovesUnderAStillCursor) {
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(x, y)) << "zoomed out to 3:1";
   uint8_t* cyan = &bitmap_[static_cast<size_t>(PAGE_HEIGHT - 1 - y) * raster_ + x * pixel_bytes_];
   *cyan = static_cast<uint8_t>(*cyan ^ 0x80);
-  g_display_callbacks.sync(&g_handle, &g_device);
+  g_display_callbacks.sync(&handle_, &device_);
   ASSERT_TRUE(gui_fence());
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(x, y)) << "the page drawn anew";
 }
@@ -338,7 +310,7 @@ TEST_F(Readout, TheNextWindowStartsWithTheSwitchTheLastOneWasClosedWith) {
     if (c.stored) {
       ASSERT_TRUE(settings_key_plant(SWITCH_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
     }
-    open_window();
+    open_device();
     show_page(RGB_CONVERTED);
     EXPECT_EQ(system_menu_item(hwnd_, MENU_SHOW_PIXEL_VALUES).checked, c.on) << what;
     move_cursor(hwnd_, 3, 4);
@@ -347,7 +319,7 @@ TEST_F(Readout, TheNextWindowStartsWithTheSwitchTheLastOneWasClosedWith) {
     close_window();
     EXPECT_EQ(settings_key_text(SWITCH_VALUE), c.stored_after) << what;
   }
-  open_window();
+  open_device();
 }
 
 class TraceReadout : public GuiRecordTest {};
