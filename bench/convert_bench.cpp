@@ -30,7 +30,10 @@ struct Source {
   bool own_palette;   // index formats: the format's palette, not random colours
 };
 
-// Named by source layout, the digit bits per pixel.
+// Named by source layout, the digit bits per pixel. index8 looks up a table
+// of random colours; index8_own_palette and index8_grey_ramp have the 8-bit
+// formats' own tables, which the levels above the plain loops make without
+// a lookup.
 const Source SOURCES[] = {
     {"xrgb16_high_first", NATIVE16},
     {"xrgb16_low_first", NATIVE16 | LOW},
@@ -50,7 +53,7 @@ const Source SOURCES[] = {
     {"index4", FMT_NATIVE | FMT_DEPTH_4},
     {"index8", FMT_NATIVE | FMT_DEPTH_8},
     {"index8_own_palette", FMT_NATIVE | FMT_DEPTH_8, 0, true},
-    {"grey8_own_palette", FMT_GRAY | FMT_DEPTH_8, 0, true},
+    {"index8_grey_ramp", FMT_GRAY | FMT_DEPTH_8, 0, true},
 };
 
 const char* const LEVEL_NAMES[CONVERT_LEVEL_COUNT] = {"plain", "ssse3", "avx2"};
