@@ -186,6 +186,22 @@ SIMD_TARGET void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_
   convert_narrower<V, DESTINATION>(LAYOUT_CMYK32, count - i, destination, source_row, x + i, view);
 }
 
+// A register of pixels held as their blue, green, red and fourth bytes, one
+// register each, stored as 32-bit pixels in row order.
+template <typename V>
+SIMD_TARGET inline void store_byte_planes(uint8_t* destination, typename V::Vec blue,
+                                          typename V::Vec green, typename V::Vec red,
+                                          typename V::Vec fourth) {
+  typedef typename V::Vec Vec;
+  const Vec bg_low = V::unpack_low8(blue, green);
+  const Vec bg_high = V::unpack_high8(blue, green);
+  const Vec rx_low = V::unpack_low8(red, fourth);
+  const Vec rx_high = V::unpack_high8(red, fourth);
+  V::store_unpacked_quads(destination, V::unpack_low16(bg_low, rx_low),
+                          V::unpack_high16(bg_low, rx_low), V::unpack_low16(bg_high, rx_high),
+                          V::unpack_high16(bg_high, rx_high));
+}
+
 // Looks up the 16-entry table `colours` for the four-bit values of a row, a
 // register of values at a time. An odd first column is converted on its own,
 // so that the blocks start at a whole byte.
@@ -210,14 +226,8 @@ SIMD_TARGET void look_up_nibbles(int32_t source, int32_t count, uint8_t* destina
     const Vec blue_bytes = V::shuffle8(blue, index);
     const Vec green_bytes = V::shuffle8(green, index);
     const Vec red_bytes = V::shuffle8(red, index);
-    const Vec fourth_bytes = V::shuffle8(fourth, index);
-    const Vec bg_low = V::unpack_low8(blue_bytes, green_bytes);
-    const Vec bg_high = V::unpack_high8(blue_bytes, green_bytes);
-    const Vec rx_low = V::unpack_low8(red_bytes, fourth_bytes);
-    const Vec rx_high = V::unpack_high8(red_bytes, fourth_bytes);
-    V::store_unpacked_quads(destination, V::unpack_low16(bg_low, rx_low),
-                            V::unpack_high16(bg_low, rx_low), V::unpack_low16(bg_high, rx_high),
-                            V::unpack_high16(bg_high, rx_high));
+    store_byte_planes<V>(destination, blue_bytes, green_bytes, red_bytes,
+                         V::shuffle8(fourth, index));
   }
   convert_narrower<V, ROW_BGRX32>(source, count - i, destination, source_row, x + i, view);
 }
@@ -359,14 +369,8 @@ SIMD_TARGET void cube8_to_bgrx32_row(int32_t count, uint8_t* destination,
                              V::shuffle8(grey_high, high));
     const Vec blue_bytes = V::shuffle8(blue, cube_low) | grey;
     const Vec green_bytes = V::shuffle8(green, cube_low) | grey;
-    const Vec red_bytes = V::shuffle8(red, high) | grey;
-    const Vec bg_low = V::unpack_low8(blue_bytes, green_bytes);
-    const Vec bg_high = V::unpack_high8(blue_bytes, green_bytes);
-    const Vec rx_low = V::unpack_low8(red_bytes, zero);
-    const Vec rx_high = V::unpack_high8(red_bytes, zero);
-    V::store_unpacked_quads(destination, V::unpack_low16(bg_low, rx_low),
-                            V::unpack_high16(bg_low, rx_low), V::unpack_low16(bg_high, rx_high),
-                            V::unpack_high16(bg_high, rx_high));
+    store_byte_planes<V>(destination, blue_bytes, green_bytes, V::shuffle8(red, high) | grey,
+                         zero);
   }
   look_up_index8_tail(count - i, destination, source_row, x + i, view);
 }

@@ -315,13 +315,19 @@ TEST_F(GuiThread, AnOpenWithoutTheKeyOrOfAKnownRecordMakesNoWindow) {
   free(unannounced);
 }
 
+// Another thread running the GUI thread's body beside the harness's, which
+// takes over g_gui_thread_id (the test puts it back).
+HANDLE start_second_gui_thread(unsigned* thread_id) {
+  return reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0, [](void*) -> unsigned { gui_thread_main(nullptr); return 0; }, nullptr, 0,
+      thread_id));
+}
+
 TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
   const DWORD running = gui_harness_start();
   g_gui_quit = 1;
   unsigned thread_id = 0;
-  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(
-      nullptr, 0, [](void*) -> unsigned { gui_thread_main(nullptr); return 0; }, nullptr, 0,
-      &thread_id));
+  HANDLE thread = start_second_gui_thread(&thread_id);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
   CloseHandle(thread);
@@ -338,9 +344,7 @@ TEST(GuiThreadStart, SaysWhenPostsToTheThreadSucceed) {
   const DWORD running = gui_harness_start();
   g_gui_thread_id = 0;
   unsigned thread_id = 0;
-  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(
-      nullptr, 0, [](void*) -> unsigned { gui_thread_main(nullptr); return 0; }, nullptr, 0,
-      &thread_id));
+  HANDLE thread = start_second_gui_thread(&thread_id);
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(gui_thread_wait_for_queue(WAIT_LIMIT_MS));
   EXPECT_EQ(g_gui_thread_id, thread_id);
