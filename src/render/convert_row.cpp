@@ -407,6 +407,8 @@ int32_t convert_best_level() {
   return best;
 }
 
+int32_t convert_level() { return current_level(); }
+
 int32_t convert_set_level(int32_t level) {
   if (level < CONVERT_PLAIN) level = CONVERT_PLAIN;
   const int32_t chosen = level > convert_best_level() ? convert_best_level() : level;

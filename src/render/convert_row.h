@@ -141,6 +141,8 @@ enum : int32_t {
 };
 
 int32_t convert_best_level();
+// The level in use.
+int32_t convert_level();
 // Sets the level, limited to the best the processor supports; returns the
 // level now in use.
 int32_t convert_set_level(int32_t level);

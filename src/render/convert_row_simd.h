@@ -102,21 +102,6 @@ SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t
   convert_narrower<V, DESTINATION>(SOURCE, count - i, destination, source_row, x + i, view);
 }
 
-// The shuffle that makes four BGRX pixels of four pixels of an RGB layout.
-template <int32_t SOURCE>
-SIMD_TARGET inline __m128i bgrx32_order() {
-  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
-  int8_t order[16];
-  for (int32_t pixel = 0; pixel < 4; ++pixel) {
-    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (layout_extra_first(SOURCE) ? 1 : 0);
-    order[4 * pixel] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first : first + 2);
-    order[4 * pixel + 1] = static_cast<int8_t>(first + 1);
-    order[4 * pixel + 2] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first + 2 : first);
-    order[4 * pixel + 3] = -1;
-  }
-  return load16(reinterpret_cast<const uint8_t*>(order));
-}
-
 // Three- and four-byte RGB pixels, four a lane, reordered by one shuffle.
 template <typename V, int32_t SOURCE>
 SIMD_TARGET void rgb_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,

@@ -53,6 +53,22 @@ TARGET_SSSE3 inline __m128i first_three_reversed() {
   return _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
 }
 
+// The shuffle that makes four BGRX pixels of four pixels of an RGB layout
+// (the fourth byte cleared); the converters and the scaler use it.
+template <int32_t SOURCE>
+TARGET_SSSE3 inline __m128i bgrx32_order() {
+  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
+  int8_t order[16];
+  for (int32_t pixel = 0; pixel < 4; ++pixel) {
+    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (layout_extra_first(SOURCE) ? 1 : 0);
+    order[4 * pixel] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first : first + 2);
+    order[4 * pixel + 1] = static_cast<int8_t>(first + 1);
+    order[4 * pixel + 2] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first + 2 : first);
+    order[4 * pixel + 3] = -1;
+  }
+  return load16(reinterpret_cast<const uint8_t*>(order));
+}
+
 // The divisor 255 of the subtractive rule, as a multiplier: for every x
 // below 65536, x div 255 = (x * 0x8081) >> 23.
 constexpr short DIVIDE_BY_255_FACTOR = static_cast<short>(0x8081);
