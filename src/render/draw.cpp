@@ -81,10 +81,7 @@ DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int3
   DrawPlan plan = {};
   plan.mode = DRAW_BGRX_BANDS;
   const int32_t row_bytes = BGRX32_PIXEL_BYTES * width;
-  const int32_t cached_rows = std::clamp(DRAW_CACHED_BAND_BYTES / row_bytes,
-                                         int32_t{DRAW_FEWEST_BAND_ROWS},
-                                         int32_t{DRAW_MOST_BAND_ROWS});
-  plan.band_rows = std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height});
+  plan.band_rows = draw_bgrx_band_rows(row_bytes, height);
   plan.buffer_bytes = plan.band_rows * row_bytes;
   plan.converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
   plan.highlighter = draw_highlighter(image, ROW_BGRX32);
@@ -117,6 +114,15 @@ void convert_band(const DisplayImage* image, const DrawPlan& plan, uint8_t* buff
     row_convert_highlighted(plan.converter, plan.highlighter, buffer + j * row_bytes, source,
                             plan.first_column, plan.column_count);
   }
+}
+
+void fetch_converted(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx) {
+  draw_fetch_converted_row(*static_cast<const DrawScaledSource*>(context), row, x, count, bgrx);
+}
+
+const uint8_t* row_in_place(void* context, int32_t row) {
+  const DisplayImage* image = static_cast<const DrawScaledSource*>(context)->image;
+  return image->image + draw_band_offset(image, row, 1);
 }
 
 }  // namespace
@@ -173,4 +179,34 @@ const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, u
     default:
       return band;
   }
+}
+
+int32_t draw_bgrx_band_rows(int32_t row_bytes, int32_t height) {
+  const int32_t cached_rows = std::clamp(DRAW_CACHED_BAND_BYTES / row_bytes,
+                                         int32_t{DRAW_FEWEST_BAND_ROWS},
+                                         int32_t{DRAW_MOST_BAND_ROWS});
+  return std::max(1, std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height}));
+}
+
+DrawScaledSource draw_scaled_source(const DisplayImage* image) {
+  return {image, row_converter_choose(image, ROW_BGRX32, image->bgrx_palette),
+          draw_highlighter(image, ROW_BGRX32)};
+}
+
+void draw_fetch_converted_row(const DrawScaledSource& source, int32_t row, int32_t x, int32_t count,
+                              uint8_t* bgrx) {
+  const uint8_t* rows = source.image->image + draw_band_offset(source.image, row, 1);
+  row_convert_highlighted(source.converter, source.highlighter, bgrx, rows, x, count);
+}
+
+ScalePage draw_scaled_page(DrawScaledSource* source) {
+  const DisplayImage* image = source->image;
+  FormatInfo info = {};
+  format_describe(image->format, &info);
+  ScalePage page = {fetch_converted, source, image->header.biWidth, image->header.biHeight, nullptr,
+                    info.layout};
+  if (scale_reads_layout(info.layout) && !source->highlighter.marks.function) {
+    page.row_start = row_in_place;
+  }
+  return page;
 }

@@ -9,6 +9,7 @@
 
 #include "image/display_image.h"
 #include "render/convert_row.h"
+#include "render/scale_row.h"
 
 enum : int32_t {
   DRAW_BAND_BYTES = 2000000,
@@ -99,3 +100,33 @@ int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows);
 // plan's buffer_bytes), bottom row first as in the interpreter's bitmap.
 const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
                               int32_t top, int32_t rows);
+
+// The rows of a band of 32-bit rows of `row_bytes` bytes for a block of
+// `height` rows (at least 1): the band rule of the enum above, at least one
+// row.
+int32_t draw_bgrx_band_rows(int32_t row_bytes, int32_t height);
+
+// What a paint at a zoom reads the record's page through: the record, and
+// the converter and ink-limit highlight chosen for the paint.
+struct DrawScaledSource {
+  const DisplayImage* image;
+  RowConverter converter;
+  InkHighlighter highlighter;
+};
+
+// The source of a paint at a zoom; its converter is null for a record whose
+// format has no 32-bit rows.
+DrawScaledSource draw_scaled_source(const DisplayImage* image);
+
+// Converts columns `x` to `x + count - 1` of page row `row` (counted from the
+// top) into 32-bit BGRX pixels, with the highlight's marks: the one step
+// through which every format that the scaler does not read in place reaches
+// it. The marks come before the scaling, so that a reduction averages the
+// warning colour like any other.
+void draw_fetch_converted_row(const DrawScaledSource& source, int32_t row, int32_t x, int32_t count,
+                              uint8_t* bgrx);
+
+// The page as the scaler reads it: through draw_fetch_converted_row, and for
+// the 24- and 32-bit RGB formats, whose rows a reduction reads as they are,
+// also in place unless the highlight marks them. `source` outlives the page.
+ScalePage draw_scaled_page(DrawScaledSource* source);

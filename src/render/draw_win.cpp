@@ -15,41 +15,21 @@ DrawScreen draw_screen_of(HDC dc) {
   return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
 }
 
-namespace {
-
-struct ScaledSource {
-  const DisplayImage* image;
-  const RowConverter* converter;
-  const InkHighlighter* highlighter;
-};
-
-// The highlight marks page pixels before they are scaled, so that a
-// reduction averages the warning colour like any other.
-void fetch_bgrx(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx) {
-  const ScaledSource* source = static_cast<const ScaledSource*>(context);
-  const uint8_t* rows = source->image->image + draw_band_offset(source->image, row, 1);
-  row_convert_highlighted(*source->converter, *source->highlighter, bgrx, rows, x, count);
-}
-
-}  // namespace
-
 void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
                        int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
                        int32_t src_y) {
   if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
-  if (!converter.function) return;
-  const InkHighlighter highlighter = draw_highlighter(image, ROW_BGRX32);
-  ScaledSource source = {image, &converter, &highlighter};
-  const ScalePage page = {fetch_bgrx, &source, image->header.biWidth, image->header.biHeight};
+  DrawScaledSource source = draw_scaled_source(image);
+  if (!source.converter.function) return;
   const int32_t stride = width * (ROW_BGRX32 / 8);
-  const int32_t band_rows = std::max(1, std::min(height, DRAW_BAND_BYTES / stride));
+  const int32_t band_rows = draw_bgrx_band_rows(stride, height);
   uint8_t* band = static_cast<uint8_t*>(malloc(static_cast<size_t>(stride) * band_rows));
-  if (!band) return;
+  const ScaleBlock block = {src_x, src_y, width, height};
+  Scaler* scaler = band ? scaler_new(draw_scaled_page(&source), ratio, block) : nullptr;
   DrawBitmapInfo info;
-  for (int32_t done = 0; done < height;) {
+  for (int32_t done = 0; scaler && done < height;) {
     const int32_t rows = std::min(band_rows, height - done);
-    if (scale_block(page, ratio, {src_x, src_y + done, width, rows}, band, stride) != 0) break;
+    scaler_rows(scaler, rows, band, stride);
     // The scaled rows are made top row first.
     const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
     g_set_dib_bits_to_device(dc, dest_x, dest_y + done, static_cast<DWORD>(width),
@@ -58,6 +38,7 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
                              static_cast<UINT>(colour_use));
     done += rows;
   }
+  scaler_free(scaler);
   free(band);
 }
 

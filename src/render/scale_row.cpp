@@ -3,15 +3,22 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "render/convert_row.h"
+#include "render/scale_kernels.h"
 
 namespace {
 
 constexpr int32_t BGRX_BYTES = 4;
-constexpr int32_t SUMS_PER_PIXEL = 3;  // blue, green, red
+
+uint32_t load_pixel(const uint8_t* bytes) {
+  uint32_t pixel;
+  memcpy(&pixel, bytes, BGRX_BYTES);
+  return pixel;
+}
 
 int64_t floor_div(int64_t value, int64_t divisor) { return value / divisor; }
 int64_t ceil_div(int64_t value, int64_t divisor) { return (value + divisor - 1) / divisor; }
@@ -30,7 +37,8 @@ BoxTap box_tap(ScaleRatio ratio, int32_t pixel) {
   const int64_t start = int64_t{pixel} * ratio.num;
   const int64_t target = floor_div(start, ratio.den);
   const int64_t target_end = (target + 1) * ratio.den;
-  const int32_t weight = static_cast<int32_t>(std::min<int64_t>(start + ratio.num, target_end) - start);
+  const int32_t weight =
+      static_cast<int32_t>(std::min<int64_t>(start + ratio.num, target_end) - start);
   return {static_cast<int32_t>(target), weight, ratio.num - weight};
 }
 
@@ -38,6 +46,7 @@ BoxTap box_tap(ScaleRatio ratio, int32_t pixel) {
 // fetched page pixels: the pixel it shares with the column before (`lead`,
 // its `rest` part), the run of pixels wholly inside it, and the pixel it
 // shares with the column after (`tail`). A weight of 0 marks no such pixel.
+// `weight` is the parts of page pixels in the column, at least 1.
 struct BoxColumn {
   int32_t lead;
   uint32_t lead_weight;
@@ -45,11 +54,12 @@ struct BoxColumn {
   int32_t run_end;
   int32_t tail;
   uint32_t tail_weight;
+  uint32_t weight;
 };
 
 void plan_columns(ScaleRatio ratio, ScaleSpan fetched, int32_t first, int32_t width,
                   BoxColumn* columns) {
-  for (int32_t x = 0; x < width; ++x) columns[x] = {0, 0, 0, 0, 0, 0};
+  for (int32_t x = 0; x < width; ++x) columns[x] = {0, 0, 0, 0, 0, 0, 0};
   for (int32_t i = 0; i < fetched.count; ++i) {
     const BoxTap tap = box_tap(ratio, fetched.first + i);
     const int32_t x = tap.target - first;
@@ -67,171 +77,344 @@ void plan_columns(ScaleRatio ratio, ScaleSpan fetched, int32_t first, int32_t wi
       }
     }
   }
-}
-
-uint32_t column_weight(const BoxColumn& column, ScaleRatio ratio) {
-  return static_cast<uint32_t>(ratio.num) * static_cast<uint32_t>(column.run_end - column.run_first) +
-         column.lead_weight + column.tail_weight;
-}
-
-// The channel sums of `count` BGRX pixels, two at a time in 16-bit lanes:
-// a run holds at most 16 pixels at the smallest scale, 1/16, so no lane
-// overflows.
-__m128i sum_run(const uint8_t* pixels, int32_t count) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i pairs = zero;
-  int32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i * BGRX_BYTES));
-    pairs = _mm_add_epi16(pairs, _mm_unpacklo_epi8(two, zero));
+  for (int32_t x = 0; x < width; ++x) {
+    BoxColumn& column = columns[x];
+    const uint32_t run = static_cast<uint32_t>(column.run_end - column.run_first);
+    column.weight = std::max(
+        static_cast<uint32_t>(ratio.num) * run + column.lead_weight + column.tail_weight, 1u);
   }
-  __m128i sum = _mm_add_epi16(pairs, _mm_srli_si128(pairs, 8));
-  if (i < count) {
-    int32_t last;
-    memcpy(&last, pixels + i * BGRX_BYTES, BGRX_BYTES);
-    sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero));
-  }
-  return sum;
 }
 
-// One page row's weighted sums for each screen column: the run's pixels are
-// added as they are and weighted once.
-void box_row(const uint8_t* bgrx, const BoxColumn* columns, int32_t width, ScaleRatio ratio,
-             uint32_t* sums) {
-  const uint32_t whole = static_cast<uint32_t>(ratio.num);
-  for (int32_t x = 0; x < width; ++x, sums += SUMS_PER_PIXEL) {
-    const BoxColumn& column = columns[x];
-    const __m128i run =
-        sum_run(bgrx + column.run_first * BGRX_BYTES, column.run_end - column.run_first);
-    const uint32_t run_sums[SUMS_PER_PIXEL] = {static_cast<uint32_t>(_mm_extract_epi16(run, 0)),
-                                               static_cast<uint32_t>(_mm_extract_epi16(run, 1)),
-                                               static_cast<uint32_t>(_mm_extract_epi16(run, 2))};
-    const uint8_t* lead = bgrx + column.lead * BGRX_BYTES;
-    const uint8_t* tail = bgrx + column.tail * BGRX_BYTES;
-    for (int32_t c = 0; c < SUMS_PER_PIXEL; ++c) {
-      sums[c] = whole * run_sums[c] + column.lead_weight * lead[c] + column.tail_weight * tail[c];
+// The plain row functions of a reduction.
+template <int32_t SOURCE>
+struct AddRowPlain {
+  template <typename Sum>
+  static void add(const uint8_t* pixels, int32_t count, uint32_t weight, Sum* sums) {
+    const uint8_t* pixel = pixels + (layout_extra_first(SOURCE) ? 1 : 0);
+    for (int32_t i = 0; i < count;
+         ++i, pixel += scale_pixel_bytes(SOURCE), sums += SCALE_SUM_LANES) {
+      sums[0] =
+          static_cast<Sum>(sums[0] + weight * (layout_blue_first(SOURCE) ? pixel[0] : pixel[2]));
+      sums[1] = static_cast<Sum>(sums[1] + weight * pixel[1]);
+      sums[2] =
+          static_cast<Sum>(sums[2] + weight * (layout_blue_first(SOURCE) ? pixel[2] : pixel[0]));
     }
   }
-}
-
-// The rows a block works in, allocated together.
-struct Work {
-  uint8_t* pixels;      // one fetched page row
-  BoxColumn* columns;   // what each screen column is made of
-  uint32_t* row_sums;   // one page row's sums per screen pixel
-  // The sums of the page rows wholly inside the screen row being made, as
-  // they are: at most 16 rows (at 1/16) of sums of at most SCALE_MAX_DEN x
-  // 255 fit 32 bits.
-  uint32_t* run_sums;
-  uint64_t* sums[2];    // the screen row being made and the next
+  static void split(const uint8_t* pixels, int32_t count, const uint32_t weights[2],
+                    uint32_t* const sums[2]) {
+    add(pixels, count, weights[0], sums[0]);
+    add(pixels, count, weights[1], sums[1]);
+  }
+  static void whole(const uint8_t* pixels, int32_t count, uint16_t* sums) {
+    add(pixels, count, 1, sums);
+  }
 };
 
-void free_work(Work* work) {
-  free(work->pixels);
-  free(work->columns);
-  free(work->row_sums);
-  free(work->run_sums);
-  free(work->sums[0]);
-  free(work->sums[1]);
+const ScaleKernels* const LEVEL_KERNELS[CONVERT_LEVEL_COUNT] = {
+    &g_plain_scale_kernels, &g_ssse3_scale_kernels, &g_avx2_scale_kernels};
+
+// Many divisions by the same divisor d, of dividends below 2^9 d (a screen
+// pixel's sum, at most 255 times its weight, plus half the weight): x div d
+// is x times m = ceil(2^s / d) shifted right by s = 9 + 2l, where l is the
+// bit length of d. As m d - 2^s lies in [0, d), x m / 2^s exceeds x / d by
+// less than x / 2^s < 2^-l < 1 / d, too little to reach the next whole
+// number.
+struct Divisor {
+  uint64_t value;
+  uint64_t multiplier;
+  int32_t shift;
+};
+
+Divisor divisor_of(uint64_t value) {
+  const int32_t length = 64 - __builtin_clzll(value);
+  const int32_t shift = 9 + 2 * length;
+  const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
+  return {value, static_cast<uint64_t>((power + value - 1) / value), shift};
 }
 
-bool allocate_reduction(Work* work, int32_t source_count, int32_t width) {
-  const size_t sums = static_cast<size_t>(width) * SUMS_PER_PIXEL;
-  work->pixels = static_cast<uint8_t*>(malloc(static_cast<size_t>(source_count) * BGRX_BYTES));
-  work->columns = static_cast<BoxColumn*>(malloc(static_cast<size_t>(width) * sizeof(BoxColumn)));
-  work->row_sums = static_cast<uint32_t*>(malloc(sums * sizeof(uint32_t)));
-  work->run_sums = static_cast<uint32_t*>(calloc(sums, sizeof(uint32_t)));
-  work->sums[0] = static_cast<uint64_t*>(calloc(sums, sizeof(uint64_t)));
-  work->sums[1] = static_cast<uint64_t*>(calloc(sums, sizeof(uint64_t)));
-  return work->pixels && work->columns && work->row_sums && work->run_sums && work->sums[0] &&
-         work->sums[1];
+uint64_t divide(uint64_t dividend, const Divisor& divisor) {
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(dividend) * divisor.multiplier >>
+                               divisor.shift);
 }
 
-void add_weighted(uint64_t* sums, const uint32_t* row_sums, int32_t count, uint32_t weight) {
-  if (weight == 0) return;
-  for (int32_t i = 0; i < count; ++i) sums[i] += uint64_t{weight} * row_sums[i];
+}  // namespace
+
+const ScaleKernels g_plain_scale_kernels = scale_kernels_of<AddRowPlain>();
+
+struct Scaler {
+  ScalePage page;
+  ScaleRatio ratio;
+  ScaleBlock block;
+  ScaleSpan columns;      // the page columns the block is made of
+  int32_t current;        // the next screen row to make
+  uint8_t* converted;     // a fetched page row
+  int64_t converted_row;  // which one it is; -1 for none
+  // A reduction: what each screen column is made of, the sums of the screen
+  // row being made and of the next (SCALE_SUM_LANES a fetched page pixel),
+  // the page rows' weights in each, and the next page row to add.
+  BoxColumn* plan;
+  uint32_t* sums[2];
+  uint16_t* whole_sums;  // the page rows wholly inside the one being made
+  uint32_t row_weight[2];
+  int32_t next_page_row;
+  ScaleAddSplit add_split;
+  ScaleAddWhole add_whole;
+};
+
+namespace {
+
+bool is_reduction(ScaleRatio ratio) { return ratio.num < ratio.den; }
+
+bool reads_in_place(const Scaler* scaler) {
+  return is_reduction(scaler->ratio) && scaler->page.row_start &&
+         scale_reads_layout(scaler->page.layout);
 }
 
-void add_run(uint32_t* run_sums, const uint32_t* row_sums, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) run_sums[i] += row_sums[i];
+// The fetched columns of page row `row`, read in place or converted.
+const uint8_t* page_pixels(Scaler* scaler, int32_t row) {
+  const ScalePage& page = scaler->page;
+  if (reads_in_place(scaler)) {
+    return page.row_start(page.context, row) +
+           static_cast<ptrdiff_t>(scaler->columns.first) * scale_pixel_bytes(page.layout);
+  }
+  if (scaler->converted_row != row) {
+    page.fetch(page.context, row, scaler->columns.first, scaler->columns.count, scaler->converted);
+    scaler->converted_row = row;
+  }
+  return scaler->converted;
 }
 
-// The average of each pixel's sums, rounded to the nearest level.
-void finish_row(const uint64_t* sums, const BoxColumn* columns, ScaleRatio ratio,
-                uint64_t row_weight, int32_t width, uint8_t* destination) {
-  for (int32_t x = 0; x < width; ++x, destination += BGRX_BYTES) {
-    const uint64_t total = std::max<uint64_t>(column_weight(columns[x], ratio) * row_weight, 1);
-    for (int32_t c = 0; c < SUMS_PER_PIXEL; ++c) {
-      destination[c] = static_cast<uint8_t>((sums[x * SUMS_PER_PIXEL + c] + total / 2) / total);
+size_t sums_bytes(const Scaler* scaler) {
+  return static_cast<size_t>(scaler->columns.count) * SCALE_SUM_LANES * sizeof(uint32_t);
+}
+
+bool allocate_work(Scaler* scaler) {
+  const size_t count = static_cast<size_t>(scaler->columns.count);
+  if (!reads_in_place(scaler))
+    scaler->converted = static_cast<uint8_t*>(malloc(count * BGRX_BYTES));
+  if (!reads_in_place(scaler) && !scaler->converted) return false;
+  if (!is_reduction(scaler->ratio)) return true;
+  scaler->plan =
+      static_cast<BoxColumn*>(malloc(static_cast<size_t>(scaler->block.width) * sizeof(BoxColumn)));
+  scaler->sums[0] = static_cast<uint32_t*>(calloc(1, sums_bytes(scaler)));
+  scaler->sums[1] = static_cast<uint32_t*>(calloc(1, sums_bytes(scaler)));
+  scaler->whole_sums = static_cast<uint16_t*>(calloc(1, sums_bytes(scaler) / 2));
+  return scaler->plan && scaler->sums[0] && scaler->sums[1] && scaler->whole_sums;
+}
+
+// Adds page row `row` to the screen rows it falls on: the one being made
+// (slot 0) and the next. It falls on the one before only as the block's
+// first page row, whose part there belongs to the rows above the block.
+void add_page_row(Scaler* scaler, int32_t row) {
+  const uint8_t* pixels = page_pixels(scaler, row);
+  const BoxTap tap = box_tap(scaler->ratio, row);
+  if (tap.rest == 0) {
+    if (tap.target != scaler->current) return;
+    scaler->add_whole(pixels, scaler->columns.count, scaler->whole_sums);
+    scaler->row_weight[0] += static_cast<uint32_t>(tap.weight);
+    return;
+  }
+  uint32_t weights[2];
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    const int32_t target = scaler->current + slot;
+    weights[slot] = static_cast<uint32_t>(target == tap.target       ? tap.weight
+                                          : target == tap.target + 1 ? tap.rest
+                                                                     : 0);
+    scaler->row_weight[slot] += weights[slot];
+  }
+  scaler->add_split(pixels, scaler->columns.count, weights, scaler->sums);
+}
+
+__m128i load_lanes(const uint32_t* sums, int32_t pixel) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + pixel * SCALE_SUM_LANES));
+}
+
+// The sums of the screen row being made: a pixel's are the whole rows' times
+// their weight (num) and the split rows'. They are at most 255 x den, below
+// 2^24, so a run of at most 16 pixels adds up in 32 bits.
+struct RowSums {
+  const uint32_t* split;
+  const uint16_t* whole;
+  __m128i whole_weight;  // num in every 16-bit lane
+};
+
+// Four 16-bit counts of whole rows times their weight, as 32-bit sums.
+__m128i weigh_whole(__m128i counts, __m128i whole_weight) {
+  return _mm_unpacklo_epi16(_mm_mullo_epi16(counts, whole_weight),
+                            _mm_mulhi_epu16(counts, whole_weight));
+}
+
+__m128i load_whole(const RowSums& sums, int32_t pixel) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.whole + pixel * SCALE_SUM_LANES));
+}
+
+__m128i pixel_sums(const RowSums& sums, int32_t pixel) {
+  return _mm_add_epi32(weigh_whole(load_whole(sums, pixel), sums.whole_weight),
+                       load_lanes(sums.split, pixel));
+}
+
+// The sums of a run of pixels. Its whole rows' counts, at most 16 x 16 x 255,
+// still fit 16 bits, so they are added first and weighed once.
+__m128i run_sums(const RowSums& sums, int32_t first, int32_t end) {
+  __m128i whole = _mm_setzero_si128();
+  __m128i split = _mm_setzero_si128();
+  for (int32_t i = first; i < end; ++i) {
+    whole = _mm_add_epi16(whole, load_whole(sums, i));
+    split = _mm_add_epi32(split, load_lanes(sums.split, i));
+  }
+  return _mm_add_epi32(weigh_whole(whole, sums.whole_weight), split);
+}
+
+// A column's sums as 64-bit lanes: blue and red in `even`, green in `odd`.
+struct ColumnSums {
+  __m128i even;
+  __m128i odd;
+};
+
+ColumnSums column_sums(const RowSums& sums, const BoxColumn& column, ScaleRatio ratio) {
+  const __m128i run = run_sums(sums, column.run_first, column.run_end);
+  const __m128i lead = pixel_sums(sums, column.lead);
+  const __m128i tail = pixel_sums(sums, column.tail);
+  const __m128i whole = _mm_set1_epi32(ratio.num);
+  const __m128i lead_weight = _mm_set1_epi32(static_cast<int32_t>(column.lead_weight));
+  const __m128i tail_weight = _mm_set1_epi32(static_cast<int32_t>(column.tail_weight));
+  ColumnSums result;
+  result.even =
+      _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(run, whole), _mm_mul_epu32(lead, lead_weight)),
+                    _mm_mul_epu32(tail, tail_weight));
+  result.odd = _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(run, 32), whole),
+                                           _mm_mul_epu32(_mm_srli_epi64(lead, 32), lead_weight)),
+                             _mm_mul_epu32(_mm_srli_epi64(tail, 32), tail_weight));
+  return result;
+}
+
+// The average of each screen pixel's sums, rounded to the nearest level.
+// Everything the loop reads is held in locals: its stores, of bytes, could
+// otherwise stand for any of the scaler's fields.
+void finish_row(Scaler* scaler, uint8_t* destination) {
+  const RowSums row_sums = {scaler->sums[0], scaler->whole_sums,
+                            _mm_set1_epi16(static_cast<int16_t>(scaler->ratio.num))};
+  const BoxColumn* const plan = scaler->plan;
+  const ScaleRatio ratio = scaler->ratio;
+  const uint64_t row_weight = std::max(scaler->row_weight[0], 1u);
+  const int32_t width = scaler->block.width;
+  Divisor divisor = {0, 0, 0};
+  for (int32_t x = 0; x < width; ++x) {
+    const uint64_t total = uint64_t{plan[x].weight} * row_weight;
+    if (total != divisor.value) divisor = divisor_of(total);
+    const ColumnSums sums = column_sums(row_sums, plan[x], ratio);
+    const uint64_t half = total / 2;
+    const uint64_t blue =
+        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(sums.even)) + half, divisor);
+    const uint64_t green =
+        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(sums.odd)) + half, divisor);
+    const uint64_t red = divide(
+        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums.even, sums.even))) + half,
+        divisor);
+    const uint32_t pixel = bgrx32_entry(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                                        static_cast<uint8_t>(blue));
+    memcpy(destination + x * BGRX_BYTES, &pixel, BGRX_BYTES);
+  }
+  memset(scaler->sums[0], 0, sums_bytes(scaler));
+  memset(scaler->whole_sums, 0, sums_bytes(scaler) / 2);
+}
+
+// Each screen row is finished once every page row that begins inside it has
+// been added.
+void reduce_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t stride) {
+  const ScaleRatio ratio = scaler->ratio;
+  for (int32_t y = 0; y < rows; ++y, ++scaler->current) {
+    const int64_t row_end = int64_t{scaler->current + 1} * ratio.den;
+    while (scaler->next_page_row < scaler->page.height &&
+           int64_t{scaler->next_page_row} * ratio.num < row_end) {
+      add_page_row(scaler, scaler->next_page_row++);
     }
-    destination[3] = BGRX32_FOURTH_BYTE;
+    finish_row(scaler, destination + static_cast<ptrdiff_t>(y) * stride);
+    std::swap(scaler->sums[0], scaler->sums[1]);
+    scaler->row_weight[0] = scaler->row_weight[1];
+    scaler->row_weight[1] = 0;
   }
 }
 
-int32_t reduce_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
-                     uint8_t* destination, int32_t stride) {
-  const ScaleSpan columns = scale_source_span(ratio, block.x, block.width, page.width);
-  const ScaleSpan rows = scale_source_span(ratio, block.y, block.height, page.height);
-  Work work = {};
-  if (!allocate_reduction(&work, columns.count, block.width)) {
-    free_work(&work);
-    return -1;
+// Screen pixels `from` to `to - 1` of a whole-number enlargement, one by
+// one: screen pixel first + i shows page pixel (first + i) / factor.
+void repeat_one_by_one(int32_t factor, const uint8_t* bgrx, int32_t source_first, int32_t first,
+                       int32_t from, int32_t to, uint8_t* destination) {
+  for (int32_t i = from; i < to; ++i) {
+    memcpy(destination + i * BGRX_BYTES, bgrx + ((first + i) / factor - source_first) * BGRX_BYTES,
+           BGRX_BYTES);
   }
-  plan_columns(ratio, columns, block.x, block.width, work.columns);
-  const int32_t sums_count = block.width * SUMS_PER_PIXEL;
-  const size_t sums_bytes = static_cast<size_t>(sums_count) * sizeof(uint64_t);
-  uint64_t row_weight[2] = {0, 0};
-  int32_t current = block.y;  // the screen row work.sums[0] makes
-  const int32_t end = block.y + block.height;
-  const int32_t last_row = rows.first + rows.count - 1;
-  for (int32_t row = rows.first; row <= last_row; ++row) {
-    page.fetch(page.context, row, columns.first, columns.count, work.pixels);
-    box_row(work.pixels, work.columns, block.width, ratio, work.row_sums);
-    const BoxTap tap = box_tap(ratio, row);
-    if (tap.rest == 0) {
-      // Wholly inside the screen row being made, as most rows are.
-      add_run(work.run_sums, work.row_sums, sums_count);
-      row_weight[0] += static_cast<uint32_t>(ratio.num);
-    } else {
-      // A page row falls on the screen row before `current` only for the
-      // block's first row, whose part there belongs to another block.
-      for (int32_t slot = 0; slot < 2; ++slot) {
-        const int32_t target = current + slot;
-        const uint32_t weight = static_cast<uint32_t>(
-            target == tap.target ? tap.weight : target == tap.target + 1 ? tap.rest : 0);
-        add_weighted(work.sums[slot], work.row_sums, sums_count, weight);
-        row_weight[slot] += weight;
-      }
-    }
-    while (current < end &&
-           (row == last_row || int64_t{row + 1} * ratio.num >= int64_t{current + 1} * ratio.den)) {
-      add_weighted(work.sums[0], work.run_sums, sums_count, static_cast<uint32_t>(ratio.num));
-      memset(work.run_sums, 0, static_cast<size_t>(sums_count) * sizeof(uint32_t));
-      finish_row(work.sums[0], work.columns, ratio, row_weight[0], block.width,
-                 destination + static_cast<int64_t>(current - block.y) * stride);
-      std::swap(work.sums[0], work.sums[1]);
-      memset(work.sums[1], 0, sums_bytes);
-      row_weight[0] = row_weight[1];
-      row_weight[1] = 0;
-      ++current;
-    }
-  }
-  free_work(&work);
-  return 0;
 }
 
-// A whole-number enlargement: each page pixel `factor` times.
+// The shuffle that puts page pixel (4k + j) / FACTOR of four in lane j.
+template <int32_t FACTOR, int32_t K>
+constexpr int32_t repeat_order() {
+  int32_t order = 0;
+  for (int32_t j = 0; j < 4; ++j) order |= ((4 * K + j) / FACTOR) << (2 * j);
+  return order;
+}
+
+template <int32_t FACTOR, int32_t K = 0>
+inline void store_repeated(__m128i four, uint8_t* destination) {
+  if constexpr (K < FACTOR) {
+    constexpr int32_t order = repeat_order<FACTOR, K>();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 16 * K),
+                     _mm_shuffle_epi32(four, order));
+    store_repeated<FACTOR, K + 1>(four, destination);
+  }
+}
+
+// Four page pixels at a time become 4 x FACTOR screen pixels, FACTOR
+// shuffles of them; returns the screen pixels done.
+template <int32_t FACTOR>
+int32_t repeat_fours(const uint8_t* bgrx, int32_t count, uint8_t* destination) {
+  int32_t i = 0;
+  for (; i + 4 * FACTOR <= count; i += 4 * FACTOR, bgrx += 4 * BGRX_BYTES) {
+    store_repeated<FACTOR>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgrx)),
+                           destination + i * BGRX_BYTES);
+  }
+  return i;
+}
+
+// Larger factors: each page pixel's copies stored four at a time, the last
+// four overlapping the next pixel's place, which its own stores then fill.
+int32_t repeat_broadcast(int32_t factor, const uint8_t* bgrx, int32_t count, uint8_t* destination) {
+  const int32_t stores = (factor + 3) / 4;
+  int32_t i = 0;
+  for (; i + 4 * stores <= count; i += factor, bgrx += BGRX_BYTES) {
+    const __m128i copies = _mm_set1_epi32(static_cast<int32_t>(load_pixel(bgrx)));
+    for (int32_t s = 0; s < stores; ++s) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + (i + 4 * s) * BGRX_BYTES), copies);
+    }
+  }
+  return i;
+}
+
+// A whole-number enlargement: each page pixel `factor` times. The screen
+// pixels from the first that starts a page pixel on are made in blocks; the
+// ones before it and after the last block one by one.
 void repeat_pixels(int32_t factor, const uint8_t* bgrx, int32_t source_first, int32_t first,
                    int32_t count, uint8_t* destination) {
-  int32_t page_pixel = first / factor - source_first;
-  int32_t left = factor - first % factor;  // copies of the first pixel
-  for (int32_t i = 0; i < count; ++page_pixel, left = factor) {
-    uint32_t pixel;
-    memcpy(&pixel, bgrx + page_pixel * BGRX_BYTES, BGRX_BYTES);
-    for (const int32_t end = std::min(count, i + left); i < end; ++i) {
-      memcpy(destination + i * BGRX_BYTES, &pixel, BGRX_BYTES);
-    }
+  const int32_t start = std::min(count, (factor - first % factor) % factor);
+  repeat_one_by_one(factor, bgrx, source_first, first, 0, start, destination);
+  const uint8_t* pixels = bgrx + ((first + start) / factor - source_first) * BGRX_BYTES;
+  uint8_t* blocks = destination + start * BGRX_BYTES;
+  const int32_t left = count - start;
+  int32_t done = 0;
+  switch (factor) {
+    case 2:
+      done = repeat_fours<2>(pixels, left, blocks);
+      break;
+    case 3:
+      done = repeat_fours<3>(pixels, left, blocks);
+      break;
+    case 4:
+      done = repeat_fours<4>(pixels, left, blocks);
+      break;
+    default:
+      done = repeat_broadcast(factor, pixels, left, blocks);
   }
+  repeat_one_by_one(factor, bgrx, source_first, first, start + done, count, destination);
 }
 
 // Steps through the page pixels with the remainder of x * den / num, so that
@@ -255,28 +438,22 @@ void nearest_row(ScaleRatio ratio, const uint8_t* bgrx, int32_t source_first, in
   }
 }
 
-// Each screen row shows one page row; a row that shows the same page row as
-// the one above is a copy of it.
-int32_t enlarge_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
-                      uint8_t* destination, int32_t stride) {
-  const ScaleSpan columns = scale_source_span(ratio, block.x, block.width, page.width);
-  uint8_t* pixels = static_cast<uint8_t*>(malloc(static_cast<size_t>(columns.count) * BGRX_BYTES));
-  if (!pixels) return -1;
-  const size_t row_bytes = static_cast<size_t>(block.width) * BGRX_BYTES;
-  int64_t shown_row = -1;
-  for (int32_t y = 0; y < block.height; ++y) {
-    uint8_t* row = destination + static_cast<int64_t>(y) * stride;
-    const int64_t page_row = floor_div(int64_t{block.y + y} * ratio.den, ratio.num);
-    if (page_row == shown_row) {
+// Each screen row shows one page row, converted once: a row that shows the
+// same page row as the one above is a copy of it.
+void enlarge_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t stride) {
+  const size_t row_bytes = static_cast<size_t>(scaler->block.width) * BGRX_BYTES;
+  for (int32_t y = 0; y < rows; ++y, ++scaler->current) {
+    uint8_t* row = destination + static_cast<ptrdiff_t>(y) * stride;
+    const int64_t page_row =
+        floor_div(int64_t{scaler->current} * scaler->ratio.den, scaler->ratio.num);
+    if (y > 0 && page_row == scaler->converted_row) {
       memcpy(row, row - stride, row_bytes);
       continue;
     }
-    page.fetch(page.context, static_cast<int32_t>(page_row), columns.first, columns.count, pixels);
-    nearest_row(ratio, pixels, columns.first, block.x, block.width, row);
-    shown_row = page_row;
+    const uint8_t* pixels = page_pixels(scaler, static_cast<int32_t>(page_row));
+    nearest_row(scaler->ratio, pixels, scaler->columns.first, scaler->block.x, scaler->block.width,
+                row);
   }
-  free(pixels);
-  return 0;
 }
 
 }  // namespace
@@ -295,10 +472,61 @@ ScaleSpan scale_source_span(ScaleRatio ratio, int32_t first, int32_t count, int3
   return {static_cast<int32_t>(clipped_start), static_cast<int32_t>(clipped_end - clipped_start)};
 }
 
-int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
-                    uint8_t* destination, int32_t stride) {
-  if (block.width <= 0 || block.height <= 0 || page.width <= 0 || page.height <= 0) return 0;
-  if (ratio.num < ratio.den) return reduce_block(page, ratio, block, destination, stride);
-  return enlarge_block(page, ratio, block, destination, stride);
+bool scale_reads_layout(int32_t layout) {
+  return layout >= 0 && layout < LAYOUT_COUNT && g_plain_scale_kernels.add_split[layout] != nullptr;
 }
 
+Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block) {
+  Scaler* scaler = static_cast<Scaler*>(calloc(1, sizeof(Scaler)));
+  if (!scaler) return nullptr;
+  scaler->page = page;
+  scaler->ratio = ratio;
+  scaler->block = block;
+  scaler->current = block.y;
+  scaler->converted_row = -1;
+  if (block.width <= 0 || block.height <= 0 || page.width <= 0 || page.height <= 0) return scaler;
+  scaler->columns = scale_source_span(ratio, block.x, block.width, page.width);
+  if (!allocate_work(scaler)) {
+    scaler_free(scaler);
+    return nullptr;
+  }
+  if (is_reduction(ratio)) {
+    plan_columns(ratio, scaler->columns, block.x, block.width, scaler->plan);
+    scaler->next_page_row = scale_source_span(ratio, block.y, block.height, page.height).first;
+    const int32_t layout = reads_in_place(scaler) ? page.layout : LAYOUT_BGRX32;
+    const ScaleKernels& kernels = *LEVEL_KERNELS[convert_level()];
+    scaler->add_split = kernels.add_split[layout];
+    scaler->add_whole = kernels.add_whole[layout];
+  }
+  return scaler;
+}
+
+void scaler_free(Scaler* scaler) {
+  if (!scaler) return;
+  free(scaler->converted);
+  free(scaler->plan);
+  free(scaler->sums[0]);
+  free(scaler->sums[1]);
+  free(scaler->whole_sums);
+  free(scaler);
+}
+
+void scaler_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t stride) {
+  const ScaleBlock& block = scaler->block;
+  rows = std::min(rows, block.y + block.height - scaler->current);
+  if (rows <= 0 || block.width <= 0 || scaler->page.width <= 0 || scaler->page.height <= 0) return;
+  if (is_reduction(scaler->ratio)) {
+    reduce_rows(scaler, rows, destination, stride);
+  } else {
+    enlarge_rows(scaler, rows, destination, stride);
+  }
+}
+
+int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
+                    uint8_t* destination, int32_t stride) {
+  Scaler* scaler = scaler_new(page, ratio, block);
+  if (!scaler) return -1;
+  scaler_rows(scaler, block.height, destination, stride);
+  scaler_free(scaler);
+  return 0;
+}

@@ -31,11 +31,24 @@ ScaleSpan scale_source_span(ScaleRatio ratio, int32_t first, int32_t count, int3
 // as BGRX pixels into `bgrx`.
 typedef void (*ScaleFetch)(void* context, int32_t row, int32_t x, int32_t count, uint8_t* bgrx);
 
+// The first byte of page row `row` (counted from the top) in the page's own
+// memory.
+typedef const uint8_t* (*ScaleRowStart)(void* context, int32_t row);
+
+// Whether a reduction can read rows of `layout` (LAYOUT_*) as they are: the
+// three- and four-byte RGB layouts.
+bool scale_reads_layout(int32_t layout);
+
+// Every row the scaler reads comes through `fetch`, except that a reduction
+// of a page whose `row_start` is set reads its rows in place, in `layout`
+// (one that scale_reads_layout accepts), and converts nothing.
 struct ScalePage {
   ScaleFetch fetch;
   void* context;
   int32_t width;
   int32_t height;
+  ScaleRowStart row_start;
+  int32_t layout;
 };
 
 // A block of the scaled page: screen pixels (x, y) to (x + width - 1,
@@ -47,10 +60,20 @@ struct ScaleBlock {
   int32_t height;
 };
 
-// Writes the block as `block.height` top-down BGRX rows, `stride` bytes
-// apart, into `destination`, reading each page row the block needs once.
-// Returns 0, or -1 when memory for the work rows is short (nothing written).
-// A reduction keeps its sums in 16 and 32 bits: `ratio` at least 1/16, its
-// `den` at most SCALE_MAX_DEN.
+// Makes a block's rows from the top down, in as many calls as the caller
+// likes, reading each page row the block needs once in all. `ratio` is at
+// least 1/16 and its `den` at most SCALE_MAX_DEN; the page outlives the
+// scaler. Returns null when memory for the work rows is short. The row
+// functions are those of the conversion level in use when it is made.
+struct Scaler;
+Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block);
+void scaler_free(Scaler* scaler);
+
+// Writes the block's next `rows` rows (no more than it has left) as top-down
+// BGRX rows, `stride` bytes apart, into `destination`.
+void scaler_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t stride);
+
+// The whole block in one call; returns 0, or -1 when memory for the work
+// rows is short (nothing written).
 int32_t scale_block(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
                     uint8_t* destination, int32_t stride);

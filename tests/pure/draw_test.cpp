@@ -271,6 +271,53 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
   }
 }
 
+// A paint at a zoom reads the rows of the 24- and 32-bit RGB formats in
+// place when it reduces; every format's rows are also fetched through the
+// one conversion step, the columns asked for as 32-bit rows of the converter
+// with the marks of the ink-limit highlight where it is on.
+TEST(DrawScaledPage, ReadsTheRgbFormatsInPlaceAndConvertsEveryFormatThroughOneStep) {
+  constexpr int32_t limit = 250;
+  const struct {
+    uint32_t format;
+    bool highlight;
+    bool in_place;
+  } cases[] = {{RGB8 | LOW, false, true},
+               {RGB8, false, true},
+               {RGB8 | LOW | FMT_FILLER_LAST, false, true},
+               {RGB8 | FMT_EXTRA_FIRST, false, true},
+               {RGB8 | LOW | FMT_EXTRA_LAST, true, true},
+               {NATIVE8, false, false},
+               {GRAY8, false, false},
+               {NATIVE16 | LOW, false, false},
+               {FMT_CMYK | FMT_DEPTH_8, false, false},
+               {FMT_CMYK | FMT_DEPTH_8, true, false},
+               {FMT_SEPARATION | FMT_DEPTH_8, true, false}};
+  for (const auto& c : cases) {
+    SizedRecord record = new_page(c.format, 37, 9);
+    record.image->ink_highlight = c.highlight ? 1 : 0;
+    record.image->ink_limit = limit;
+    DrawScaledSource source = draw_scaled_source(record.image);
+    const ScalePage page = draw_scaled_page(&source);
+    EXPECT_EQ(page.width, 37);
+    EXPECT_EQ(page.height, 9);
+    EXPECT_EQ(page.row_start != nullptr, c.in_place) << std::hex << c.format;
+    for (int32_t y = 0; y < 9; ++y) {
+      if (page.row_start) {
+        EXPECT_EQ(page.row_start(page.context, y),
+                  record.image->image + draw_band_offset(record.image, y, 1));
+      }
+      std::vector<uint8_t> fetched(4 * 30);
+      page.fetch(page.context, y, 5, 30, fetched.data());
+      const std::vector<uint8_t> converted = whole_bgrx_row(record.image, y);
+      const std::vector<uint8_t> whole =
+          c.highlight ? rule_highlighted(record.image, y, limit, converted, 4) : converted;
+      EXPECT_EQ(memcmp(fetched.data(), whole.data() + 4 * 5, fetched.size()), 0)
+          << std::hex << c.format << std::dec << " row " << y;
+    }
+    sized_record_free(&record);
+  }
+}
+
 TEST(DrawDescribe, PaletteFormatsGiveIndicesInOrderWithPaletteColours) {
   for (uint32_t format : {NATIVE1, NATIVE4, NATIVE8, GRAY1, GRAY8}) {
     DisplayImage* image = new_record(format, 9, 30, 12);

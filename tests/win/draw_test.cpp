@@ -280,6 +280,44 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
   }
 }
 
+// A paint at a zoom hands GDI its scaled rows in bands of the same rule as
+// the drawn columns at actual size, all made in one buffer.
+TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
+  struct Case {
+    const char* what;
+    uint32_t format;
+    int32_t width, height;
+    ScaleRatio ratio;
+    int32_t block_width, block_height;
+    std::vector<UINT> bands;
+  };
+  const Case cases[] = {
+      {"1920 columns at 2:1", RGB8 | LOW, 960, 50, {2, 1}, 1920, 100, {34, 34, 32}},
+      {"1000 columns at 10/51", RGB8 | LOW, 5100, 510, {10, 51}, 1000, 100, {65, 35}},
+      {"narrow rows, 128 a band", CMYK8, 300, 300, {2, 3}, 200, 200, {128, 72}},
+      {"a strip fewer rows high than a band", NATIVE8, 500, 20, {3, 1}, 1500, 5, {5}},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
+    PaintTarget target = paint_target_new(8, 8, BACKGROUND);
+    g_calls.clear();
+    image_draw_scaled(bitmap.record.image, target.dc, c.ratio, 0, 0, c.block_width, c.block_height,
+                      0, 0);
+    std::vector<UINT> bands;
+    int32_t y = 0;
+    for (const Call& call : g_calls) {
+      bands.push_back(call.lines);
+      EXPECT_EQ(call.y, y) << c.what;
+      EXPECT_EQ(call.bits, g_calls[0].bits) << c.what;
+      EXPECT_EQ(call.dib_width, c.block_width) << c.what;
+      y += static_cast<int32_t>(call.lines);
+    }
+    EXPECT_EQ(bands, c.bands) << c.what;
+    paint_target_free(&target);
+    free_bitmap(&bitmap);
+  }
+}
+
 // A page wider and taller than the window, scrolled: the block from each
 // position shows its own pixels, from a column within a packed byte, word
 // or pixel, up to the page's right and bottom edges.
