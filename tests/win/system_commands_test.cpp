@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gui/zoom_win.h"
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"
@@ -162,6 +163,54 @@ TEST_F(SystemCommands, CopyCommandPutsTheViewOnTheClipboardAndAnswersZero) {
   const uint8_t* first_row = copy.dib.data() + sizeof header;
   EXPECT_TRUE(std::all_of(first_row, first_row + 3 * WIDTH, [](uint8_t b) { return b == 0; }));
   EXPECT_FALSE(copy.has_palette);
+}
+
+// The clipboard's DIB block as it stands.
+std::vector<uint8_t> clipboard_dib() {
+  std::vector<uint8_t> bytes;
+  if (!OpenClipboard(nullptr)) return bytes;
+  if (HANDLE dib = GetClipboardData(CF_DIB)) {
+    const uint8_t* block = static_cast<const uint8_t*>(GlobalLock(dib));
+    bytes.assign(block, block + GlobalSize(dib));
+    GlobalUnlock(dib);
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+// A zoom changes what the window shows, never what is copied: at every zoom
+// the copy is the copy made at actual size, the whole page at its own
+// resolution. The page's pixels all differ, so a scaled copy would too.
+TEST_F(SystemCommands, CopyAtAnyZoomPlacesTheWholePageAtItsOwnResolution) {
+  DisplayImage* image = open_page(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST);
+  for (int32_t i = 0; i < HEIGHT * 64; ++i) image->image[i] = static_cast<uint8_t>(i * 7 + 1);
+  ASSERT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
+  const std::vector<uint8_t> actual_size = clipboard_dib();
+  ASSERT_GE(actual_size.size(), sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER header;
+  memcpy(&header, actual_size.data(), sizeof header);
+  EXPECT_EQ(header.biWidth, WIDTH);
+  EXPECT_EQ(std::abs(header.biHeight), HEIGHT);
+  struct Case {
+    UINT zoom;
+    const char* title;
+  };
+  const Case cases[] = {{MENU_ZOOM_OUT, "Tavrel Image (66.7%)"},
+                        {MENU_ZOOM_OUT, "Tavrel Image (50%)"},
+                        {MENU_FIT_PAGE, "Tavrel Image (Fit Page)"},
+                        {MENU_FIT_WIDTH, "Tavrel Image (Fit Width)"},
+                        {MENU_ACTUAL_SIZE, "Tavrel Image"},
+                        {MENU_ZOOM_IN, "Tavrel Image (150%)"},
+                        {MENU_ZOOM_IN, "Tavrel Image (200%)"}};
+  for (const Case& c : cases) {
+    command(image->hwnd, c.zoom);
+    EXPECT_EQ(window_title(image->hwnd), c.title);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    ASSERT_EQ(command(image->hwnd, MENU_COPY_CLIPBOARD), 0);
+    EXPECT_EQ(clipboard_dib(), actual_size) << c.title;
+  }
 }
 
 TEST_F(SystemCommands, PaletteFormatsAlsoGetAClipboardPalette) {
