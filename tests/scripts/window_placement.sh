@@ -4,7 +4,9 @@
 # then quits it and flushes the Wine server, which writes the registry to
 # the prefix's files. The first run starts with no placement stored; the second
 # starts from placements planted in the files and must store them unchanged,
-# which it does only if its windows opened there.
+# which it does only if its windows opened there. Then the page window's zoom:
+# one run zooms in with Ctrl + wheel, the next opens at that zoom, and one
+# started from garbage in the value opens at actual size and stores that.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,8 +54,13 @@ wait_for() {
   return 1
 }
 
-# The X window id of the window with exactly this title, if there is one.
-window_id() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+# The X window id of the window with exactly this title, if there is one;
+# xdotool takes a regular expression, so the title's parentheses are escaped.
+window_id() {
+  local title
+  title=$(printf '%s' "$1" | sed 's/[][().*+?^$|\\]/\\&/g')
+  xdotool search --name "^$title\$" 2>/dev/null | head -1
+}
 window_present() { [ -n "$(window_id "$1")" ]; }
 window_gone() { ! window_present "$1"; }
 # The window manager's active window and the X focus: the first alone may
@@ -67,13 +74,24 @@ is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # The page window opens minimised; the page call restores and raises it,
 # which the window manager carries out some time later. Until it has, a
 # window the test activates may lose the focus to the page window again, and
-# Alt+F4 would close the wrong window.
+# Alt+F4 would close the wrong window. The window's title shows its zoom.
 wait_for_page() {
   local id
-  wait_for window_present "Tavrel Image" || { fail "no window 'Tavrel Image'"; return; }
-  id=$(window_id "Tavrel Image")
+  wait_for window_present "$1" || { fail "no window '$1'"; return; }
+  id=$(window_id "$1")
   wait_for is_viewable "$id" || { fail "the page window was not restored"; return; }
   wait_for is_active "$id" || fail "the page window was not raised to the front"
+}
+
+# One notch of Ctrl + wheel away from the user over the page window zooms in
+# one step, from actual size to 3/2.
+zoom_in_by_wheel() {
+  local id
+  id=$(window_id "Tavrel Image")
+  [ -n "$id" ] || { fail "no window 'Tavrel Image' to zoom"; return; }
+  xdotool mousemove --window "$id" 60 60
+  xdotool keydown ctrl click 4 keyup ctrl
+  wait_for window_present "Tavrel Image (150%)" || fail "Ctrl + wheel did not zoom in"
 }
 
 # Activates the window and, once it has the focus, closes it with Alt+F4.
@@ -87,6 +105,8 @@ close_by_user() {
   wait_for window_gone "$1" || fail "window '$1' still open"
 }
 
+# $1: the page window's title as it opens; $2: the page window's title when
+# it is closed, after the command in $3 (if any) has run.
 run_and_close_windows() {
   rm -f "$work/commands"
   mkfifo "$work/commands"
@@ -94,10 +114,11 @@ run_and_close_windows() {
     "Z:$build/samples/test_card.ppm" <"$work/commands" >"$work/out" 2>"$work/err" &
   local program=$!
   exec 3>"$work/commands"
-  wait_for_page
+  wait_for_page "${1:-Tavrel Image}"
+  [ -z "${3:-}" ] || "$3"
   # The page window first: it is the one the program raised, so nothing of
   # the program's moves the focus away from the trace window after it.
-  close_by_user "Tavrel Image"
+  close_by_user "${2:-${1:-Tavrel Image}}"
   close_by_user "Tavrel Graphical Trace"
   echo quit >&3
   exec 3>&-
@@ -124,6 +145,20 @@ wine reg add "$key" /v Tracer /d "33 44 321 234" /f >/dev/null
 run_and_close_windows
 [ "$(stored Image)" = "55 66 432 321" ] || fail "Image after the second run: '$(stored Image)'"
 [ "$(stored Tracer)" = "33 44 321 234" ] || fail "Tracer after the second run: '$(stored Tracer)'"
+
+echo "third run: zooming in with Ctrl + wheel stores the zoom"
+run_and_close_windows "Tavrel Image" "Tavrel Image (150%)" zoom_in_by_wheel
+[ "$(stored ImageZoom)" = "3/2" ] || fail "ImageZoom after the third run: '$(stored ImageZoom)'"
+
+echo "fourth run: the page window opens at the zoom the third run stored"
+run_and_close_windows "Tavrel Image (150%)"
+[ "$(stored ImageZoom)" = "3/2" ] || fail "ImageZoom after the fourth run: '$(stored ImageZoom)'"
+
+echo "fifth run: garbage in the value is actual size"
+wine reg add "$key" /v ImageZoom /d "1/5" /f >/dev/null
+"$here/wine/display" flush "$state"
+run_and_close_windows "Tavrel Image"
+[ "$(stored ImageZoom)" = "actual" ] || fail "ImageZoom after the fifth run: '$(stored ImageZoom)'"
 
 [ "$failures" = 0 ] && echo "window placement: all passed"
 exit "$failures"
