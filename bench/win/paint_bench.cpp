@@ -24,6 +24,7 @@
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
+#include "render/draw.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
 #include "support/win/gdi_record.h"
@@ -373,25 +374,51 @@ Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int
   return [=] { image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0); };
 }
 
+// GDI's own part of a paint at a zoom: rows already made, handed to GDI in
+// bands of the zoom's band rule, for a block of width x height screen pixels.
+Work hand_made_bands(HDC dc, int32_t width, int32_t height) {
+  const int32_t stride = width * (ROW_BGRX32 / 8);
+  const int32_t band_rows = draw_bgrx_band_rows(stride, height);
+  auto band = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(stride) * band_rows, 0x5A);
+  return [=] {
+    DrawBitmapInfo info;
+    for (int32_t done = 0; done < height; done += band_rows) {
+      const int32_t rows = std::min(band_rows, height - done);
+      const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
+      SetDIBitsToDevice(dc, 0, done, static_cast<DWORD>(width), static_cast<DWORD>(rows), 0, 0, 0,
+                        static_cast<UINT>(rows), band->data(),
+                        reinterpret_cast<const BITMAPINFO*>(&info), static_cast<UINT>(colour_use));
+    }
+  };
+}
+
+// The paint (work 0) against its reference (work 1), and how much of the
+// paint GDI's own part (work 2) is.
 void print_zoom_row(const char* name, const Timing& timing, const char* reference, double goal) {
   const double ratio = timing.ratio(0, 1);
-  printf("%-28s %9.0f  %-24s %9.0f %7.2fx %5.1fx %s\n", name, timing.time(0), reference,
-         timing.time(1), ratio, goal, verdict(ratio <= goal));
+  printf("%-28s %9.0f  %-24s %9.0f %7.2fx %5.1fx %-6s %7.0f %5.0f%%\n", name, timing.time(0),
+         reference, timing.time(1), ratio, goal, verdict(ratio <= goal), timing.time(2),
+         100 * timing.ratio(2, 0));
 }
 
 // Fit Page reads the whole page once, so copying its bytes is the floor;
 // zoomed in, a window's paint reads a part of the page and makes every
-// screen pixel, against the direct 32-bit paint of the window. Then each
-// wheel step's paint of the fitted page, from the smallest up to 1:1.
+// screen pixel, against the direct 32-bit paint of the window. Each paint
+// is also set against GDI's own part in it, the same screen pixels handed
+// over in bands already made. Then each wheel step's paint of the fitted
+// page, from the smallest up to 1:1.
 void compare_zoomed_pages(HDC dc) {
   printf("\npainting at a zoom\n");
-  printf("%-28s %9s  %-24s %9s %8s %6s\n", "paint", "us", "reference", "us", "ratio", "goal");
+  printf("%-28s %9s  %-24s %9s %8s %6s %-6s %7s %6s\n", "paint", "us", "reference", "us", "ratio",
+         "goal", "", "gdi us", "share");
   Page window = new_page(BGRX32, PAGE_WIDTH, PAGE_HEIGHT);
   for (int32_t factor : {2, 4}) {
     char name[64];
     snprintf(name, sizeof name, "zoom_in_%dx_window", factor);
     const Work zoomed = paint_zoomed(window, dc, {factor, 1}, PAGE_WIDTH, PAGE_HEIGHT);
-    print_zoom_row(name, time_side_by_side({zoomed, paint_whole(window, dc, DRAW_SCREEN_BGRX)}),
+    print_zoom_row(name,
+                   time_side_by_side({zoomed, paint_whole(window, dc, DRAW_SCREEN_BGRX),
+                                      hand_made_bands(dc, PAGE_WIDTH, PAGE_HEIGHT)}),
                    "direct 32-bit window", ZOOM_IN_GOAL);
   }
   free_page(&window);
@@ -401,8 +428,10 @@ void compare_zoomed_pages(HDC dc) {
   const ScaleRatio fit = {10, 51};  // 1000 / 5100 in lowest terms, as the window uses it
   const Work copy_page = [&] { memcpy(copy.data(), letter.bitmap.data, copy.size()); };
   print_zoom_row("fit_page_600dpi_letter",
-                 time_side_by_side(
-                     {paint_zoomed(letter, target.dc, fit, FIT_WIDTH, FIT_HEIGHT), copy_page}),
+                 time_side_by_side({paint_zoomed(letter, target.dc, fit, FIT_WIDTH, FIT_HEIGHT),
+                                    copy_page,
+                                    hand_made_bands(target.dc, scale_size(fit, LETTER_WIDTH),
+                                                    scale_size(fit, LETTER_HEIGHT))}),
                  "memcpy of the page", FIT_PAGE_GOAL);
   const ScaleRatio steps[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4},
                               {1, 3},  {1, 2},  {2, 3}, {1, 1}};
