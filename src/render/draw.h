@@ -14,12 +14,15 @@
 enum : int32_t {
   DRAW_BAND_BYTES = 2000000,
   // A band of converted 32-bit rows holds about DRAW_CACHED_BAND_BYTES, so
-  // that it is still in the processor's cache when GDI reads it, from
-  // DRAW_FEWEST_BAND_ROWS to DRAW_MOST_BAND_ROWS rows, and never more than
-  // DRAW_BAND_BUFFER_LIMIT: the heap maps a larger block afresh for each
-  // allocation, and touching its new pages costs more than converting them.
-  DRAW_CACHED_BAND_BYTES = 262144,
-  DRAW_FEWEST_BAND_ROWS = 32,
+  // that it is still in the processor's nearest caches when GDI reads it,
+  // while the page's rows and GDI's target stream through the others (bands
+  // of 8 rows of a screen's width paint a page faster than bands of 16 to 64
+  // rows: the calls they add cost less), from DRAW_FEWEST_BAND_ROWS to
+  // DRAW_MOST_BAND_ROWS rows, and never more than DRAW_BAND_BUFFER_LIMIT:
+  // the heap maps a larger block afresh for each allocation, and touching
+  // its new pages costs more than converting them.
+  DRAW_CACHED_BAND_BYTES = 61440,
+  DRAW_FEWEST_BAND_ROWS = 8,
   DRAW_MOST_BAND_ROWS = 128,
   DRAW_BAND_BUFFER_LIMIT = 491520,
   DRAW_MAX_COLOURS = FORMAT_MOST_COLOURS,

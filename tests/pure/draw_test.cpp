@@ -91,19 +91,19 @@ struct BandCase {
   int32_t band_rows;
 };
 
-// On a screen without a palette a band holds the drawn columns of about a
-// quarter of a megabyte of 32-bit rows, from 32 to 128 rows, no more than
-// the block's and never above the band buffer's limit; the interpreter's
-// 32-bit rows, and blocks too wide for one row in the band buffer, keep the
-// bitmap's own path.
+// On a screen without a palette a band holds the drawn columns of about
+// 60 KB of 32-bit rows, from 8 to 128 rows, no more than the block's and
+// never above the band buffer's limit; the interpreter's 32-bit rows, and
+// blocks too wide for one row in the band buffer, keep the bitmap's own
+// path.
 TEST(DrawPlan, ConvertsTheDrawnColumnsInCachedBandsOnAScreenWithoutAPalette) {
   const BandCase cases[] = {
-      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 0, 1920, 1080, DRAW_BGRX_BANDS, 34},
-      {"1000 of 4000 columns, 8-bit palette", NATIVE8, 4000, 1500, 1000, 800, DRAW_BGRX_BANDS, 65},
-      {"narrow rows, 128 a band", GRAY8, 300, 0, 300, 1000, DRAW_BGRX_BANDS, 128},
-      {"4000 columns, 32 rows within the limit", GRAY1, 4000, 0, 3800, 3000, DRAW_BGRX_BANDS, 32},
-      {"5000 columns, fewer rows for the limit", FMT_CMYK | FMT_DEPTH_8, 5000, 0, 5000, 100,
-       DRAW_BGRX_BANDS, 24},
+      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 0, 1920, 1080, DRAW_BGRX_BANDS, 8},
+      {"1000 of 4000 columns, 8-bit palette", NATIVE8, 4000, 1500, 1000, 800, DRAW_BGRX_BANDS, 15},
+      {"narrow rows, 128 a band", GRAY8, 100, 0, 100, 1000, DRAW_BGRX_BANDS, 128},
+      {"4000 columns, the fewest rows", GRAY1, 4000, 0, 3800, 3000, DRAW_BGRX_BANDS, 8},
+      {"20000 columns, fewer rows for the limit", FMT_CMYK | FMT_DEPTH_8, 20000, 0, 20000, 100,
+       DRAW_BGRX_BANDS, 6},
       {"one row of the limit", FMT_GRAY | FMT_DEPTH_4, 122880, 0, 122880, 3, DRAW_BGRX_BANDS, 1},
       {"a strip fewer rows high than a band", NATIVE16 | LOW, 800, 13, 700, 5, DRAW_BGRX_BANDS, 5},
       {"separations from an odd column", FMT_SEPARATION | FMT_DEPTH_8, 99, 33, 7, 40,

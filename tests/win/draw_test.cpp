@@ -251,9 +251,8 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
     bool converted;
   };
   const Case cases[] = {
-      {"1000 of 1300 columns, 8-bit palette", NATIVE8, 1300, 300, 150, 1000, {65, 65, 65, 65, 40},
-       true},
-      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 100, 0, 1920, {34, 34, 32}, true},
+      {"1000 of 1300 columns, 8-bit palette", NATIVE8, 1300, 40, 150, 1000, {15, 15, 10}, true},
+      {"1920 columns of 24-bit rows", RGB8 | LOW, 1920, 20, 0, 1920, {8, 8, 4}, true},
       {"CMYK from column 5", CMYK8, 64, 20, 5, 40, {20}, true},
       {"32-bit rows as they are", RGB8 | LOW | FMT_FILLER_LAST, 1920, 300, 20, 1900, {260, 40},
        false},
@@ -292,9 +291,9 @@ TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
     std::vector<UINT> bands;
   };
   const Case cases[] = {
-      {"1920 columns at 2:1", RGB8 | LOW, 960, 50, {2, 1}, 1920, 100, {34, 34, 32}},
-      {"1000 columns at 10/51", RGB8 | LOW, 5100, 510, {10, 51}, 1000, 100, {65, 35}},
-      {"narrow rows, 128 a band", CMYK8, 300, 300, {2, 3}, 200, 200, {128, 72}},
+      {"1920 columns at 2:1", RGB8 | LOW, 960, 50, {2, 1}, 1920, 20, {8, 8, 4}},
+      {"1000 columns at 10/51", RGB8 | LOW, 5100, 510, {10, 51}, 1000, 40, {15, 15, 10}},
+      {"narrow rows, 128 a band", CMYK8, 300, 300, {2, 3}, 100, 200, {128, 72}},
       {"a strip fewer rows high than a band", NATIVE8, 500, 20, {3, 1}, 1500, 5, {5}},
   };
   for (const Case& c : cases) {
