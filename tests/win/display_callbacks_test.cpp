@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -385,15 +384,9 @@ class ForegroundWindows {
     }
   }
 
-  bool wait_until(const std::function<bool()>& condition) {
-    return ::wait_until([&] {
-      pump();
-      return condition();
-    });
-  }
-
   bool bring_to_front(HWND window) {
     return wait_until([&] {
+      pump();
       if (GetForegroundWindow() != window) SetForegroundWindow(window);
       return GetForegroundWindow() == window;
     });
@@ -429,12 +422,14 @@ TEST_F(DisplayCallbacks, CloseGivesTheForegroundBackOnlyWhenTheImageWindowHasIt)
 
     close(HANDLE_A, DEVICE_1);
 
-    if (c.console_in_front_after) {
-      EXPECT_TRUE(windows.wait_until([&] { return GetForegroundWindow() == console_window; })) << c.name;
-    } else {
-      windows.pump();
-      EXPECT_EQ(GetForegroundWindow(), front) << c.name;
-    }
+    // Read before this thread serves its windows again. The close callback
+    // runs here, on the thread that owns the windows, so its
+    // SetForegroundWindow has taken effect when it returns, on Windows as
+    // under Wine. Under Wine with openbox the window manager gives the focus
+    // to each window it maps, and Wine makes that window the foreground when
+    // the thread serves the window manager's word: on a busy machine that
+    // word may still be on its way and would move the foreground afterwards.
+    EXPECT_EQ(GetForegroundWindow(), c.console_in_front_after ? console_window : front) << c.name;
     EXPECT_EQ(take_posted(), (std::vector<Posted>{{IMAGE_MSG_CLOSE, 0, image}})) << c.name;
   }
 }
