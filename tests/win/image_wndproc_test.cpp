@@ -407,6 +407,9 @@ int WINAPI slow_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height, in
 TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRepaintsCost) {
   show_page(300, 200);
   resize_window(500, 400);
+  // The page's own repaint has set the interval from its cost: one tick on
+  // a quiet machine, more on a busy one. The GUI thread is idle here.
+  const int32_t first_interval = image_->update_interval;
   g_ticks_at_last_repaint = 0;
   g_slow_image = image_;
   g_repaint_count = 0;
@@ -420,8 +423,8 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   stop_counting_timer_ticks();
 
   ASSERT_TRUE(seen);
-  EXPECT_EQ(g_repaints[0].ticks, 1);
-  EXPECT_EQ(g_repaints[0].interval, 1);
+  EXPECT_EQ(g_repaints[0].ticks, first_interval);
+  EXPECT_EQ(g_repaints[0].interval, first_interval);
   for (int32_t i = 1; i < REPAINTS_SEEN; ++i) {
     EXPECT_GE(g_repaints[i].interval, SLOW_REPAINT_MS * 10 / 100 + 1) << "repaint " << i;
     EXPECT_EQ(g_repaints[i].ticks - g_repaints[i - 1].ticks, g_repaints[i].interval)
