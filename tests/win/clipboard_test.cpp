@@ -23,6 +23,7 @@
 #include "support/win/clipboard_reader.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gdi_objects.h"
+#include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
 #include "support/win/standin_record.h"
 
@@ -32,7 +33,6 @@ const char OWNER_CLASS[] = "ClipboardTestOwner";
 const char BOX_CAPTION[] = "Tavrel Image";
 const char BOX_TEXT[] = "Not enough memory to Copy to Clipboard";
 constexpr DWORD POLL_MS = 10;
-constexpr DWORD WAIT_LIMIT_MS = 10000;
 
 struct Rgb {
   uint8_t red, green, blue;

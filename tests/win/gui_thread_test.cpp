@@ -329,7 +329,7 @@ TEST(GuiThreadStart, ReturnsAtOnceWhenTheRunHasAlreadyEnded) {
   unsigned thread_id = 0;
   HANDLE thread = start_second_gui_thread(&thread_id);
   ASSERT_NE(thread, nullptr);
-  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(thread, WAIT_LIMIT_MS), WAIT_OBJECT_0);
   CloseHandle(thread);
   EXPECT_EQ(g_gui_thread_id, thread_id);
   EXPECT_FALSE(PostThreadMessageA(thread_id, WM_USER, 0, 0));
