@@ -29,7 +29,7 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
-    scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_ssse3.cpp
+    scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
   WINDOWS
     bitmap_setup_win.cpp bitmap_setup_win.h
     clipboard_win.cpp clipboard_win.h

@@ -126,6 +126,7 @@ struct Vec128 {
   TARGET_SSSE3 static Vec splat32(int32_t value) { return _mm_set1_epi32(value); }
   TARGET_SSSE3 static Vec add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
   TARGET_SSSE3 static Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+  TARGET_SSSE3 static Vec add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
   TARGET_SSSE3 static Vec sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
   TARGET_SSSE3 static Vec shl16(Vec a, int bits) { return _mm_slli_epi16(a, bits); }
   TARGET_SSSE3 static Vec shr16(Vec a, int bits) { return _mm_srli_epi16(a, bits); }
@@ -215,6 +216,7 @@ struct Vec256 {
   TARGET_AVX2 static Vec splat32(int32_t value) { return _mm256_set1_epi32(value); }
   TARGET_AVX2 static Vec add8(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
   TARGET_AVX2 static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+  TARGET_AVX2 static Vec add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
   TARGET_AVX2 static Vec sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
   TARGET_AVX2 static Vec shl16(Vec a, int bits) { return _mm256_slli_epi16(a, bits); }
   TARGET_AVX2 static Vec shr16(Vec a, int bits) { return _mm256_srli_epi16(a, bits); }

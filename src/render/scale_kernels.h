@@ -1,6 +1,6 @@
-// The row functions of a reduction by level: a page row's pixels, times its
-// weight, added to the sums of the screen row it falls on. Internal to
-// scaling; the tests go through scale_row.h.
+// The row functions of a reduction by level: the page rows that one screen
+// row is made of, each times its weight, summed for every page column.
+// Internal to scaling; the tests go through scale_row.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,10 @@
 
 // Sums a page pixel: blue, green, red, and a fourth that stays 0.
 constexpr int32_t SCALE_SUM_LANES = 4;
+
+// A page row is at least 1/16 of a screen row, so at most 16 of them lie
+// wholly inside one; their sums of bytes fit 16 bits.
+constexpr int32_t SCALE_MAX_WHOLE_ROWS = 16;
 
 // The bytes of a pixel of one of the RGB layouts that a reduction reads.
 constexpr int32_t scale_pixel_bytes(int32_t layout) {
@@ -21,45 +25,43 @@ constexpr int32_t scale_spare_pixels(int32_t layout) {
   return scale_pixel_bytes(layout) == 3 ? 2 : 0;
 }
 
-// Adds `weights[k]` (at most 65535) times each colour of `count` pixels (0
-// or more) from `pixels` to `sums[k]`, SCALE_SUM_LANES a pixel, for k = 0
-// and 1: a page row split between two screen rows, whose sums stay below
-// 2^32.
-typedef void (*ScaleAddSplit)(const uint8_t* pixels, int32_t count, const uint32_t weights[2],
-                              uint32_t* const sums[2]);
+// The page rows of one screen row, each from its first fetched pixel: those
+// wholly inside it, of weight `whole_weight` (num) each, and those it shares
+// with the screen row above or below, each with its own weight, below num.
+struct ScaleRows {
+  const uint8_t* whole[SCALE_MAX_WHOLE_ROWS];
+  int32_t whole_count;
+  uint32_t whole_weight;
+  const uint8_t* split[2];
+  uint32_t split_weight[2];
+  int32_t split_count;
+};
 
-// Adds each colour of `count` pixels to `sums`, SCALE_SUM_LANES a pixel: the
-// page rows wholly inside a screen row, which all weigh the same. There are
-// at most 16 of them (at 1/16), so their sums fit 16 bits.
-typedef void (*ScaleAddWhole)(const uint8_t* pixels, int32_t count, uint16_t* sums);
+// Writes the weighted sums of pixels `first` to `count - 1` of the rows to
+// `sums`, SCALE_SUM_LANES a pixel from `sums + first * SCALE_SUM_LANES`.
+// Every sum is at most 255 times the weights together, which a screen row's
+// den bounds: below 2^24.
+typedef void (*ScaleSumRows)(const ScaleRows& rows, int32_t first, int32_t count, uint32_t* sums);
 
 // The functions of one level, by source layout; null for the layouts a
 // reduction does not read.
 struct ScaleKernels {
-  ScaleAddSplit add_split[LAYOUT_COUNT];
-  ScaleAddWhole add_whole[LAYOUT_COUNT];
+  ScaleSumRows sum_rows[LAYOUT_COUNT];
 };
 
 extern const ScaleKernels g_plain_scale_kernels;
 extern const ScaleKernels g_ssse3_scale_kernels;
 extern const ScaleKernels g_avx2_scale_kernels;
 
-// Puts AddRow<LAYOUT>'s `split` and `whole` in the places of a layout.
-template <template <int32_t> class AddRow, int32_t LAYOUT>
-constexpr void put_layout_kernels(ScaleKernels* kernels) {
-  kernels->add_split[LAYOUT] = AddRow<LAYOUT>::split;
-  kernels->add_whole[LAYOUT] = AddRow<LAYOUT>::whole;
-}
-
-// The functions of AddRow for each layout a reduction reads.
-template <template <int32_t> class AddRow>
+// SumRows<LAYOUT>::sum for each layout a reduction reads.
+template <template <int32_t> class SumRows>
 constexpr ScaleKernels scale_kernels_of() {
   ScaleKernels kernels = {};
-  put_layout_kernels<AddRow, LAYOUT_RGB24>(&kernels);
-  put_layout_kernels<AddRow, LAYOUT_BGR24>(&kernels);
-  put_layout_kernels<AddRow, LAYOUT_XRGB32>(&kernels);
-  put_layout_kernels<AddRow, LAYOUT_XBGR32>(&kernels);
-  put_layout_kernels<AddRow, LAYOUT_RGBX32>(&kernels);
-  put_layout_kernels<AddRow, LAYOUT_BGRX32>(&kernels);
+  kernels.sum_rows[LAYOUT_RGB24] = SumRows<LAYOUT_RGB24>::sum;
+  kernels.sum_rows[LAYOUT_BGR24] = SumRows<LAYOUT_BGR24>::sum;
+  kernels.sum_rows[LAYOUT_XRGB32] = SumRows<LAYOUT_XRGB32>::sum;
+  kernels.sum_rows[LAYOUT_XBGR32] = SumRows<LAYOUT_XBGR32>::sum;
+  kernels.sum_rows[LAYOUT_RGBX32] = SumRows<LAYOUT_RGBX32>::sum;
+  kernels.sum_rows[LAYOUT_BGRX32] = SumRows<LAYOUT_BGRX32>::sum;
   return kernels;
 }

@@ -85,28 +85,31 @@ void plan_columns(ScaleRatio ratio, ScaleSpan fetched, int32_t first, int32_t wi
   }
 }
 
-// The plain row functions of a reduction.
+// A page pixel's blue, green or red (lane 0, 1 or 2) in its own layout.
 template <int32_t SOURCE>
-struct AddRowPlain {
-  template <typename Sum>
-  static void add(const uint8_t* pixels, int32_t count, uint32_t weight, Sum* sums) {
-    const uint8_t* pixel = pixels + (layout_extra_first(SOURCE) ? 1 : 0);
-    for (int32_t i = 0; i < count;
-         ++i, pixel += scale_pixel_bytes(SOURCE), sums += SCALE_SUM_LANES) {
-      sums[0] =
-          static_cast<Sum>(sums[0] + weight * (layout_blue_first(SOURCE) ? pixel[0] : pixel[2]));
-      sums[1] = static_cast<Sum>(sums[1] + weight * pixel[1]);
-      sums[2] =
-          static_cast<Sum>(sums[2] + weight * (layout_blue_first(SOURCE) ? pixel[2] : pixel[0]));
+uint32_t channel(const uint8_t* row, int32_t pixel, int32_t lane) {
+  const uint8_t* bytes =
+      row + pixel * scale_pixel_bytes(SOURCE) + (layout_extra_first(SOURCE) ? 1 : 0);
+  return bytes[lane == 1 || layout_blue_first(SOURCE) ? lane : 2 - lane];
+}
+
+// The plain row function of a reduction.
+template <int32_t SOURCE>
+struct SumRowsPlain {
+  static void sum(const ScaleRows& rows, int32_t first, int32_t count, uint32_t* sums) {
+    for (int32_t i = first; i < count; ++i) {
+      uint32_t* pixel_sums = sums + i * SCALE_SUM_LANES;
+      for (int32_t lane = 0; lane < 3; ++lane) {
+        uint32_t whole = 0;
+        for (int32_t k = 0; k < rows.whole_count; ++k) whole += channel<SOURCE>(rows.whole[k], i, lane);
+        uint32_t total = whole * rows.whole_weight;
+        for (int32_t s = 0; s < rows.split_count; ++s) {
+          total += rows.split_weight[s] * channel<SOURCE>(rows.split[s], i, lane);
+        }
+        pixel_sums[lane] = total;
+      }
+      pixel_sums[3] = 0;
     }
-  }
-  static void split(const uint8_t* pixels, int32_t count, const uint32_t weights[2],
-                    uint32_t* const sums[2]) {
-    add(pixels, count, weights[0], sums[0]);
-    add(pixels, count, weights[1], sums[1]);
-  }
-  static void whole(const uint8_t* pixels, int32_t count, uint16_t* sums) {
-    add(pixels, count, 1, sums);
   }
 };
 
@@ -139,26 +142,28 @@ uint64_t divide(uint64_t dividend, const Divisor& divisor) {
 
 }  // namespace
 
-const ScaleKernels g_plain_scale_kernels = scale_kernels_of<AddRowPlain>();
+const ScaleKernels g_plain_scale_kernels = scale_kernels_of<SumRowsPlain>();
 
 struct Scaler {
   ScalePage page;
   ScaleRatio ratio;
   ScaleBlock block;
-  ScaleSpan columns;      // the page columns the block is made of
-  int32_t current;        // the next screen row to make
-  uint8_t* converted;     // a fetched page row
-  int64_t converted_row;  // which one it is; -1 for none
-  // A reduction: what each screen column is made of, the sums of the screen
-  // row being made and of the next (SCALE_SUM_LANES a fetched page pixel),
-  // the page rows' weights in each, and the next page row to add.
+  ScaleSpan columns;  // the page columns the block is made of
+  int32_t current;    // the next screen row to make
+  // The page rows last read, `held` of them: page row r in place r % held,
+  // `held_row` saying which row each place holds (-1 for none), and its
+  // fetched columns, in `converted` when they are not read in place. A
+  // reduction holds every row of a screen row, so that the row it shares
+  // with the next is still there for it.
+  int32_t held;
+  int32_t* held_row;
+  const uint8_t** held_pixels;
+  uint8_t* converted;
+  // A reduction: what each screen column is made of, and the sums of the
+  // screen row being made, SCALE_SUM_LANES a fetched page pixel.
   BoxColumn* plan;
-  uint32_t* sums[2];
-  uint16_t* whole_sums;  // the page rows wholly inside the one being made
-  uint32_t row_weight[2];
-  int32_t next_page_row;
-  ScaleAddSplit add_split;
-  ScaleAddWhole add_whole;
+  uint32_t* sums;
+  ScaleSumRows sum_rows;
 };
 
 namespace {
@@ -170,99 +175,88 @@ bool reads_in_place(const Scaler* scaler) {
          scale_reads_layout(scaler->page.layout);
 }
 
-// The fetched columns of page row `row`, read in place or converted.
-const uint8_t* page_pixels(Scaler* scaler, int32_t row) {
-  const ScalePage& page = scaler->page;
-  if (reads_in_place(scaler)) {
-    return page.row_start(page.context, row) +
-           static_cast<ptrdiff_t>(scaler->columns.first) * scale_pixel_bytes(page.layout);
-  }
-  if (scaler->converted_row != row) {
-    page.fetch(page.context, row, scaler->columns.first, scaler->columns.count, scaler->converted);
-    scaler->converted_row = row;
-  }
-  return scaler->converted;
+bool holds(const Scaler* scaler, int64_t row) {
+  return scaler->held_row[row % scaler->held] == row;
 }
 
-size_t sums_bytes(const Scaler* scaler) {
-  return static_cast<size_t>(scaler->columns.count) * SCALE_SUM_LANES * sizeof(uint32_t);
+// The fetched columns of page row `row`, read in place or converted, each
+// row once while it is held.
+const uint8_t* page_pixels(Scaler* scaler, int32_t row) {
+  const ScalePage& page = scaler->page;
+  const int32_t place = row % scaler->held;
+  if (holds(scaler, row)) return scaler->held_pixels[place];
+  if (reads_in_place(scaler)) {
+    scaler->held_pixels[place] =
+        page.row_start(page.context, row) +
+        static_cast<ptrdiff_t>(scaler->columns.first) * scale_pixel_bytes(page.layout);
+  } else {
+    uint8_t* converted =
+        scaler->converted + static_cast<ptrdiff_t>(place) * scaler->columns.count * BGRX_BYTES;
+    page.fetch(page.context, row, scaler->columns.first, scaler->columns.count, converted);
+    scaler->held_pixels[place] = converted;
+  }
+  scaler->held_row[place] = row;
+  return scaler->held_pixels[place];
 }
+
+// The page rows a screen row of a reduction can meet: a page row is num
+// parts, a screen row den.
+int32_t rows_per_screen_row(ScaleRatio ratio) { return (ratio.den - 1) / ratio.num + 2; }
 
 bool allocate_work(Scaler* scaler) {
   const size_t count = static_cast<size_t>(scaler->columns.count);
-  if (!reads_in_place(scaler))
-    scaler->converted = static_cast<uint8_t*>(malloc(count * BGRX_BYTES));
-  if (!reads_in_place(scaler) && !scaler->converted) return false;
+  scaler->held = is_reduction(scaler->ratio) ? rows_per_screen_row(scaler->ratio) : 1;
+  const size_t held = static_cast<size_t>(scaler->held);
+  scaler->held_row = static_cast<int32_t*>(malloc(held * sizeof(int32_t)));
+  scaler->held_pixels = static_cast<const uint8_t**>(malloc(held * sizeof(const uint8_t*)));
+  if (!scaler->held_row || !scaler->held_pixels) return false;
+  for (size_t place = 0; place < held; ++place) scaler->held_row[place] = -1;
+  if (!reads_in_place(scaler)) {
+    scaler->converted = static_cast<uint8_t*>(malloc(held * count * BGRX_BYTES));
+    if (!scaler->converted) return false;
+  }
   if (!is_reduction(scaler->ratio)) return true;
   scaler->plan =
       static_cast<BoxColumn*>(malloc(static_cast<size_t>(scaler->block.width) * sizeof(BoxColumn)));
-  scaler->sums[0] = static_cast<uint32_t*>(calloc(1, sums_bytes(scaler)));
-  scaler->sums[1] = static_cast<uint32_t*>(calloc(1, sums_bytes(scaler)));
-  scaler->whole_sums = static_cast<uint16_t*>(calloc(1, sums_bytes(scaler) / 2));
-  return scaler->plan && scaler->sums[0] && scaler->sums[1] && scaler->whole_sums;
+  scaler->sums = static_cast<uint32_t*>(malloc(count * SCALE_SUM_LANES * sizeof(uint32_t)));
+  return scaler->plan && scaler->sums;
 }
 
-// Adds page row `row` to the screen rows it falls on: the one being made
-// (slot 0) and the next. It falls on the one before only as the block's
-// first page row, whose part there belongs to the rows above the block.
-void add_page_row(Scaler* scaler, int32_t row) {
-  const uint8_t* pixels = page_pixels(scaler, row);
-  const BoxTap tap = box_tap(scaler->ratio, row);
-  if (tap.rest == 0) {
-    if (tap.target != scaler->current) return;
-    scaler->add_whole(pixels, scaler->columns.count, scaler->whole_sums);
-    scaler->row_weight[0] += static_cast<uint32_t>(tap.weight);
-    return;
+// The page rows screen row `y` is made of, as whole and split rows; returns
+// their weights together.
+uint32_t gather_rows(Scaler* scaler, int32_t y, ScaleRows* rows) {
+  const ScaleRatio ratio = scaler->ratio;
+  const ScaleSpan span = scale_source_span(ratio, y, 1, scaler->page.height);
+  rows->whole_count = 0;
+  rows->whole_weight = static_cast<uint32_t>(ratio.num);
+  rows->split_count = 0;
+  uint32_t row_weight = 0;
+  for (int32_t row = span.first; row < span.first + span.count; ++row) {
+    const int64_t start = std::max(int64_t{row} * ratio.num, int64_t{y} * ratio.den);
+    const int64_t end = std::min(int64_t{row + 1} * ratio.num, int64_t{y + 1} * ratio.den);
+    const uint32_t weight = static_cast<uint32_t>(end - start);
+    const uint8_t* pixels = page_pixels(scaler, row);
+    if (weight == rows->whole_weight) {
+      rows->whole[rows->whole_count++] = pixels;
+    } else {
+      rows->split[rows->split_count] = pixels;
+      rows->split_weight[rows->split_count++] = weight;
+    }
+    row_weight += weight;
   }
-  uint32_t weights[2];
-  for (int32_t slot = 0; slot < 2; ++slot) {
-    const int32_t target = scaler->current + slot;
-    weights[slot] = static_cast<uint32_t>(target == tap.target       ? tap.weight
-                                          : target == tap.target + 1 ? tap.rest
-                                                                     : 0);
-    scaler->row_weight[slot] += weights[slot];
-  }
-  scaler->add_split(pixels, scaler->columns.count, weights, scaler->sums);
+  return row_weight;
 }
 
 __m128i load_lanes(const uint32_t* sums, int32_t pixel) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + pixel * SCALE_SUM_LANES));
 }
 
-// The sums of the screen row being made: a pixel's are the whole rows' times
-// their weight (num) and the split rows'. They are at most 255 x den, below
-// 2^24, so a run of at most 16 pixels adds up in 32 bits.
-struct RowSums {
-  const uint32_t* split;
-  const uint16_t* whole;
-  __m128i whole_weight;  // num in every 16-bit lane
-};
-
-// Four 16-bit counts of whole rows times their weight, as 32-bit sums.
-__m128i weigh_whole(__m128i counts, __m128i whole_weight) {
-  return _mm_unpacklo_epi16(_mm_mullo_epi16(counts, whole_weight),
-                            _mm_mulhi_epu16(counts, whole_weight));
-}
-
-__m128i load_whole(const RowSums& sums, int32_t pixel) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.whole + pixel * SCALE_SUM_LANES));
-}
-
-__m128i pixel_sums(const RowSums& sums, int32_t pixel) {
-  return _mm_add_epi32(weigh_whole(load_whole(sums, pixel), sums.whole_weight),
-                       load_lanes(sums.split, pixel));
-}
-
-// The sums of a run of pixels. Its whole rows' counts, at most 16 x 16 x 255,
-// still fit 16 bits, so they are added first and weighed once.
-__m128i run_sums(const RowSums& sums, int32_t first, int32_t end) {
-  __m128i whole = _mm_setzero_si128();
-  __m128i split = _mm_setzero_si128();
-  for (int32_t i = first; i < end; ++i) {
-    whole = _mm_add_epi16(whole, load_whole(sums, i));
-    split = _mm_add_epi32(split, load_lanes(sums.split, i));
-  }
-  return _mm_add_epi32(weigh_whole(whole, sums.whole_weight), split);
+// The sums of a run of pixels: at most 16 of them, each below 2^24, add up
+// in 32 bits.
+__m128i run_sums(const uint32_t* sums, int32_t first, int32_t end) {
+  __m128i run = _mm_setzero_si128();
+  for (int32_t i = first; i < end; ++i) run = _mm_add_epi32(run, load_lanes(sums, i));
+  return run;
 }
 
 // A column's sums as 64-bit lanes: blue and red in `even`, green in `odd`.
@@ -271,10 +265,10 @@ struct ColumnSums {
   __m128i odd;
 };
 
-ColumnSums column_sums(const RowSums& sums, const BoxColumn& column, ScaleRatio ratio) {
+ColumnSums column_sums(const uint32_t* sums, const BoxColumn& column, ScaleRatio ratio) {
   const __m128i run = run_sums(sums, column.run_first, column.run_end);
-  const __m128i lead = pixel_sums(sums, column.lead);
-  const __m128i tail = pixel_sums(sums, column.tail);
+  const __m128i lead = load_lanes(sums, column.lead);
+  const __m128i tail = load_lanes(sums, column.tail);
   const __m128i whole = _mm_set1_epi32(ratio.num);
   const __m128i lead_weight = _mm_set1_epi32(static_cast<int32_t>(column.lead_weight));
   const __m128i tail_weight = _mm_set1_epi32(static_cast<int32_t>(column.tail_weight));
@@ -291,48 +285,37 @@ ColumnSums column_sums(const RowSums& sums, const BoxColumn& column, ScaleRatio 
 // The average of each screen pixel's sums, rounded to the nearest level.
 // Everything the loop reads is held in locals: its stores, of bytes, could
 // otherwise stand for any of the scaler's fields.
-void finish_row(Scaler* scaler, uint8_t* destination) {
-  const RowSums row_sums = {scaler->sums[0], scaler->whole_sums,
-                            _mm_set1_epi16(static_cast<int16_t>(scaler->ratio.num))};
+void finish_row(const Scaler* scaler, uint32_t row_weight, uint8_t* destination) {
+  const uint32_t* const sums = scaler->sums;
   const BoxColumn* const plan = scaler->plan;
   const ScaleRatio ratio = scaler->ratio;
-  const uint64_t row_weight = std::max(scaler->row_weight[0], 1u);
   const int32_t width = scaler->block.width;
   Divisor divisor = {0, 0, 0};
   for (int32_t x = 0; x < width; ++x) {
     const uint64_t total = uint64_t{plan[x].weight} * row_weight;
     if (total != divisor.value) divisor = divisor_of(total);
-    const ColumnSums sums = column_sums(row_sums, plan[x], ratio);
+    const ColumnSums column = column_sums(sums, plan[x], ratio);
     const uint64_t half = total / 2;
     const uint64_t blue =
-        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(sums.even)) + half, divisor);
+        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.even)) + half, divisor);
     const uint64_t green =
-        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(sums.odd)) + half, divisor);
+        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.odd)) + half, divisor);
     const uint64_t red = divide(
-        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums.even, sums.even))) + half,
+        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(column.even, column.even))) + half,
         divisor);
     const uint32_t pixel = bgrx32_entry(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                                         static_cast<uint8_t>(blue));
     memcpy(destination + x * BGRX_BYTES, &pixel, BGRX_BYTES);
   }
-  memset(scaler->sums[0], 0, sums_bytes(scaler));
-  memset(scaler->whole_sums, 0, sums_bytes(scaler) / 2);
 }
 
-// Each screen row is finished once every page row that begins inside it has
-// been added.
+// Each screen row is summed from all its page rows at once, and finished.
 void reduce_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t stride) {
-  const ScaleRatio ratio = scaler->ratio;
   for (int32_t y = 0; y < rows; ++y, ++scaler->current) {
-    const int64_t row_end = int64_t{scaler->current + 1} * ratio.den;
-    while (scaler->next_page_row < scaler->page.height &&
-           int64_t{scaler->next_page_row} * ratio.num < row_end) {
-      add_page_row(scaler, scaler->next_page_row++);
-    }
-    finish_row(scaler, destination + static_cast<ptrdiff_t>(y) * stride);
-    std::swap(scaler->sums[0], scaler->sums[1]);
-    scaler->row_weight[0] = scaler->row_weight[1];
-    scaler->row_weight[1] = 0;
+    ScaleRows page_rows;
+    const uint32_t row_weight = gather_rows(scaler, scaler->current, &page_rows);
+    scaler->sum_rows(page_rows, 0, scaler->columns.count, scaler->sums);
+    finish_row(scaler, row_weight, destination + static_cast<ptrdiff_t>(y) * stride);
   }
 }
 
@@ -446,7 +429,7 @@ void enlarge_rows(Scaler* scaler, int32_t rows, uint8_t* destination, int32_t st
     uint8_t* row = destination + static_cast<ptrdiff_t>(y) * stride;
     const int64_t page_row =
         floor_div(int64_t{scaler->current} * scaler->ratio.den, scaler->ratio.num);
-    if (y > 0 && page_row == scaler->converted_row) {
+    if (y > 0 && holds(scaler, page_row)) {
       memcpy(row, row - stride, row_bytes);
       continue;
     }
@@ -473,7 +456,7 @@ ScaleSpan scale_source_span(ScaleRatio ratio, int32_t first, int32_t count, int3
 }
 
 bool scale_reads_layout(int32_t layout) {
-  return layout >= 0 && layout < LAYOUT_COUNT && g_plain_scale_kernels.add_split[layout] != nullptr;
+  return layout >= 0 && layout < LAYOUT_COUNT && g_plain_scale_kernels.sum_rows[layout] != nullptr;
 }
 
 Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block) {
@@ -483,7 +466,6 @@ Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& bl
   scaler->ratio = ratio;
   scaler->block = block;
   scaler->current = block.y;
-  scaler->converted_row = -1;
   if (block.width <= 0 || block.height <= 0 || page.width <= 0 || page.height <= 0) return scaler;
   scaler->columns = scale_source_span(ratio, block.x, block.width, page.width);
   if (!allocate_work(scaler)) {
@@ -492,22 +474,19 @@ Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& bl
   }
   if (is_reduction(ratio)) {
     plan_columns(ratio, scaler->columns, block.x, block.width, scaler->plan);
-    scaler->next_page_row = scale_source_span(ratio, block.y, block.height, page.height).first;
     const int32_t layout = reads_in_place(scaler) ? page.layout : LAYOUT_BGRX32;
-    const ScaleKernels& kernels = *LEVEL_KERNELS[convert_level()];
-    scaler->add_split = kernels.add_split[layout];
-    scaler->add_whole = kernels.add_whole[layout];
+    scaler->sum_rows = LEVEL_KERNELS[convert_level()]->sum_rows[layout];
   }
   return scaler;
 }
 
 void scaler_free(Scaler* scaler) {
   if (!scaler) return;
+  free(scaler->held_row);
+  free(scaler->held_pixels);
   free(scaler->converted);
   free(scaler->plan);
-  free(scaler->sums[0]);
-  free(scaler->sums[1]);
-  free(scaler->whole_sums);
+  free(scaler->sums);
   free(scaler);
 }
 
