@@ -282,6 +282,38 @@ ColumnSums column_sums(const uint32_t* sums, const BoxColumn& column, ScaleRatio
   return result;
 }
 
+// A multiplier that fits 32 bits (it is at least 2^(9 + l)) is one of a
+// divisor below 2^23, whose dividends (below 2^9 d) fit 32 bits too and
+// their products 64: the three colours are divided at once, in the 64-bit
+// lanes, the fourth lane's sum of 0 coming out as the fourth byte.
+bool divides_in_lanes(const Divisor& divisor) { return divisor.multiplier <= UINT32_MAX; }
+
+static_assert(BGRX32_FOURTH_BYTE == 0, "the fourth lane's average is the fourth byte");
+
+uint32_t average_in_lanes(const ColumnSums& column, uint64_t half, const Divisor& divisor) {
+  const __m128i halves = _mm_set1_epi64x(static_cast<int64_t>(half));
+  const __m128i multiplier = _mm_set1_epi64x(static_cast<int64_t>(divisor.multiplier));
+  const __m128i shift = _mm_cvtsi32_si128(divisor.shift);
+  const __m128i even =
+      _mm_srl_epi64(_mm_mul_epu32(_mm_add_epi64(column.even, halves), multiplier), shift);
+  const __m128i odd =
+      _mm_srl_epi64(_mm_mul_epu32(_mm_add_epi64(column.odd, halves), multiplier), shift);
+  // Blue and green in the low lane, red and the fourth (0) in the high one.
+  const __m128i levels = _mm_or_si128(even, _mm_slli_epi64(odd, 8));
+  return static_cast<uint32_t>(_mm_cvtsi128_si64(levels)) |
+         static_cast<uint32_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(levels, levels))) << 16;
+}
+
+uint32_t average_one_by_one(const ColumnSums& column, uint64_t half, const Divisor& divisor) {
+  const uint64_t blue = divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.even)) + half, divisor);
+  const uint64_t green = divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.odd)) + half, divisor);
+  const uint64_t red = divide(
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(column.even, column.even))) + half,
+      divisor);
+  return bgrx32_entry(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                      static_cast<uint8_t>(blue));
+}
+
 // The average of each screen pixel's sums, rounded to the nearest level.
 // Everything the loop reads is held in locals: its stores, of bytes, could
 // otherwise stand for any of the scaler's fields.
@@ -295,16 +327,9 @@ void finish_row(const Scaler* scaler, uint32_t row_weight, uint8_t* destination)
     const uint64_t total = uint64_t{plan[x].weight} * row_weight;
     if (total != divisor.value) divisor = divisor_of(total);
     const ColumnSums column = column_sums(sums, plan[x], ratio);
-    const uint64_t half = total / 2;
-    const uint64_t blue =
-        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.even)) + half, divisor);
-    const uint64_t green =
-        divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.odd)) + half, divisor);
-    const uint64_t red = divide(
-        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(column.even, column.even))) + half,
-        divisor);
-    const uint32_t pixel = bgrx32_entry(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                        static_cast<uint8_t>(blue));
+    const uint32_t pixel = divides_in_lanes(divisor)
+                               ? average_in_lanes(column, total / 2, divisor)
+                               : average_one_by_one(column, total / 2, divisor);
     memcpy(destination + x * BGRX_BYTES, &pixel, BGRX_BYTES);
   }
 }

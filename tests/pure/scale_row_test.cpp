@@ -140,9 +140,11 @@ void expect_whole_block(Page* page, ScaleRatio ratio, const ScaleBlock& block) {
   expect_block(page, FETCHED, ratio, block, expected_block(*page, ratio, block), block.height);
 }
 
-const ScaleRatio RATIOS[] = {{1, 16}, {1, 12},  {1, 4},      {1, 3},  {1, 2},
-                             {2, 3},  {10, 51}, {983, 1000}, {3, 2},  {2, 1},
-                             {3, 1},  {4, 1},   {6, 1},      {16, 1}, {5, 3}};
+// 1000/4099 has screen pixels of more than 2^23 parts, whose averages are
+// divided colour by colour.
+const ScaleRatio RATIOS[] = {{1, 16}, {1, 12}, {1, 4},       {1, 3},      {1, 2},  {2, 3},
+                             {10, 51}, {983, 1000}, {1000, 4099}, {3, 2}, {2, 1},  {3, 1},
+                             {4, 1},  {6, 1},  {16, 1},      {5, 3}};
 
 TEST(ScaleBlock, MatchesTheFilterOverWholePagesOfOddSizes) {
   std::mt19937 random(7);
@@ -181,7 +183,7 @@ TEST(ScaleBlock, MatchesTheFilterInBlocksAnywhereInThePage) {
 // leave every block loop a tail, and the rows end at guard pages.
 TEST(ScaleBlock, EveryLevelReadsEachRgbLayoutInPlaceAsTheFilterSays) {
   std::mt19937 random(5);
-  const ScaleRatio reductions[] = {{1, 16}, {1, 3}, {10, 51}, {2, 3}, {983, 1000}};
+  const ScaleRatio reductions[] = {{1, 16}, {1, 3}, {10, 51}, {2, 3}, {983, 1000}, {1000, 4099}};
   for (const int32_t layout : RGB_LAYOUTS) {
     for (const int32_t width : {37, 70}) {
       Page page = new_page(width, 35, &random, layout);
