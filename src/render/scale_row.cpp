@@ -93,22 +93,26 @@ uint32_t channel(const uint8_t* row, int32_t pixel, int32_t lane) {
   return bytes[lane == 1 || layout_blue_first(SOURCE) ? lane : 2 - lane];
 }
 
+// Adds the colours of pixel `i` of `row`, times `weight`, to `sums`.
+template <int32_t SOURCE>
+void add_pixel(const uint8_t* row, int32_t i, uint32_t weight, uint32_t* sums) {
+  for (int32_t lane = 0; lane < 3; ++lane) sums[lane] += weight * channel<SOURCE>(row, i, lane);
+}
+
 // The plain row function of a reduction.
 template <int32_t SOURCE>
 struct SumRowsPlain {
   static void sum(const ScaleRows& rows, int32_t first, int32_t count, uint32_t* sums) {
     for (int32_t i = first; i < count; ++i) {
+      uint32_t whole[SCALE_SUM_LANES] = {0, 0, 0, 0};
+      for (int32_t k = 0; k < rows.whole_count; ++k) add_pixel<SOURCE>(rows.whole[k], i, 1, whole);
       uint32_t* pixel_sums = sums + i * SCALE_SUM_LANES;
-      for (int32_t lane = 0; lane < 3; ++lane) {
-        uint32_t whole = 0;
-        for (int32_t k = 0; k < rows.whole_count; ++k) whole += channel<SOURCE>(rows.whole[k], i, lane);
-        uint32_t total = whole * rows.whole_weight;
-        for (int32_t s = 0; s < rows.split_count; ++s) {
-          total += rows.split_weight[s] * channel<SOURCE>(rows.split[s], i, lane);
-        }
-        pixel_sums[lane] = total;
+      for (int32_t lane = 0; lane < SCALE_SUM_LANES; ++lane) {
+        pixel_sums[lane] = whole[lane] * rows.whole_weight;
       }
-      pixel_sums[3] = 0;
+      for (int32_t s = 0; s < rows.split_count; ++s) {
+        add_pixel<SOURCE>(rows.split[s], i, rows.split_weight[s], pixel_sums);
+      }
     }
   }
 };
