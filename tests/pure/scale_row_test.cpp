@@ -179,8 +179,9 @@ TEST(ScaleBlock, MatchesTheFilterInBlocksAnywhereInThePage) {
 }
 
 // A reduction reads the rows of the RGB layouts as they are, at every level
-// of row functions, and gives what the converted rows give; the odd widths
-// leave every block loop a tail, and the rows end at guard pages.
+// of row functions, and gives what the converted rows give, in bands of any
+// height; the odd widths leave every block loop a tail, and the rows end at
+// guard pages.
 TEST(ScaleBlock, EveryLevelReadsEachRgbLayoutInPlaceAsTheFilterSays) {
   std::mt19937 random(5);
   const ScaleRatio reductions[] = {{1, 16}, {1, 3}, {10, 51}, {2, 3}, {983, 1000}, {1000, 4099}};
@@ -198,7 +199,9 @@ TEST(ScaleBlock, EveryLevelReadsEachRgbLayoutInPlaceAsTheFilterSays) {
           for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
             ASSERT_EQ(convert_set_level(level), level);
             for (const Reading reading : {IN_PLACE, FETCHED}) {
-              expect_block(&page, reading, ratio, block, expected, block.height);
+              for (const int32_t band_rows : {1, 2, 7}) {
+                expect_block(&page, reading, ratio, block, expected, band_rows);
+              }
             }
           }
         }
