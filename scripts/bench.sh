@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their ratios and whether each
-# goal is met: row conversion on the host (Google Benchmark, medians of
-# repetitions), then under Wine painting pages, whole, with the ink-limit
+# goal is met: row conversion and the Fit Page reduction on the host (Google
+# Benchmark, medians of repetitions), then under Wine painting pages, whole, with the ink-limit
 # highlight, scrolled and zoomed, and the program's launch to its first page. The machine's load comes
 # first, as every figure moves with it. BENCH_REPETITIONS sets the repetitions (at least 3); BENCH_NATIVE_ONLY=1
-# runs the row conversion alone.
+# runs the host's benchmarks alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${BENCH_REPETITIONS:-5}
@@ -84,6 +84,27 @@ for destination in ("bgr24", "bgrx32"):
                     if destination == "bgr24":
                         line += f" {'met' if speed_up >= 2 else 'MISSED'}"
             print(line)
+EOT
+
+build/bench/bin/scale_bench --benchmark_repetitions="$repetitions" \
+  --benchmark_report_aggregates_only=true --benchmark_out="$results" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$results" "$repetitions" <<'EOT'
+import json, sys
+
+medians = {}
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if run.get("aggregate_name") == "median":
+        medians[run["run_name"]] = run["real_time"]
+
+copy = medians["memcpy_page"]
+print()
+print(f"reducing a 5100 x 6600 24-bit page read in place, medians of {sys.argv[2]} repetitions")
+print(f"{'work':18} {'level':6} {'ms':>7} {'x memcpy':>9}")
+for name, time in medians.items():
+    work, _, level = name.partition("/")
+    print(f"{work:18} {level:6} {time:7.2f} {time / copy:8.2f}x")
 EOT
 
 [ "${BENCH_NATIVE_ONLY:-0}" = 0 ] || exit 0
