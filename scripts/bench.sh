@@ -17,19 +17,27 @@ if [ "${BENCH_NATIVE_ONLY:-0}" = 0 ]; then
 fi
 
 echo "load: $(uptime)"
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-build/bench/bin/convert_bench --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true --benchmark_out="$results" \
-  --benchmark_out_format=json >/dev/null
+conversions=$(mktemp)
+reductions=$(mktemp)
+trap 'rm -f "$conversions" "$reductions"' EXIT
+for bench in convert_bench:"$conversions" scale_bench:"$reductions"; do
+  "build/bench/bin/${bench%%:*}" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_out="${bench#*:}" \
+    --benchmark_out_format=json >/dev/null
+done
 
-python3 - "$results" "$repetitions" <<'EOT'
+python3 - "$conversions" "$reductions" "$repetitions" <<'EOT'
 import json, sys
 
-medians = {}
-for run in json.load(open(sys.argv[1]))["benchmarks"]:
-    if run.get("aggregate_name") == "median":
-        medians[run["run_name"]] = run["real_time"]
+def medians_of(path):
+    medians = {}
+    for run in json.load(open(path))["benchmarks"]:
+        if run.get("aggregate_name") == "median":
+            medians[run["run_name"]] = run["real_time"]
+    return medians
+
+repetitions = sys.argv[3]
+medians = medians_of(sys.argv[1])
 
 # Goals, as multiples of copying the bytes of a converted row, by
 # destination: reordering bytes, expanding 16-bit pixels, CMYK, separations.
@@ -51,7 +59,7 @@ def kind_of(source):
         return None
     return "reorder"
 
-print(f"row conversion, 1920 pixels, medians of {sys.argv[2]} repetitions")
+print(f"row conversion, 1920 pixels, medians of {repetitions} repetitions")
 for destination in ("bgr24", "bgrx32"):
     copy = medians[f"memcpy/{COPY_BYTES[destination]}"]
     print()
@@ -84,25 +92,14 @@ for destination in ("bgr24", "bgrx32"):
                     if destination == "bgr24":
                         line += f" {'met' if speed_up >= 2 else 'MISSED'}"
             print(line)
-EOT
 
-build/bench/bin/scale_bench --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true --benchmark_out="$results" \
-  --benchmark_out_format=json >/dev/null
-
-python3 - "$results" "$repetitions" <<'EOT'
-import json, sys
-
-medians = {}
-for run in json.load(open(sys.argv[1]))["benchmarks"]:
-    if run.get("aggregate_name") == "median":
-        medians[run["run_name"]] = run["real_time"]
-
-copy = medians["memcpy_page"]
+# The Fit Page reduction against memcpy of the page and a pure read of it.
+reductions = medians_of(sys.argv[2])
+copy = reductions["memcpy_page"]
 print()
-print(f"reducing a 5100 x 6600 24-bit page read in place, medians of {sys.argv[2]} repetitions")
+print(f"reducing a 5100 x 6600 24-bit page read in place, medians of {repetitions} repetitions")
 print(f"{'work':18} {'level':6} {'ms':>7} {'x memcpy':>9}")
-for name, time in medians.items():
+for name, time in reductions.items():
     work, _, level = name.partition("/")
     print(f"{work:18} {level:6} {time:7.2f} {time / copy:8.2f}x")
 EOT
