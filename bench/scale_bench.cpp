@@ -2,7 +2,7 @@
 // in place, as the image window's Fit Page paint makes it, at each level of
 // row functions, against what reading the page's bytes costs: memcpy of
 // them, and reading them alone (every 64th byte summed, one load a cache
-// line). Fit Page is 10/51, the smallest zoom 1/16.
+// line). Fit Page into 1000 x 1300 is 10/51, the smallest zoom 1/16.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -82,7 +82,10 @@ struct Reduction {
   ScaleRatio ratio;
 };
 
-const Reduction REDUCTIONS[] = {{"fit_page", {10, 51}}, {"one_16th", {1, 16}}};
+// Fit Page into a window 1013 pixels wide: den 5100, whose screen pixels are
+// of more parts than the finish divides in SIMD lanes.
+const Reduction REDUCTIONS[] = {
+    {"fit_page", {10, 51}}, {"fit_page_5100th", {1013, 5100}}, {"one_16th", {1, 16}}};
 
 // Benchmarks named memcpy_page, read_page and REDUCTION/LEVEL.
 int register_benchmarks() {
