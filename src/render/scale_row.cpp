@@ -309,8 +309,10 @@ uint32_t average_in_lanes(const ColumnSums& column, uint64_t half, const Divisor
 }
 
 uint32_t average_one_by_one(const ColumnSums& column, uint64_t half, const Divisor& divisor) {
-  const uint64_t blue = divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.even)) + half, divisor);
-  const uint64_t green = divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.odd)) + half, divisor);
+  const uint64_t blue =
+      divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.even)) + half, divisor);
+  const uint64_t green =
+      divide(static_cast<uint64_t>(_mm_cvtsi128_si64(column.odd)) + half, divisor);
   const uint64_t red = divide(
       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(column.even, column.even))) + half,
       divisor);

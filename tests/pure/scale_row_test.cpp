@@ -142,9 +142,9 @@ void expect_whole_block(Page* page, ScaleRatio ratio, const ScaleBlock& block) {
 
 // 1000/4099 has screen pixels of more than 2^23 parts, whose averages are
 // divided colour by colour.
-const ScaleRatio RATIOS[] = {{1, 16}, {1, 12}, {1, 4},       {1, 3},      {1, 2},  {2, 3},
-                             {10, 51}, {983, 1000}, {1000, 4099}, {3, 2}, {2, 1},  {3, 1},
-                             {4, 1},  {6, 1},  {16, 1},      {5, 3}};
+const ScaleRatio RATIOS[] = {{1, 16},  {1, 12},     {1, 4},       {1, 3}, {1, 2}, {2, 3},
+                             {10, 51}, {983, 1000}, {1000, 4099}, {3, 2}, {2, 1}, {3, 1},
+                             {4, 1},   {6, 1},      {16, 1},      {5, 3}};
 
 TEST(ScaleBlock, MatchesTheFilterOverWholePagesOfOddSizes) {
   std::mt19937 random(7);
