@@ -68,6 +68,7 @@ tavrel_add_part(gui USES render image
     pixel_readout_win.cpp pixel_readout_win.h
     settings_win.cpp settings_win.h
     system_commands.cpp system_commands.h
+    view_menu_win.h
     zoom_win.cpp zoom_win.h
   WINDOWS_LIBRARIES advapi32 comctl32 gdi32 kernel32 shell32 user32)
 

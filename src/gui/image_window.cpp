@@ -10,6 +10,7 @@
 #include "gui/repaint_pace.h"
 #include "gui/settings.h"
 #include "gui/settings_win.h"
+#include "gui/view_menu_win.h"
 #include "gui/zoom_win.h"
 #include "image/format_word.h"
 
@@ -132,10 +133,6 @@ void remove_stale_item(HMENU menu, Separation* separation, UINT command) {
   }
 }
 
-void enable_show_as_gray(HMENU menu, bool enabled) {
-  EnableMenuItem(menu, MENU_SHOW_AS_GRAY, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
 // One item per named separation; an item whose name changed is replaced at
 // the menu's end. The check marks follow `visible`, which a size call sets
 // again for every separation.
@@ -149,7 +146,7 @@ void refresh_separation_items(DisplayImage* image, HMENU menu) {
       separation->menu_present = 1;
     }
     if (separation->menu_present) {
-      CheckMenuItem(menu, command, MF_BYCOMMAND | (separation->visible ? MF_CHECKED : MF_UNCHECKED));
+      menu_check(menu, command, separation->visible);
     }
   }
   image_update_gray_item(image, menu);
@@ -162,7 +159,7 @@ void remove_separation_items(DisplayImage* image, HMENU menu) {
     RemoveMenu(menu, separation_command(index), MF_BYCOMMAND);
     separation->menu_present = 0;
   }
-  enable_show_as_gray(menu, false);
+  menu_enable(menu, MENU_SHOW_AS_GRAY, false);
 }
 
 }  // namespace
@@ -281,5 +278,5 @@ void image_update_gray_item(const DisplayImage* image, HMENU menu) {
   for (const Separation& separation : image->separations) {
     if (separation.used && separation.visible) ++shown;
   }
-  enable_show_as_gray(menu, shown <= 1);
+  menu_enable(menu, MENU_SHOW_AS_GRAY, shown <= 1);
 }

@@ -4,14 +4,14 @@
 
 #include "gui/settings_win.h"
 #include "gui/view_menu.h"
+#include "gui/view_menu_win.h"
+#include "gui/zoom_win.h"
 #include "image/format_word.h"
 
 namespace {
 
 const char INK_HIGHLIGHT_VALUE_NAME[] = "InkHighlight";
 const char INK_HIGHLIGHT_TEXT[] = "Highlight Ink Over Limit";
-
-bool applies(const DisplayImage* image) { return window_kind_of(image) == WINDOW_KIND_ORDINARY; }
 
 bool page_has_inks(const DisplayImage* image) { return format_has_separations(image->format); }
 
@@ -33,12 +33,10 @@ void toggle_ink_highlight(HWND hwnd, DisplayImage* image) {
 }
 
 void ink_highlight_refresh_menu(HWND hwnd, const DisplayImage* image) {
-  if (!applies(image)) return;
+  if (!zoom_applies(image)) return;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
-  CheckMenuItem(menu, MENU_INK_HIGHLIGHT,
-                MF_BYCOMMAND | (image->ink_highlight ? MF_CHECKED : MF_UNCHECKED));
-  EnableMenuItem(menu, MENU_INK_HIGHLIGHT,
-                 MF_BYCOMMAND | (page_has_inks(image) ? MF_ENABLED : MF_GRAYED));
+  menu_check(menu, MENU_INK_HIGHLIGHT, image->ink_highlight);
+  menu_enable(menu, MENU_INK_HIGHLIGHT, page_has_inks(image));
 }
 
 void ink_highlight_title_note(const DisplayImage* image, char note[INK_NOTE_SIZE]) {
@@ -49,10 +47,10 @@ void ink_highlight_title_note(const DisplayImage* image, char note[INK_NOTE_SIZE
 }
 
 void ink_highlight_read_setting(DisplayImage* image) {
-  image->ink_highlight = applies(image) && settings_get_switch(INK_HIGHLIGHT_VALUE_NAME);
+  image->ink_highlight = zoom_applies(image) && settings_get_switch(INK_HIGHLIGHT_VALUE_NAME);
   if (image->ink_highlight) image->ink_limit = settings_get_ink_limit();
 }
 
 void ink_highlight_store_setting(const DisplayImage* image) {
-  if (applies(image)) settings_set_switch(INK_HIGHLIGHT_VALUE_NAME, image->ink_highlight);
+  if (zoom_applies(image)) settings_set_switch(INK_HIGHLIGHT_VALUE_NAME, image->ink_highlight);
 }

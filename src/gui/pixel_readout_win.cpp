@@ -8,6 +8,7 @@
 #include "gui/settings_win.h"
 #include "gui/view_geometry.h"
 #include "gui/view_menu.h"
+#include "gui/view_menu_win.h"
 #include "gui/zoom_win.h"
 #include "image/image_lock.h"
 
@@ -114,8 +115,7 @@ bool readout_is_command(WPARAM wparam) {
 
 void readout_refresh_menu(HWND hwnd, const DisplayImage* image) {
   if (!zoom_applies(image)) return;
-  CheckMenuItem(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES,
-                MF_BYCOMMAND | (image->show_pixel_values ? MF_CHECKED : MF_UNCHECKED));
+  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES, image->show_pixel_values);
 }
 
 void readout_toggle(HWND hwnd, DisplayImage* image) {

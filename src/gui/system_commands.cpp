@@ -1,6 +1,7 @@
 #include "gui/system_commands.h"
 
 #include "gui/image_window.h"
+#include "gui/view_menu_win.h"
 #include "image/image_lock.h"
 #include "render/clipboard.h"
 #include "render/clipboard_win.h"
@@ -40,8 +41,6 @@ void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
   CloseClipboard();
 }
 
-UINT check_flag(int32_t state) { return MF_BYCOMMAND | (state ? MF_CHECKED : MF_UNCHECKED); }
-
 void redraw(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
@@ -69,7 +68,7 @@ void copy_to_clipboard(HWND hwnd, DisplayImage* image) {
 
 void toggle_gray_view(HWND hwnd, DisplayImage* image) {
   image->show_as_gray = !image->show_as_gray;
-  CheckMenuItem(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, check_flag(image->show_as_gray));
+  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, image->show_as_gray);
   redraw(hwnd);
 }
 
@@ -77,7 +76,7 @@ void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
   Separation* separation = &image->separations[index];
   separation->visible = !separation->visible;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
-  CheckMenuItem(menu, MENU_SEPARATION_FIRST + index, check_flag(separation->visible));
+  menu_check(menu, MENU_SEPARATION_FIRST + index, separation->visible);
   image_update_gray_item(image, menu);
   redraw(hwnd);
 }

@@ -3,6 +3,7 @@
 #include "gui/ink_highlight_win.h"
 #include "gui/settings_win.h"
 #include "gui/view_geometry.h"
+#include "gui/view_menu_win.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ bool next_zoom(const DisplayImage* image, int32_t direction, Zoom* zoom) {
   if (!zoom_next_step(view_ratio(image), direction, &step)) return false;
   *zoom = {ZOOM_STEP, step};
   return true;
-}
-
-void check(HMENU menu, uint32_t command, bool checked) {
-  CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void enable(HMENU menu, uint32_t command, bool enabled) {
-  EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 }  // namespace
@@ -97,11 +90,11 @@ void zoom_refresh_menu(HWND hwnd, const DisplayImage* image) {
   HMENU menu = GetSystemMenu(hwnd, FALSE);
   const Zoom zoom = zoom_of(image);
   int32_t step = 0;
-  enable(menu, MENU_ZOOM_IN, zoom_next_step(view_ratio(image), 1, &step));
-  enable(menu, MENU_ZOOM_OUT, zoom_next_step(view_ratio(image), -1, &step));
-  check(menu, MENU_ACTUAL_SIZE, zoom_is_actual(zoom));
-  check(menu, MENU_FIT_PAGE, zoom.mode == ZOOM_FIT_PAGE);
-  check(menu, MENU_FIT_WIDTH, zoom.mode == ZOOM_FIT_WIDTH);
+  menu_enable(menu, MENU_ZOOM_IN, zoom_next_step(view_ratio(image), 1, &step));
+  menu_enable(menu, MENU_ZOOM_OUT, zoom_next_step(view_ratio(image), -1, &step));
+  menu_check(menu, MENU_ACTUAL_SIZE, zoom_is_actual(zoom));
+  menu_check(menu, MENU_FIT_PAGE, zoom.mode == ZOOM_FIT_PAGE);
+  menu_check(menu, MENU_FIT_WIDTH, zoom.mode == ZOOM_FIT_WIDTH);
 }
 
 void zoom_window_title(const DisplayImage* image, char title[ZOOM_TITLE_SIZE]) {
