@@ -69,6 +69,11 @@ is_active() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] &&
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
+# Left, top, width and height of an X window on the screen.
+screen_rectangle() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
 is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # The page window opens minimised; the page call restores and raises it,
@@ -84,12 +89,24 @@ wait_for_page() {
 }
 
 # One notch of Ctrl + wheel away from the user over the page window zooms in
-# one step, from actual size to 3/2.
+# one step, from actual size to 3/2. The placements overlap, and the wheel
+# goes to the window under the cursor, which is the trace window wherever
+# that is stacked above: the notch is turned 60 pixels in from the page
+# window's lower right corner, clear of its scroll bars and of the trace
+# window.
 zoom_in_by_wheel() {
-  local id
+  local id trace left top width height
   id=$(window_id "Tavrel Image")
-  [ -n "$id" ] || { fail "no window 'Tavrel Image' to zoom"; return; }
-  xdotool mousemove --window "$id" 60 60
+  trace=$(window_id "Tavrel Graphical Trace")
+  [ -n "$id" ] && [ -n "$trace" ] || { fail "no windows to zoom in"; return; }
+  read -r left top width height < <(screen_rectangle "$id")
+  local x=$((left + width - 60)) y=$((top + height - 60))
+  read -r left top width height < <(screen_rectangle "$trace")
+  if [ "$x" -lt $((left + width)) ] && [ "$y" -lt $((top + height)) ]; then
+    fail "the trace window covers the point to zoom at, $x $y"
+    return
+  fi
+  xdotool mousemove "$x" "$y"
   xdotool keydown ctrl click 4 keyup ctrl
   wait_for window_present "Tavrel Image (150%)" || fail "Ctrl + wheel did not zoom in"
 }
