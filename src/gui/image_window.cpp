@@ -199,6 +199,11 @@ void image_on_size(DisplayImage* image) {
   SendMessageA(image->hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
 }
 
+void image_redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+}
+
 void image_repaint_now(DisplayImage* image) {
   if (!IsWindow(image->hwnd)) image_create_window(image);
   // Without a window the repaint below would name the null window, which

@@ -37,6 +37,10 @@ void image_note_rectangle(DisplayImage* image, HWND hwnd);
 // procedure calls it as the window is destroyed, by the program or the user.
 void image_store_placement(const DisplayImage* image);
 
+// Paints the whole view again at once, over what it shows now, after a
+// change of how the page is shown.
+void image_redraw(HWND hwnd);
+
 // Brings the separation items of the system menu, their check marks and the
 // state of "Show as Gray" up to date with the record.
 void image_refresh_menu(DisplayImage* image);

@@ -210,8 +210,7 @@ void zoom_to(HWND hwnd, DisplayImage* image, Zoom zoom, POINT anchor) {
   GetClientRect(hwnd, &client);
   fit_view(hwnd, image, client.right, client.bottom, anchor);
   zoom_show_title(hwnd, image);
-  InvalidateRect(hwnd, nullptr, FALSE);
-  UpdateWindow(hwnd);
+  image_redraw(hwnd);
   readout_follow_view(hwnd, image);
 }
 
@@ -227,8 +226,7 @@ LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, WPARAM wparam) {
 LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image) {
   toggle_ink_highlight(hwnd, image);
   zoom_show_title(hwnd, image);
-  InvalidateRect(hwnd, nullptr, FALSE);
-  UpdateWindow(hwnd);
+  image_redraw(hwnd);
   return 0;
 }
 

@@ -41,11 +41,6 @@ void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
   CloseClipboard();
 }
 
-void redraw(HWND hwnd) {
-  InvalidateRect(hwnd, nullptr, FALSE);
-  UpdateWindow(hwnd);
-}
-
 }  // namespace
 
 void copy_to_clipboard(HWND hwnd, DisplayImage* image) {
@@ -69,7 +64,7 @@ void copy_to_clipboard(HWND hwnd, DisplayImage* image) {
 void toggle_gray_view(HWND hwnd, DisplayImage* image) {
   image->show_as_gray = !image->show_as_gray;
   menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, image->show_as_gray);
-  redraw(hwnd);
+  image_redraw(hwnd);
 }
 
 void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
@@ -78,7 +73,7 @@ void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
   HMENU menu = GetSystemMenu(hwnd, FALSE);
   menu_check(menu, MENU_SEPARATION_FIRST + index, separation->visible);
   image_update_gray_item(image, menu);
-  redraw(hwnd);
+  image_redraw(hwnd);
 }
 
 LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
