@@ -17,6 +17,7 @@
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
 #include "support/win/process.h"
+#include "support/win/update_flood.h"
 namespace {
 
 constexpr int32_t PAGE_WIDTH = 61;
@@ -77,44 +78,24 @@ std::string new_grey_page(int32_t width, int32_t height) {
   return path;
 }
 
-TEST(Load, WindowAnswersWithinASecondThroughAFloodOfUpdates) {
-  const int32_t rows = 20000;
-  const std::string page = new_grey_page(900, rows);
-  CallLogFile log;
-  // One row per band: one update call per row.
-  ProgramSession session = start_program(
-      "tavrelc.exe", {"-dStandinBandHeight=1", "-dStandinCommands", page}, {log.environment_entry()});
-  HWND window = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (window = FindWindowA("Tavrel Image", nullptr)) != nullptr; }, 20000));
-  // Shown normally, so that the repaint timer paints while the rows arrive;
-  // probing starts once the window has answered for the first time.
-  ShowWindowAsync(window, SW_RESTORE);
-  DWORD_PTR result;
-  ASSERT_TRUE(wait_until(
-      [&] { return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0; }, 10000));
-  int32_t answered = 0;
-  int32_t unanswered = 0;
-  DWORD slowest_ms = 0;
-  while (call_log_count(log.lines(), "display page") == 0 && IsWindow(window) && answered + unanswered < 100000) {
-    const DWORD start = GetTickCount();
-    if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result)) {
-      ++answered;
-    } else {
-      ++unanswered;
-    }
-    slowest_ms = std::max(slowest_ms, GetTickCount() - start);
-  }
-  write_input(&session, "quit\n");
-  const ProgramRun run = finish_program(&session, 30000);
-  EXPECT_TRUE(run.finished);
-  EXPECT_EQ(run.exit_code, 0u) << run.err;
-  EXPECT_EQ(unanswered, 0) << "of " << answered + unanswered << " probes";
-  EXPECT_GT(answered, 0);
-  const size_t updates = call_log_count(log.lines(), "display update");
-  EXPECT_GE(updates, static_cast<size_t>(rows));
-  printf("%zu update calls, %d probes answered within a second, the slowest in %lu ms\n", updates,
-         answered, slowest_ms);
-  DeleteFileA(page.c_str());
+// A window that gives no answer to a probe for this long has hung: its
+// messages are starved. A loaded machine answers within a second or two;
+// how fast the window answers is the paint benchmark's figure, not this test's.
+constexpr uint32_t HANG_LIMIT_MS = 20000;
+
+TEST(Load, WindowKeepsAnsweringThroughAFloodOfUpdates) {
+  const UpdateFlood flood = run_update_flood(HANG_LIMIT_MS);
+  ASSERT_TRUE(flood.window_found);
+  EXPECT_FALSE(flood.window_hung) << "after " << flood.answers_us.size() << " answers";
+  EXPECT_TRUE(flood.page_shown);
+  EXPECT_TRUE(flood.run.finished);
+  EXPECT_EQ(flood.run.exit_code, 0u) << flood.run.err;
+  EXPECT_GT(flood.answers_us.size(), 0u);
+  EXPECT_GE(flood.update_calls, static_cast<size_t>(FLOOD_PAGE_ROWS));
+  double slowest_us = 0;
+  for (double answer_us : flood.answers_us) slowest_us = std::max(slowest_us, answer_us);
+  printf("%zu update calls, %zu probes answered, the slowest in %.0f ms\n", flood.update_calls,
+         flood.answers_us.size(), slowest_us / 1000);
 }
 
 }  // namespace
