@@ -2,7 +2,8 @@
 # Builds and runs the benchmarks and prints their ratios and whether each
 # goal is met: row conversion and the Fit Page reduction on the host (Google
 # Benchmark, medians of repetitions), then under Wine painting pages, whole, with the ink-limit
-# highlight, scrolled and zoomed, and the program's launch to its first page. The machine's load comes
+# highlight, scrolled and zoomed, the program's launch to its first page and its window's answers
+# while a page arrives one row per band. The machine's load comes
 # first, as every figure moves with it. BENCH_REPETITIONS sets the repetitions (at least 3); BENCH_NATIVE_ONLY=1
 # runs the host's benchmarks alone.
 set -euo pipefail

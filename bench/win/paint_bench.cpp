@@ -1,7 +1,8 @@
 // Painting pages into a 32-bit DIB section as the image window's repaint
 // does, with the ink-limit highlight, painting them at a zoom, the page
-// paints that the pixel readout costs while the cursor moves, and the
-// program's launch to its first page;
+// paints that the pixel readout costs while the cursor moves, the
+// program's launch to its first page and its window's answers while a page
+// arrives one row per band;
 // scripts/bench.sh runs it under Wine. Pages are painted on a screen without
 // a palette, as 32-bit rows, and the way a palette screen takes them, the
 // program's path before it painted 32-bit rows. Each time is a median of
@@ -32,6 +33,8 @@
 #include "support/win/paint_target.h"
 #include "support/win/process.h"
 #include "support/win/settings_key.h"
+#include "support/win/stopwatch.h"
+#include "support/win/update_flood.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ constexpr int32_t FIT_HEIGHT = 1300;
 constexpr int32_t DEFAULT_REPETITIONS = 7;
 constexpr int32_t PAINTS_PER_REPETITION = 4;
 constexpr DWORD LAUNCH_TIMEOUT_MS = 60000;
+constexpr uint32_t FLOOD_PROBE_TIMEOUT_MS = 60000;  // a probe unanswered for this long is a hang
 constexpr uint32_t NATIVE16 = FMT_NATIVE | FMT_DEPTH_16 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t RGB8 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t LOW = FMT_LOW_BYTE_FIRST;
@@ -133,13 +137,6 @@ Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int
 Work paint_whole(const Page& page, HDC dc, DrawScreen screen) {
   return paint_block(page, dc, screen, 0, 0, page.image->header.biWidth,
                      page.image->header.biHeight);
-}
-
-double now_microseconds() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
 }
 
 double time_work(const Work& work) {
@@ -646,6 +643,31 @@ void compare_launches() {
   }
 }
 
+// --- The window's answers through a flood of updates -------------------------
+
+// How long the image window takes to answer WM_NULL while its page arrives
+// one row per band, one update call a row: the answers of all repetitions'
+// runs together. A measured figure with no goal of its own.
+void measure_flood_answers() {
+  printf("\nthe window's answers to WM_NULL while a %d x %d page arrives one row per band\n",
+         FLOOD_PAGE_WIDTH, FLOOD_PAGE_ROWS);
+  std::vector<double> answers_us;
+  for (int32_t r = 0; r < g_repetitions; ++r) {
+    const UpdateFlood flood = run_update_flood(FLOOD_PROBE_TIMEOUT_MS);
+    if (!flood.window_found || flood.window_hung || !flood.page_shown || flood.answers_us.empty()) {
+      printf("run %d: window %s, %s, page %s, %zu answers\n", r + 1,
+             flood.window_found ? "found" : "not found", flood.window_hung ? "hung" : "answering",
+             flood.page_shown ? "shown" : "not shown", flood.answers_us.size());
+      return;
+    }
+    answers_us.insert(answers_us.end(), flood.answers_us.begin(), flood.answers_us.end());
+  }
+  printf("%-28s %9s %9s %9s %10s\n", "probe", "runs", "probes", "median us", "slowest ms");
+  printf("%-28s %9d %9zu %9.0f %10.1f\n", "wm_null_through_updates", g_repetitions,
+         answers_us.size(), median_of(answers_us),
+         *std::max_element(answers_us.begin(), answers_us.end()) / 1000);
+}
+
 }  // namespace
 
 // The optional argument is the number of repetitions, at least 3.
@@ -660,5 +682,6 @@ int main(int argc, char** argv) {
   paint_target_free(&target);
   count_readout_paints();
   compare_launches();
+  measure_flood_answers();
   return 0;
 }
