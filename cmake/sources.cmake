@@ -22,6 +22,7 @@ tavrel_add_part(image
 # Bitmap set-up, row conversion, painting and the clipboard's blocks.
 tavrel_add_part(render USES image
   PURE
+    band_ring.cpp band_ring.h
     bitmap_setup.cpp bitmap_setup.h
     clipboard.cpp clipboard.h
     convert_kernels.h
@@ -31,6 +32,7 @@ tavrel_add_part(render USES image
     draw.cpp draw.h
     scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
   WINDOWS
+    band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h
     clipboard_win.cpp clipboard_win.h
     draw_win.cpp draw_win.h

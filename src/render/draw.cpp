@@ -21,6 +21,11 @@ constexpr int32_t BGRX32_PIXEL_BYTES = ROW_BGRX32 / 8;
 constexpr int32_t ROWS_READ_AHEAD = 2;
 constexpr int32_t CACHE_LINE_BYTES = 64;
 
+// The bands of sources of fewer bits a pixel (the index formats, 1-bit
+// CMYK) are made faster than GDI takes them; made on another thread, they
+// reach GDI from another processor's cache, and the paint takes longer.
+constexpr int32_t FEWEST_SOURCE_BITS_FOR_WORKERS = 16;
+
 int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, DrawBitmapInfo* info) {
   const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, width, rows);
   info->header = dib.header;
@@ -89,6 +94,7 @@ DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int3
   plan.column_count = width;
   plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
   plan.drawn_bytes = ((int64_t{src_x} + width) * info.source_bits + 7) / 8 - plan.drawn_offset;
+  plan.worth_workers = info.source_bits >= FEWEST_SOURCE_BITS_FOR_WORKERS;
   plan.gdi_column = 0;
   plan.colour_use = draw_describe_bgrx(width, plan.band_rows, &plan.bitmap);
   return plan;
@@ -160,6 +166,15 @@ int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info) {
 int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows) {
   const int64_t lowest_memory_row = static_cast<int64_t>(image->header.biHeight) - top - rows;
   return lowest_memory_row * image->raster;
+}
+
+int32_t draw_band_count(const DrawPlan& plan, int32_t height) {
+  return (height + plan.band_rows - 1) / plan.band_rows;
+}
+
+DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band) {
+  const int32_t top = band * plan.band_rows;
+  return {top, std::min(plan.band_rows, height - top)};
 }
 
 const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,

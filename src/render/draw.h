@@ -69,6 +69,7 @@ struct DrawPlan {
   int32_t column_count;    // DRAW_BGRX_BANDS: the drawn columns, the width of a band row
   int64_t drawn_offset;    // DRAW_BGRX_BANDS: the bytes of an interpreter row that hold
   int64_t drawn_bytes;     //   the drawn columns
+  bool worth_workers;      // DRAW_BGRX_BANDS: the bands are worth making on worker threads
   int32_t gdi_column;      // the column of the rows handed to GDI that it starts at
   DrawBitmapInfo bitmap;   // the rows handed to GDI, for a band of band_rows rows
   int32_t colour_use;      // for SetDIBitsToDevice
@@ -97,6 +98,16 @@ int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info);
 // Offset from `image->image` of the lowest memory row of the band that covers
 // picture rows `top` to `top + rows - 1`, counted from the top of the page.
 int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows);
+
+// Band `band` of a block of `height` rows painted by `plan`: its first row,
+// counted from the block's top, and its rows; the last band may be short.
+struct DrawBand {
+  int32_t top;
+  int32_t rows;
+};
+
+int32_t draw_band_count(const DrawPlan& plan, int32_t height);
+DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band);
 
 // The rows GDI is given for the band of picture rows `top` to
 // `top + rows - 1`: the interpreter's own, or rows made in `buffer` (of the

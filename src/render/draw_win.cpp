@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/band_workers_win.h"
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
 
@@ -42,10 +43,61 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
   free(band);
 }
 
-void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
-                int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
-  const DrawPlan plan = draw_plan(image, screen, src_x, width, height);
-  if (plan.mode == DRAW_NOTHING) return;
+namespace {
+
+// Smaller paints are made on the painting thread alone: waking the workers
+// costs more than they could save.
+constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
+
+// Where a block goes and what paints it.
+struct DrawBlock {
+  DisplayImage* image;
+  const DrawPlan* plan;
+  HDC dc;
+  int32_t dest_x, dest_y, width, height, src_row;
+};
+
+void hand_band_to_gdi(const DrawBlock& block, int32_t band, const uint8_t* bits,
+                      DrawBitmapInfo* info) {
+  const DrawBand rows = draw_band_of(*block.plan, block.height, band);
+  info->header.biHeight = rows.rows;
+  g_set_dib_bits_to_device(block.dc, block.dest_x, block.dest_y + rows.top,
+                           static_cast<DWORD>(block.width), static_cast<DWORD>(rows.rows),
+                           block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows), bits,
+                           reinterpret_cast<const BITMAPINFO*>(info),
+                           static_cast<UINT>(block.plan->colour_use));
+}
+
+// The one way a band's rows are made, whichever thread makes them.
+const uint8_t* band_bits(const DrawBlock& block, int32_t band, uint8_t* buffer) {
+  const DrawBand rows = draw_band_of(*block.plan, block.height, band);
+  return draw_band_bits(block.image, *block.plan, buffer, block.src_row + rows.top, rows.rows);
+}
+
+void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
+  band_bits(*static_cast<const DrawBlock*>(context), band, buffer);
+}
+
+// The bands of 32-bit rows are made on the workers, the next ones while GDI
+// takes the one made before; false when the workers cannot take the paint.
+bool paint_with_workers(const DrawBlock& block) {
+  const int32_t bands = draw_band_count(*block.plan, block.height);
+  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
+      bands < FEWEST_BANDS_FOR_WORKERS ||
+      !band_workers_open(bands, block.plan->buffer_bytes, make_band_in, &block)) {
+    return false;
+  }
+  DrawBitmapInfo info = block.plan->bitmap;
+  for (int32_t band = 0; band < bands; ++band) {
+    hand_band_to_gdi(block, band, band_workers_wait_made(band), &info);
+    band_workers_mark_handed(band);
+  }
+  band_workers_close();
+  return true;
+}
+
+void paint_alone(const DrawBlock& block) {
+  const DrawPlan& plan = *block.plan;
   uint8_t* buffer = nullptr;
   if (plan.buffer_bytes > 0) {
     // A row buffer is zero-filled, so that the padding after a copied or
@@ -57,24 +109,24 @@ void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, 
   }
   DrawBitmapInfo info = plan.bitmap;
   HPALETTE previous_palette = nullptr;
-  if (plan.colour_use == DRAW_PAL_COLOURS && image->palette) {
-    previous_palette = SelectPalette(dc, image->palette, FALSE);
-    RealizePalette(dc);
+  if (plan.colour_use == DRAW_PAL_COLOURS && block.image->palette) {
+    previous_palette = SelectPalette(block.dc, block.image->palette, FALSE);
+    RealizePalette(block.dc);
   }
-  int32_t y = dest_y;
-  int32_t top = src_row;
-  for (int32_t left = height; left > 0;) {
-    const int32_t band = plan.band_rows < left ? plan.band_rows : left;
-    info.header.biHeight = band;
-    g_set_dib_bits_to_device(dc, dest_x, y, static_cast<DWORD>(width), static_cast<DWORD>(band),
-                             plan.gdi_column, 0, 0, static_cast<UINT>(band),
-                             draw_band_bits(image, plan, buffer, top, band),
-                             reinterpret_cast<const BITMAPINFO*>(&info),
-                             static_cast<UINT>(plan.colour_use));
-    y += band;
-    top += band;
-    left -= band;
+  const int32_t bands = draw_band_count(plan, block.height);
+  for (int32_t band = 0; band < bands; ++band) {
+    hand_band_to_gdi(block, band, band_bits(block, band, buffer), &info);
   }
-  if (previous_palette) SelectPalette(dc, previous_palette, FALSE);
+  if (previous_palette) SelectPalette(block.dc, previous_palette, FALSE);
   free(buffer);
+}
+
+}  // namespace
+
+void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
+                int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
+  const DrawPlan plan = draw_plan(image, screen, src_x, width, height);
+  if (plan.mode == DRAW_NOTHING) return;
+  const DrawBlock block = {image, &plan, dc, dest_x, dest_y, width, height, src_row};
+  if (!paint_with_workers(block)) paint_alone(block);
 }

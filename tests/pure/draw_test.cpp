@@ -159,6 +159,58 @@ TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
   }
 }
 
+// Bands of sources of 16 bits a pixel and more are made on workers; the
+// others are made faster than GDI takes them.
+TEST(DrawPlan, MakesTheBandsOfSourcesOfSixteenBitsAndMoreOnWorkers) {
+  const struct {
+    uint32_t format;
+    bool worth_workers;
+  } cases[] = {
+      {NATIVE1, false},
+      {NATIVE8, false},
+      {GRAY8, false},
+      {FMT_CMYK | FMT_DEPTH_1, false},
+      {NATIVE16 | LOW, true},
+      {NATIVE16 | FMT_RGB565, true},
+      {RGB8 | LOW, true},
+      {RGB8 | FMT_EXTRA_FIRST, true},
+      {FMT_CMYK | FMT_DEPTH_8, true},
+      {FMT_SEPARATION | FMT_DEPTH_8, true},
+  };
+  for (const auto& c : cases) {
+    DisplayImage* image = new_record(c.format, 640, 40, word_aligned_raster(c.format, 640));
+    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, 0, 640, 40);
+    EXPECT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << c.format;
+    EXPECT_EQ(plan.worth_workers, c.worth_workers) << std::hex << c.format;
+    free(image);
+  }
+}
+
+// Bands follow one another from the block's top; the last takes the rows
+// left.
+TEST(DrawBandOf, CutsTheBlockIntoBandsOfThePlansRowsAndAShortLastOne) {
+  const struct {
+    int32_t band_rows, height, count;
+    DrawBand last;
+  } cases[] = {
+      {8, 20, 3, {16, 4}}, {8, 16, 2, {8, 8}}, {8, 5, 1, {0, 5}}, {1, 3, 3, {2, 1}},
+  };
+  for (const auto& c : cases) {
+    DrawPlan plan = {};
+    plan.band_rows = c.band_rows;
+    const int32_t count = draw_band_count(plan, c.height);
+    EXPECT_EQ(count, c.count) << c.band_rows << " rows a band, " << c.height;
+    for (int32_t band = 0; band + 1 < count; ++band) {
+      const DrawBand rows = draw_band_of(plan, c.height, band);
+      EXPECT_EQ(rows.top, band * c.band_rows);
+      EXPECT_EQ(rows.rows, c.band_rows);
+    }
+    const DrawBand last = draw_band_of(plan, c.height, count - 1);
+    EXPECT_EQ(last.top, c.last.top) << c.band_rows << " rows a band, " << c.height;
+    EXPECT_EQ(last.rows, c.last.rows) << c.band_rows << " rows a band, " << c.height;
+  }
+}
+
 TEST(DrawPlan, PlansNothingForAnEmptyBlock) {
   DisplayImage* image = new_record(RGB8 | LOW, 10, 10, 0);
   for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {

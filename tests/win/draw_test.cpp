@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
+#include "render/band_ring.h"
+#include "render/band_workers_win.h"
 #include "render/bitmap_setup_win.h"
 #include "support/format_colours.h"
 #include "support/sized_record.h"
@@ -146,7 +149,10 @@ class ImageDraw : public testing::Test {
     g_calls.clear();
     g_set_dib_bits_to_device = counting_set_dib_bits;
   }
-  void TearDown() override { g_set_dib_bits_to_device = SetDIBitsToDevice; }
+  void TearDown() override {
+    g_set_dib_bits_to_device = SetDIBitsToDevice;
+    g_band_workers_unavailable = false;
+  }
 };
 
 bool inside_bitmap(const Bitmap& bitmap, const void* bits) {
@@ -343,6 +349,36 @@ TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
         paint_target_fill(&target, BACKGROUND);
         draw_block(bitmap, target, block, screen);
         expect_block_painted(bitmap, target, block);
+      }
+      paint_target_free(&target);
+      free_bitmap(&bitmap);
+    }
+  }
+}
+
+// A page wider than the window, from a scroll position, in fifteen bands of
+// 32-bit rows: made on the workers, the bands reach GDI from the ring's
+// slots; with no worker to be had, from the one buffer of a paint on the
+// painting thread alone. The pixels are the same either way.
+TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
+  const uint32_t formats[] = {NATIVE16 | FMT_RGB565, RGB8, RGB8 | LOW | FMT_EXTRA_LAST, CMYK8,
+                              FMT_SEPARATION | FMT_DEPTH_8};
+  const Block block = {3, 2, 1900, 120, 301, 13};
+  for (bool workers : {true, false}) {
+    g_band_workers_unavailable = !workers;
+    for (uint32_t format : formats) {
+      Bitmap bitmap = new_bitmap(format, 2400, 140);
+      PaintTarget target = paint_target_new(1906, 124, BACKGROUND);
+      g_calls.clear();
+      draw_block(bitmap, target, block, DRAW_SCREEN_BGRX);
+      expect_block_painted(bitmap, target, block);
+      EXPECT_EQ(g_calls.size(), 15u);
+      std::set<const void*> buffers;
+      for (const Call& call : g_calls) buffers.insert(call.bits);
+      if (workers) {
+        EXPECT_GE(buffers.size(), static_cast<size_t>(BAND_RING_SLOTS)) << std::hex << format;
+      } else {
+        EXPECT_EQ(buffers.size(), 1u) << std::hex << format;
       }
       paint_target_free(&target);
       free_bitmap(&bitmap);

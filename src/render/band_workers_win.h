@@ -1,0 +1,28 @@
+// A few worker threads that make a paint's bands while the painting thread
+// hands the bands made before to GDI. The pool is made on the first paint
+// that asks for it and kept for the process's life; one paint at a time uses
+// it, and a paint that cannot have it makes its bands itself.
+#pragma once
+
+#include <cstdint>
+
+#include "render/band_ring.h"
+
+// Starts a paint of `band_count` bands of `band_bytes` each on the workers;
+// false, with nothing started, when no worker or no ring is to be had. A
+// started paint is ended by band_workers_close; `context` outlives it.
+bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make, const void* context);
+
+// Band `band` of the paint once it is made, the bands before it handed on:
+// the calling thread makes bands itself while it waits.
+const uint8_t* band_workers_wait_made(int32_t band);
+
+// Band `band` has been handed to GDI, and its slot may take another.
+void band_workers_mark_handed(int32_t band);
+
+// Returns once no worker is in the paint any more: after it, nothing reads
+// the paint's context or its rows.
+void band_workers_close();
+
+// Set by tests to paint as though no worker could be made.
+extern bool g_band_workers_unavailable;
