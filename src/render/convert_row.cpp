@@ -215,6 +215,19 @@ CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
   return view;
 }
 
+// tint x amount / 65536 is never above tint x amount / 65535, and
+// tint x (amount + 1) / 65536 never below it; for every amount below 65535
+// one of the two has the same whole part for every tint 0 to 255 (the tests
+// try every amount), so the amount serves where it gives every tint's ink,
+// and amount + 1 elsewhere. A full amount would need 65536.
+uint16_t tint_multiplier(uint32_t amount) {
+  if (amount >= 65535) return 65535;
+  for (uint32_t tint = 1; tint < 256; ++tint) {
+    if (tint * amount / 65536 != tint * amount / 65535) return static_cast<uint16_t>(amount + 1);
+  }
+  return static_cast<uint16_t>(amount);
+}
+
 // Only used and visible entries below one more than the highest used index
 // take part; every used entry lies below it, so those are simply the used
 // and visible entries, in index order.
@@ -233,6 +246,11 @@ SeparationView separation_view(const Separation* separations, int32_t show_as_gr
     uint32_t* amount = view.amount[view.active[0]];
     amount[0] = amount[1] = amount[2] = 0;
     amount[3] = 65535;
+  }
+  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+    for (int32_t colour = 0; colour < 4; ++colour) {
+      view.multiplier[j][colour] = tint_multiplier(view.amount[j][colour]);
+    }
   }
   return view;
 }

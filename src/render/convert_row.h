@@ -47,6 +47,11 @@ struct SeparationView {
   // limited to 255. 0 for an entry that is not active; the grey view puts its
   // one active entry's tint on black whole, with amount 65535.
   uint32_t amount[SEPARATION_COUNT][4];
+  // For each amount, the m for which tint x m div 65536 equals
+  // tint x amount div 65535 for every tint 0 to 255, one 16-bit multiply for
+  // the SIMD levels; a full amount's m, 65535, is one short for every tint
+  // above 0.
+  uint16_t multiplier[SEPARATION_COUNT][4];
 };
 
 // What the ink-limit highlight reads of an ink format's pixels: a pixel is

@@ -360,29 +360,6 @@ SIMD_TARGET void cube8_to_bgrx32_row(int32_t count, uint8_t* destination,
   look_up_index8_tail(count - i, destination, source_row, x + i, view);
 }
 
-// tint x amount div 65535 for tints 0 to 255 in 16-bit lanes, as
-// tint x m div 2^24 with m = ceil(amount x 2^24 / 65535): m / 2^24 exceeds
-// amount / 65535 by less than 2^-24, so tint x m / 2^24 exceeds
-// tint x amount / 65535 by less than 255 x 2^-24, short of the 1/65535 that
-// the latter always falls short of the next whole number by. With
-// m = high x 2^16 + low, tint x m div 2^24 is
-// (tint x high + (tint x low div 2^16)) div 2^8, every term below 2^16.
-template <typename V>
-struct InkFactor {
-  typename V::Vec high, low;
-};
-
-template <typename V>
-SIMD_TARGET inline InkFactor<V> ink_factor(uint32_t amount) {
-  const uint32_t m = static_cast<uint32_t>(((static_cast<uint64_t>(amount) << 24) + 65534) / 65535);
-  return {V::splat16(static_cast<int16_t>(m >> 16)), V::splat16(static_cast<int16_t>(m & 0xFFFF))};
-}
-
-template <typename V>
-SIMD_TARGET inline typename V::Vec ink_of(typename V::Vec tint, const InkFactor<V>& factor) {
-  return V::shr16(V::add16(V::mullo16(tint, factor.high), V::mulhi_u16(tint, factor.low)), 8);
-}
-
 // The tints of a register of words' worth of pixels: words[p] holds, for
 // each pixel, the tint of separation 2p in its low byte and of 2p + 1 in its
 // high byte (in the order tint_pixels_in_order puts right).
@@ -407,26 +384,59 @@ SIMD_TARGET inline void transpose_tint_words(const uint8_t* source, typename V::
   words[3] = V::unpack_high64(b1, b3);
 }
 
-// The process inks of a block of pixels, 16-bit lanes.
+// The process inks of a block of pixels, 16-bit lanes: cyan, magenta,
+// yellow, black.
 template <typename V>
 struct Inks {
-  typename V::Vec cyan, magenta, yellow, black;
+  typename V::Vec ink[4];
 };
 
-// Which separations add to which inks, as bit 4 x separation + ink: set in
-// `adds` for an amount that is not 0, and also in `whole` for a full amount,
-// which adds the tint itself. Bit tests of one register keep the block loop
-// free of loads of the amounts.
-struct InkSlots {
-  uint32_t adds;
-  uint32_t whole;
+// What one separation adds to each ink: tint x amount div 65535 is
+// tint x m div 2^16 with the view's multiplier m of the amount, one multiply
+// of words, except for a full amount, whose m = 65535 falls one short for
+// every tint above 0: the tint limited to `full` (1 for a full amount,
+// else 0) adds that one.
+template <typename V>
+struct SeparationInks {
+  typename V::Vec multiplier[4];
+  typename V::Vec full[4];
 };
+
+// Bits by separation, tested once a block: which separations add any ink,
+// which of the process separations add their whole tint to their own ink
+// and nothing else (a product there would be wasted), and which of the
+// others have a full amount.
+struct SeparationKinds {
+  uint32_t adds;
+  uint32_t own_ink_whole;
+  uint32_t full;
+};
+
+inline bool adds_whole_tint_to_own_ink(const uint32_t amounts[4], int32_t j) {
+  for (int32_t colour = 0; colour < 4; ++colour) {
+    if (amounts[colour] != (colour == j ? 65535u : 0u)) return false;
+  }
+  return true;
+}
 
 template <typename V>
-SIMD_TARGET inline void add_ink(typename V::Vec& ink, typename V::Vec tint, InkSlots slots,
-                                uint32_t slot, const InkFactor<V>& factor) {
-  if (!(slots.adds & slot)) return;
-  ink = V::add16(ink, slots.whole & slot ? tint : ink_of<V>(tint, factor));
+SIMD_TARGET inline SeparationKinds separation_kinds(const SeparationView& view,
+                                                    SeparationInks<V> inks[SEPARATION_COUNT]) {
+  SeparationKinds kinds = {0, 0, 0};
+  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+    const uint32_t* amounts = view.amount[j];
+    const uint32_t bit = 1u << j;
+    for (int32_t colour = 0; colour < 4; ++colour) {
+      const bool full = amounts[colour] == 65535;
+      inks[j].multiplier[colour] = V::splat16(static_cast<int16_t>(view.multiplier[j][colour]));
+      inks[j].full[colour] = V::splat16(full ? 1 : 0);
+      if (amounts[colour]) kinds.adds |= bit;
+      if (full) kinds.full |= bit;
+    }
+    if (j < 4 && adds_whole_tint_to_own_ink(amounts, j)) kinds.own_ink_whole |= bit;
+  }
+  kinds.full &= ~kinds.own_ink_whole;
+  return kinds;
 }
 
 // 255 less the ink, the ink limited to 255.
@@ -435,14 +445,31 @@ SIMD_TARGET inline typename V::Vec remaining(typename V::Vec ink, typename V::Ve
   return V::sub16(limit, V::min16(ink, limit));
 }
 
+// Adds to each ink the tint's product with its factor, or for a full
+// amount the tint limited to its factor; written out ink by ink, as GCC
+// keeps the inks of a loop over them in memory.
+template <typename V, bool FULL>
+SIMD_TARGET inline void add_to_each_ink(Inks<V>& inks, typename V::Vec tint,
+                                        const typename V::Vec factors[4]) {
+  typename V::Vec* ink = inks.ink;
+  ink[0] = V::add16(ink[0], FULL ? V::min16(tint, factors[0]) : V::mulhi_u16(tint, factors[0]));
+  ink[1] = V::add16(ink[1], FULL ? V::min16(tint, factors[1]) : V::mulhi_u16(tint, factors[1]));
+  ink[2] = V::add16(ink[2], FULL ? V::min16(tint, factors[2]) : V::mulhi_u16(tint, factors[2]));
+  ink[3] = V::add16(ink[3], FULL ? V::min16(tint, factors[3]) : V::mulhi_u16(tint, factors[3]));
+}
+
 // Adds what separation j's tints give to each ink.
 template <typename V, int32_t j>
-SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, InkSlots slots,
-                                       const InkFactor<V> factors[4]) {
-  add_ink<V>(inks.cyan, tint, slots, 1u << (4 * j), factors[0]);
-  add_ink<V>(inks.magenta, tint, slots, 2u << (4 * j), factors[1]);
-  add_ink<V>(inks.yellow, tint, slots, 4u << (4 * j), factors[2]);
-  add_ink<V>(inks.black, tint, slots, 8u << (4 * j), factors[3]);
+SIMD_TARGET inline void add_separation(Inks<V>& inks, typename V::Vec tint, SeparationKinds kinds,
+                                       const SeparationInks<V>& adds) {
+  const uint32_t bit = 1u << j;
+  if (!(kinds.adds & bit)) return;
+  if (j < 4 && kinds.own_ink_whole & bit) {
+    inks.ink[j % 4] = V::add16(inks.ink[j % 4], tint);
+    return;
+  }
+  add_to_each_ink<V, false>(inks, tint, adds.multiplier);
+  if (kinds.full & bit) add_to_each_ink<V, true>(inks, tint, adds.full);
 }
 
 template <typename V>
@@ -473,17 +500,8 @@ template <typename V, int32_t DESTINATION>
 SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
                                       const uint8_t* source_row, int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
-  const uint32_t(*amount)[4] = view->separation.amount;
-  InkFactor<V> factors[SEPARATION_COUNT][4];
-  InkSlots slots = {0, 0};
-  for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
-    for (int32_t colour = 0; colour < 4; ++colour) {
-      const uint32_t slot = 1u << (4 * j + colour);
-      factors[j][colour] = ink_factor<V>(amount[j][colour]);
-      if (amount[j][colour]) slots.adds |= slot;
-      if (amount[j][colour] == 65535) slots.whole |= slot;
-    }
-  }
+  SeparationInks<V> adds[SEPARATION_COUNT];
+  const SeparationKinds kinds = separation_kinds<V>(view->separation, adds);
   const Vec zero = V::zero();
   const Vec limit = V::splat16(255);
   constexpr int32_t block = V::BYTES / 2;
@@ -495,19 +513,19 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
     transpose_tint_words<V>(source, words);
     // Written out separation by separation, so that every tint and ink stays
     // in a register.
-    Inks<V> inks = {zero, zero, zero, zero};
-    add_separation<V, 0>(inks, words[0] & limit, slots, factors[0]);
-    add_separation<V, 1>(inks, V::shr16(words[0], 8), slots, factors[1]);
-    add_separation<V, 2>(inks, words[1] & limit, slots, factors[2]);
-    add_separation<V, 3>(inks, V::shr16(words[1], 8), slots, factors[3]);
-    add_separation<V, 4>(inks, words[2] & limit, slots, factors[4]);
-    add_separation<V, 5>(inks, V::shr16(words[2], 8), slots, factors[5]);
-    add_separation<V, 6>(inks, words[3] & limit, slots, factors[6]);
-    add_separation<V, 7>(inks, V::shr16(words[3], 8), slots, factors[7]);
-    const Vec white = remaining<V>(inks.black, limit);
-    store_tint_words<V, DESTINATION>(destination, mixed_channel<V>(inks.yellow, white, limit),
-                                     mixed_channel<V>(inks.magenta, white, limit),
-                                     mixed_channel<V>(inks.cyan, white, limit));
+    Inks<V> inks = {{zero, zero, zero, zero}};
+    add_separation<V, 0>(inks, words[0] & limit, kinds, adds[0]);
+    add_separation<V, 1>(inks, V::shr16(words[0], 8), kinds, adds[1]);
+    add_separation<V, 2>(inks, words[1] & limit, kinds, adds[2]);
+    add_separation<V, 3>(inks, V::shr16(words[1], 8), kinds, adds[3]);
+    add_separation<V, 4>(inks, words[2] & limit, kinds, adds[4]);
+    add_separation<V, 5>(inks, V::shr16(words[2], 8), kinds, adds[5]);
+    add_separation<V, 6>(inks, words[3] & limit, kinds, adds[6]);
+    add_separation<V, 7>(inks, V::shr16(words[3], 8), kinds, adds[7]);
+    const Vec white = remaining<V>(inks.ink[3], limit);
+    store_tint_words<V, DESTINATION>(destination, mixed_channel<V>(inks.ink[2], white, limit),
+                                     mixed_channel<V>(inks.ink[1], white, limit),
+                                     mixed_channel<V>(inks.ink[0], white, limit));
   }
   convert_narrower<V, DESTINATION>(LAYOUT_SEPARATIONS64, count - i, destination, source_row, x + i,
                                    view);

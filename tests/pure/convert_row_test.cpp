@@ -366,6 +366,38 @@ TEST(ConvertSeparations64, AddsTheInksOfUsedVisibleColorants) {
   }
 }
 
+// Separation tables of process inks and one to four spot inks, some hidden,
+// the entries after them unused (their bytes must not count); with one entry
+// shown, the grey view puts it on black whole.
+const std::vector<Colorant> PROCESS_AND_SPOTS[] = {
+    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}},
+    {{1, 0, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 1, 100, 200, 300, 400}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
+     {1, 0, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 0, 1, 2, 3, 4}, {1, 1, 0, 0, 0, FULL}},
+    {{1, 1, 0, 30000, FULL, 0}, {1, 1, 52000, 0, FULL, 6000}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}, {1, 1, 52000, 0, FULL, 6000}, {1, 1, FULL, FULL, FULL, FULL},
+     {1, 1, 1, 65534, 0, 12345}},
+    {{1, 0, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
+     {1, 1, 0, 30000, FULL, 0}},
+    {{1, 1, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL}},
+    {{1, 0, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
+     {1, 0, 0, 30000, FULL, 0}},
+};
+
+// A separation record of one of the tables above.
+DisplayImage* ink_table_record(const std::vector<Colorant>& table, int32_t show_as_gray) {
+  DisplayImage* image = new_record(SEPARATION8, 1);
+  for (Separation& entry : image->separations) entry.used = 0;
+  set_colorants(image, table);
+  image->show_as_gray = show_as_gray;
+  return image;
+}
+
 struct IndexCase {
   const char* what;
   uint32_t format;
@@ -543,6 +575,20 @@ ColourTable colour_table_of(const LevelCase& c, std::mt19937* random) {
   return c.own_palette ? own_colour_table(c.format) : new_colour_table(c.format, random);
 }
 
+// Every level above the plain loops gives their bytes for the columns from
+// `x` to the end of `row`; the level in use is the best one afterwards.
+void expect_levels_make_plain_rows(const Conversion& conversion, const std::vector<uint8_t>& row,
+                                   int32_t width, int32_t x, int32_t shift) {
+  convert_set_level(CONVERT_PLAIN);
+  const std::vector<uint8_t> plain = convert_to_end(conversion, row, width, x, shift);
+  for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
+    convert_set_level(level);
+    expect_same_bytes(convert_to_end(conversion, row, width, x, shift), plain, "levels",
+                      conversion.image->format, conversion.destination_bits, width, x, level);
+  }
+  convert_set_level(convert_best_level());
+}
+
 // Every level must give the plain loops' bytes, on random rows of widths that
 // leave every kind of tail, from random start columns into destinations at
 // every alignment, with random separation tables and colour tables.
@@ -558,20 +604,64 @@ TEST(ConvertLevels, MatchThePlainRowsByteForByte) {
         const std::vector<uint8_t> row = random_row(c.format, width, &random);
         const int32_t x = round == 0 ? 0 : static_cast<int32_t>(random() % width);
         const int32_t shift = static_cast<int32_t>(random() % 4);
-        const Conversion conversion = {image, c.destination_bits, table.entries()};
-        convert_set_level(CONVERT_PLAIN);
-        const std::vector<uint8_t> plain = convert_to_end(conversion, row, width, x, shift);
-        for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
-          convert_set_level(level);
-          expect_same_bytes(convert_to_end(conversion, row, width, x, shift), plain, "levels",
-                            c.format, c.destination_bits, width, x, level);
-        }
+        expect_levels_make_plain_rows({image, c.destination_bits, table.entries()}, row, width, x,
+                                      shift);
         free(image);
       }
     }
     if (table.buffer.region) guarded_buffer_free(&table.buffer);
   }
-  convert_set_level(convert_best_level());
+}
+
+// Process inks whole on their own inks, spot inks of amounts from 0 to full,
+// hidden entries and the grey view of each: every level gives the plain
+// rows.
+TEST(ConvertLevels, MatchThePlainRowsForProcessAndSpotInks) {
+  const int32_t widths[] = {1, 7, 8, 9, 16, 17, 33, 100};
+  std::mt19937 random(4444);
+  for (const std::vector<Colorant>& table : PROCESS_AND_SPOTS) {
+    for (int32_t show_as_gray : {0, 1}) {
+      DisplayImage* image = ink_table_record(table, show_as_gray);
+      for (int32_t destination_bits : DESTINATIONS) {
+        for (int32_t width : widths) {
+          const std::vector<uint8_t> row = random_row(SEPARATION8, width, &random);
+          expect_levels_make_plain_rows({image, destination_bits, nullptr}, row, width, 0, 0);
+        }
+      }
+      free(image);
+    }
+  }
+}
+
+// The SIMD levels take each product of a tint and an amount as one multiply
+// by the view's multiplier: exact for every tint of every amount below full,
+// and one short for a full amount, as the levels expect. The amounts go 32 at
+// a time into the entries of a record.
+TEST(RowConverterChoose, GivesEveryAmountItsMultiplierForEveryTint) {
+  DisplayImage* image = new_record(SEPARATION8, 1);
+  for (Separation& entry : image->separations) entry.used = 1;
+  constexpr int32_t slots = 4 * SEPARATION_COUNT;
+  for (int32_t first = 0; first <= FULL; first += slots) {
+    for (int32_t j = 0; j < SEPARATION_COUNT; ++j) {
+      Separation& entry = image->separations[j];
+      entry.cyan = std::min(first + 4 * j, FULL);
+      entry.magenta = std::min(first + 4 * j + 1, FULL);
+      entry.yellow = std::min(first + 4 * j + 2, FULL);
+      entry.black = std::min(first + 4 * j + 3, FULL);
+    }
+    const SeparationView view = row_converter_choose(image, ROW_BGRX32, nullptr).view.separation;
+    for (int32_t slot = 0; slot < slots; ++slot) {
+      const uint32_t amount = view.amount[slot / 4][slot % 4];
+      const uint32_t multiplier = view.multiplier[slot / 4][slot % 4];
+      for (uint32_t tint = 0; tint < 256; ++tint) {
+        const uint32_t short_of_tint = amount == FULL && tint > 0 ? 1 : 0;
+        if (tint * multiplier / 65536 != tint * amount / 65535 - short_of_tint) {
+          FAIL() << "amount " << amount << ", multiplier " << multiplier << ", tint " << tint;
+        }
+      }
+    }
+  }
+  free(image);
 }
 
 // The columns from any start, at any phase within a byte, are those columns
@@ -732,20 +822,6 @@ std::vector<uint8_t> rule_highlight(const Highlight& highlight, const std::vecto
   return converted;
 }
 
-// Separation tables of process inks and one to four spot inks, some hidden,
-// the entries after them unused (their bytes must not count).
-const std::vector<Colorant> PROCESS_AND_SPOTS[] = {
-    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
-     {1, 1, 0, 30000, FULL, 0}},
-    {{1, 1, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 1, 0, 0, 0, FULL},
-     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}},
-    {{1, 0, FULL, 0, 0, 0}, {1, 0, 0, FULL, 0, 0}, {1, 0, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
-     {1, 1, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 1, 100, 200, 300, 400}},
-    {{1, 1, FULL, 0, 0, 0}, {1, 1, 0, FULL, 0, 0}, {1, 1, 0, 0, FULL, 0}, {1, 0, 0, 0, 0, FULL},
-     {1, 0, 0, 30000, FULL, 0}, {1, 0, 52000, 0, FULL, 6000}, {1, 0, 1, 2, 3, 4}, {1, 1, 0, 0, 0, FULL}},
-    {{1, 1, 0, 30000, FULL, 0}, {1, 1, 52000, 0, FULL, 6000}},
-};
-
 // Every ink counts, shown or not and whatever the grey view shows: random
 // rows in every ink format at widths that leave every kind of tail, from
 // random start columns, converted and then highlighted at limits from the
@@ -758,11 +834,7 @@ TEST(InkHighlight, MarksExactlyThePixelsOverTheLimitAndLeavesTheOthers) {
     for (int32_t round = 0; round < 4; ++round) records.push_back(random_record(format, 1, round, &random));
   }
   for (const std::vector<Colorant>& table : PROCESS_AND_SPOTS) {
-    DisplayImage* image = new_record(SEPARATION8, 1);
-    for (Separation& entry : image->separations) entry.used = 0;
-    set_colorants(image, table);
-    image->show_as_gray = 1;
-    records.push_back(image);
+    records.push_back(ink_table_record(table, 1));
   }
   for (DisplayImage* image : records) {
     for (int32_t destination_bits : DESTINATIONS) {
