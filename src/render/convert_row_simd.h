@@ -439,10 +439,10 @@ SIMD_TARGET inline SeparationKinds separation_kinds(const SeparationView& view,
   return kinds;
 }
 
-// 255 less the ink, the ink limited to 255.
+// 255 less the ink, the ink limited to 255: a subtraction that stops at 0.
 template <typename V>
 SIMD_TARGET inline typename V::Vec remaining(typename V::Vec ink, typename V::Vec limit) {
-  return V::sub16(limit, V::min16(ink, limit));
+  return V::subs_u16(limit, ink);
 }
 
 // Adds to each ink the tint's product with its factor, or for a full

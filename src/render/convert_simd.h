@@ -127,7 +127,8 @@ struct Vec128 {
   TARGET_SSSE3 static Vec add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
   TARGET_SSSE3 static Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
   TARGET_SSSE3 static Vec add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
-  TARGET_SSSE3 static Vec sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+  // a - b, or 0 where b is larger.
+  TARGET_SSSE3 static Vec subs_u16(Vec a, Vec b) { return _mm_subs_epu16(a, b); }
   TARGET_SSSE3 static Vec shl16(Vec a, int bits) { return _mm_slli_epi16(a, bits); }
   TARGET_SSSE3 static Vec shr16(Vec a, int bits) { return _mm_srli_epi16(a, bits); }
   TARGET_SSSE3 static Vec shl32(Vec a, int bits) { return _mm_slli_epi32(a, bits); }
@@ -217,7 +218,7 @@ struct Vec256 {
   TARGET_AVX2 static Vec add8(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
   TARGET_AVX2 static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
   TARGET_AVX2 static Vec add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
-  TARGET_AVX2 static Vec sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+  TARGET_AVX2 static Vec subs_u16(Vec a, Vec b) { return _mm256_subs_epu16(a, b); }
   TARGET_AVX2 static Vec shl16(Vec a, int bits) { return _mm256_slli_epi16(a, bits); }
   TARGET_AVX2 static Vec shr16(Vec a, int bits) { return _mm256_srli_epi16(a, bits); }
   TARGET_AVX2 static Vec shl32(Vec a, int bits) { return _mm256_slli_epi32(a, bits); }
