@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,7 @@ std::string stored_value(const char* name) {
 }
 
 void plant_placement(const char* name, const char* text) {
-  ASSERT_TRUE(settings_key_plant(name, REG_SZ, text, static_cast<DWORD>(strlen(text) + 1)));
+  ASSERT_TRUE(settings_key_plant_text(name, REG_SZ, text));
 }
 
 HWND gui_active_window() {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -306,10 +305,7 @@ TEST_F(Readout, TheNextWindowStartsWithTheSwitchTheLastOneWasClosedWith) {
   close_window();
   for (const Case& c : cases) {
     const std::string what = c.stored ? c.stored : "(none)";
-    settings_key_remove_value(SWITCH_VALUE);
-    if (c.stored) {
-      ASSERT_TRUE(settings_key_plant(SWITCH_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
-    }
+    ASSERT_TRUE(settings_key_plant_text(SWITCH_VALUE, c.type, c.stored));
     open_device();
     show_page(RGB_CONVERTED);
     EXPECT_EQ(system_menu_item(hwnd_, MENU_SHOW_PIXEL_VALUES).checked, c.on) << what;

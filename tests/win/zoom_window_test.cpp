@@ -380,10 +380,7 @@ TEST_F(ZoomView, TheNextWindowStartsAtTheZoomTheLastOneWasClosedAt) {
   };
   close_window();
   for (const Case& c : cases) {
-    settings_key_remove_value(ZOOM_VALUE);
-    if (c.stored) {
-      ASSERT_TRUE(settings_key_plant(ZOOM_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
-    }
+    ASSERT_TRUE(settings_key_plant_text(ZOOM_VALUE, c.type, c.stored));
     open_device();
     show_page(BGR_DIRECT, 120, 150);
     EXPECT_EQ(window_title(hwnd_), c.title) << (c.stored ? c.stored : "(none)");
@@ -505,10 +502,7 @@ TEST_F(ZoomView, TheNextWindowStartsWithTheHighlightAsTheLastOneWasClosed) {
   close_window();
   for (const Case& c : cases) {
     const std::string what = c.stored ? c.stored : "(none)";
-    settings_key_remove_value(HIGHLIGHT_VALUE);
-    if (c.stored) {
-      ASSERT_TRUE(settings_key_plant(HIGHLIGHT_VALUE, c.type, c.stored, static_cast<DWORD>(strlen(c.stored) + 1)));
-    }
+    ASSERT_TRUE(settings_key_plant_text(HIGHLIGHT_VALUE, c.type, c.stored));
     open_device();
     show_page(CMYK, 120, 150);
     EXPECT_EQ(window_title(hwnd_), c.title) << what;

@@ -1,6 +1,7 @@
 #include "support/win/settings_key.h"
 
 #include <algorithm>
+#include <cstring>
 
 const char SETTINGS_KEY_PATH[] = "Software\\Morvane";
 
@@ -52,6 +53,11 @@ bool settings_key_plant(const char* name, DWORD type, const void* data, DWORD si
   const LONG outcome = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
   RegCloseKey(key);
   return outcome == ERROR_SUCCESS;
+}
+
+bool settings_key_plant_text(const char* name, DWORD type, const char* text) {
+  settings_key_remove_value(name);
+  return !text || settings_key_plant(name, type, text, static_cast<DWORD>(strlen(text) + 1));
 }
 
 bool settings_key_read(const char* name, DWORD* type, std::vector<BYTE>* data) {

@@ -32,6 +32,9 @@ extern const char SETTINGS_KEY_PATH[];
 bool settings_key_exists();
 // Writes a value of any type and size, creating the key; false on failure.
 bool settings_key_plant(const char* name, DWORD type, const void* data, DWORD size);
+// Writes `text` with its terminator as a value of `type`, or, for no text,
+// leaves the value missing; false on failure.
+bool settings_key_plant_text(const char* name, DWORD type, const char* text);
 // Reads a value as stored; false when it is missing.
 bool settings_key_read(const char* name, DWORD* type, std::vector<BYTE>* data);
 // A value's text up to its first NUL, or "(missing)".
