@@ -19,7 +19,8 @@ tavrel_add_part(image
     win_types_win.cpp
   WINDOWS_LIBRARIES kernel32)
 
-# Bitmap set-up, row conversion, painting and the clipboard's blocks.
+# Bitmap set-up, row conversion, painting, the clipboard's blocks and the
+# pages' ink coverage.
 tavrel_add_part(render USES image
   PURE
     band_ring.cpp band_ring.h
@@ -30,6 +31,8 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
+    ink_coverage.cpp ink_coverage.h ink_coverage_avx2.cpp ink_coverage_kernels.h ink_coverage_simd.h
+    ink_coverage_ssse3.cpp
     scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
   WINDOWS
     band_workers_win.cpp band_workers_win.h

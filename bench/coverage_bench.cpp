@@ -1,0 +1,200 @@
+// The ink coverage of a 5100 x 6600 page (a letter page at 600 dpi) of
+// 8-bit CMYK, 1-bit CMYK and eight separations (four process inks and four
+// spot inks), at each level on one thread and at the best level split into
+// bands of rows over threads, against memcpy of the page's bytes on one
+// thread. The program shares the bands out among its worker pool, a Windows
+// one of a worker a processor beside the calling thread, up to eight
+// threads in all; here a pool of std::thread as large stands in for it,
+// started once and woken for each count. scripts/bench.sh turns the timings
+// into ratios.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/format_word.h"
+#include "image/ink.h"
+#include "render/convert_row.h"
+#include "render/ink_coverage.h"
+
+namespace {
+
+constexpr int32_t PAGE_WIDTH = 5100;
+constexpr int32_t PAGE_HEIGHT = 6600;
+
+struct InkPage {
+  const char* name;
+  uint32_t format;
+};
+
+const InkPage PAGES[] = {
+    {"cmyk32", FMT_CMYK | FMT_DEPTH_8},
+    {"cmyk4", FMT_CMYK | FMT_DEPTH_1},
+    {"separations64_4_spots", FMT_SEPARATION | FMT_DEPTH_8},
+};
+
+const char* const LEVEL_NAMES[CONVERT_LEVEL_COUNT] = {"plain", "ssse3", "avx2"};
+
+struct PageBytes {
+  std::vector<uint8_t> bytes;
+  int64_t raster;
+  int32_t layout;
+};
+
+// Random tints, a third of them near full, so that the limit is passed.
+PageBytes page_of(uint32_t format) {
+  FormatInfo info;
+  format_describe(format, &info);
+  PageBytes page;
+  page.layout = info.layout;
+  page.raster = format_row_bytes(PAGE_WIDTH, info.source_bits);
+  page.bytes.resize(static_cast<size_t>(page.raster) * PAGE_HEIGHT);
+  std::mt19937 random(format);
+  for (uint8_t& byte : page.bytes) {
+    const uint32_t value = random();
+    byte = static_cast<uint8_t>(value % 3 == 0 ? 255 - (value >> 8) % 48 : value >> 8);
+  }
+  return page;
+}
+
+std::vector<Separation> every_entry_used() {
+  std::vector<Separation> separations(SEPARATION_COUNT);
+  for (Separation& entry : separations) {
+    memset(&entry, 0, sizeof entry);
+    entry.used = 1;
+    entry.visible = 1;
+  }
+  return separations;
+}
+
+void copy_page(benchmark::State& state, uint32_t format) {
+  const PageBytes page = page_of(format);
+  std::vector<uint8_t> copy(page.bytes.size());
+  for (auto _ : state) {
+    memcpy(copy.data(), page.bytes.data(), page.bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A page's count split into bands, one a thread: band 0 on the calling
+// thread, the others on workers that wait for each round.
+struct BandCount {
+  const InkCounter* counter;
+  const PageBytes* page;
+  int32_t bands;
+  std::vector<InkTally> parts;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::condition_variable done;
+  int64_t round;
+  int32_t unfinished;
+  bool stop;
+};
+
+void count_band(BandCount* count, int32_t band) {
+  const int32_t top = PAGE_HEIGHT * band / count->bands;
+  const int32_t end = PAGE_HEIGHT * (band + 1) / count->bands;
+  InkTally& part = count->parts[static_cast<size_t>(band)];
+  part = InkTally{};
+  ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
+                 count->page->raster, end - top, PAGE_WIDTH, &part);
+}
+
+void band_worker(BandCount* count, int32_t band) {
+  int64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(count->lock);
+      count->wake.wait(hold, [&] { return count->stop || count->round != seen; });
+      if (count->stop) return;
+      seen = count->round;
+    }
+    count_band(count, band);
+    std::lock_guard<std::mutex> hold(count->lock);
+    if (--count->unfinished == 0) count->done.notify_one();
+  }
+}
+
+InkTally count_in_bands(BandCount* count) {
+  {
+    std::lock_guard<std::mutex> hold(count->lock);
+    count->unfinished = count->bands - 1;
+    ++count->round;
+  }
+  count->wake.notify_all();
+  count_band(count, 0);
+  std::unique_lock<std::mutex> hold(count->lock);
+  count->done.wait(hold, [&] { return count->unfinished == 0; });
+  InkTally tally = {};
+  for (const InkTally& part : count->parts) ink_tally_add(&tally, part);
+  return tally;
+}
+
+void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t bands) {
+  const PageBytes page = page_of(format);
+  const std::vector<Separation> separations = every_entry_used();
+  const InkCounter counter =
+      ink_counter_choose(page.layout, separations.data(), INK_LIMIT_DEFAULT, level);
+  BandCount count;
+  count.counter = &counter;
+  count.page = &page;
+  count.bands = bands;
+  count.parts.resize(static_cast<size_t>(bands));
+  count.round = 0;
+  count.unfinished = 0;
+  count.stop = false;
+  std::vector<std::thread> workers;
+  for (int32_t band = 1; band < bands; ++band) workers.emplace_back(band_worker, &count, band);
+  for (auto _ : state) {
+    const InkTally tally = count_in_bands(&count);
+    benchmark::DoNotOptimize(tally);
+  }
+  {
+    std::lock_guard<std::mutex> hold(count.lock);
+    count.stop = true;
+  }
+  count.wake.notify_all();
+  for (std::thread& worker : workers) worker.join();
+}
+
+// Threads of the program's pool: one a processor, up to eight.
+constexpr int32_t MOST_POOL_THREADS = 8;
+
+int32_t pool_threads() {
+  const int32_t processors = static_cast<int32_t>(std::thread::hardware_concurrency());
+  if (processors < 1) return 1;
+  return processors > MOST_POOL_THREADS ? MOST_POOL_THREADS : processors;
+}
+
+// Benchmarks named memcpy/PAGE, cover/PAGE/LEVEL and cover/PAGE/LEVEL/threads.
+int register_benchmarks() {
+  for (const InkPage& page : PAGES) {
+    benchmark::RegisterBenchmark((std::string("memcpy/") + page.name).c_str(), copy_page,
+                                 page.format)
+        ->Unit(benchmark::kMillisecond);
+    for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
+      const std::string name = std::string("cover/") + page.name + "/" + LEVEL_NAMES[level];
+      benchmark::RegisterBenchmark(name.c_str(), cover_page, page.format, level, 1)
+          ->Unit(benchmark::kMillisecond);
+    }
+    const std::string split = std::string("cover/") + page.name + "/" +
+                              LEVEL_NAMES[convert_best_level()] + "/threads";
+    benchmark::RegisterBenchmark(split.c_str(), cover_page, page.format, convert_best_level(),
+                                 pool_threads())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return 0;
+}
+
+const int g_registered = register_benchmarks();
+
+}  // namespace
+
+BENCHMARK_MAIN();
