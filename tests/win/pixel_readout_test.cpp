@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/view/view_menu.h"
+#include "gui/window/image_wndproc.h"
 #include "image/display_image.h"
 #include "image/format_word.h"
 #include "image/ink.h"
@@ -146,9 +147,11 @@ class Readout : public CallbackDeviceTest {
 
   void command(WPARAM command) { SendMessageA(hwnd_, WM_SYSCOMMAND, command, 0); }
 
+  const ImageView* view() const { return image_view_of(hwnd_); }
+
   void turn_on() {
-    if (!image_->show_pixel_values) command(MENU_SHOW_PIXEL_VALUES);
-    ASSERT_TRUE(image_->show_pixel_values);
+    if (!view()->show_pixel_values) command(MENU_SHOW_PIXEL_VALUES);
+    ASSERT_TRUE(view()->show_pixel_values);
   }
 
   int32_t pixel_bytes_ = 0;
@@ -190,7 +193,7 @@ TEST_F(Readout, TheTipBesideTheCursorShowsThePagePixelUnderItAtEveryZoom) {
                                                          : expected_rgb(c.page_x, c.page_y);
       EXPECT_EQ(shown_tip(hwnd_), expected) << c.what;
       RECT tip = {};
-      GetWindowRect(image_->readout_tip, &tip);
+      GetWindowRect(view()->readout_tip, &tip);
       POINT cursor = {c.client_x, c.client_y};
       ClientToScreen(hwnd_, &cursor);
       EXPECT_GT(tip.left, cursor.x) << c.what << ": right of the cursor";
@@ -233,14 +236,14 @@ TEST_F(Readout, TheTipHidesOverTheBackgroundAndWhenTheCursorLeaves) {
   turn_on();
   move_cursor(hwnd_, 5, 6);
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(5, 6));
-  const HWND tip = image_->readout_tip;
+  const HWND tip = view()->readout_tip;
   move_cursor(hwnd_, 300, 50);
   EXPECT_EQ(shown_tip(hwnd_), "(hidden)") << "beyond the page's right edge";
   move_cursor(hwnd_, 50, 200);
   EXPECT_EQ(shown_tip(hwnd_), "(hidden)") << "below the page";
   move_cursor(hwnd_, 7, 8);
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(7, 8));
-  EXPECT_EQ(image_->readout_tip, tip) << "the same tooltip, not a new one";
+  EXPECT_EQ(view()->readout_tip, tip) << "the same tooltip, not a new one";
   EXPECT_EQ(tooltips_of_thread(hwnd_).size(), 1u);
 
   RECT outer = {};
@@ -324,7 +327,7 @@ TEST_F(TraceReadout, ATraceWindowHasNoReadout) {
   DisplayImage* trace = open_record(nullptr);
   EXPECT_EQ(system_menu_item(trace->hwnd, MENU_SHOW_PIXEL_VALUES).command, 0u);
   SendMessageA(trace->hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
-  EXPECT_FALSE(trace->show_pixel_values);
+  EXPECT_FALSE(image_view_of(trace->hwnd)->show_pixel_values);
   move_cursor(trace->hwnd, 5, 5);
   EXPECT_TRUE(tooltips_of_thread(trace->hwnd).empty());
 }

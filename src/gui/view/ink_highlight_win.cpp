@@ -25,32 +25,33 @@ bool ink_highlight_is_command(WPARAM wparam) {
   return view_menu_command(wparam) == MENU_INK_HIGHLIGHT;
 }
 
-void toggle_ink_highlight(HWND hwnd, DisplayImage* image) {
+void toggle_ink_highlight(HWND hwnd, const DisplayImage* image, ImageView* view) {
   if (!page_has_inks(image)) return;
-  image->ink_highlight = !image->ink_highlight;
-  if (image->ink_highlight) image->ink_limit = settings_get_ink_limit();
-  ink_highlight_refresh_menu(hwnd, image);
+  view->ink_highlight = !view->ink_highlight;
+  if (view->ink_highlight) view->ink_limit = settings_get_ink_limit();
+  ink_highlight_refresh_menu(hwnd, image, view);
 }
 
-void ink_highlight_refresh_menu(HWND hwnd, const DisplayImage* image) {
+void ink_highlight_refresh_menu(HWND hwnd, const DisplayImage* image, const ImageView* view) {
   if (!zoom_applies(image)) return;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
-  menu_check(menu, MENU_INK_HIGHLIGHT, image->ink_highlight);
+  menu_check(menu, MENU_INK_HIGHLIGHT, view->ink_highlight);
   menu_enable(menu, MENU_INK_HIGHLIGHT, page_has_inks(image));
 }
 
-void ink_highlight_title_note(const DisplayImage* image, char note[INK_NOTE_SIZE]) {
+void ink_highlight_title_note(const DisplayImage* image, const ImageView* view,
+                              char note[INK_NOTE_SIZE]) {
   note[0] = '\0';
-  if (image->ink_highlight && page_has_inks(image)) {
-    snprintf(note, INK_NOTE_SIZE, "ink over %d%%", static_cast<int>(image->ink_limit));
+  if (view->ink_highlight && page_has_inks(image)) {
+    snprintf(note, INK_NOTE_SIZE, "ink over %d%%", static_cast<int>(view->ink_limit));
   }
 }
 
-void ink_highlight_read_setting(DisplayImage* image) {
-  image->ink_highlight = zoom_applies(image) && settings_get_switch(INK_HIGHLIGHT_VALUE_NAME);
-  if (image->ink_highlight) image->ink_limit = settings_get_ink_limit();
+void ink_highlight_read_setting(const DisplayImage* image, ImageView* view) {
+  view->ink_highlight = zoom_applies(image) && settings_get_switch(INK_HIGHLIGHT_VALUE_NAME);
+  if (view->ink_highlight) view->ink_limit = settings_get_ink_limit();
 }
 
-void ink_highlight_store_setting(const DisplayImage* image) {
-  if (zoom_applies(image)) settings_set_switch(INK_HIGHLIGHT_VALUE_NAME, image->ink_highlight);
+void ink_highlight_store_setting(const DisplayImage* image, const ImageView* view) {
+  if (zoom_applies(image)) settings_set_switch(INK_HIGHLIGHT_VALUE_NAME, view->ink_highlight);
 }

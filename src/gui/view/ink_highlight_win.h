@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "gui/view/image_view.h"
 #include "image/display_image.h"
 
 enum : int32_t { INK_NOTE_SIZE = 32 };
@@ -20,17 +21,18 @@ bool ink_highlight_is_command(WPARAM wparam);
 
 // Turns the highlight on or off, reading the limit again as it comes on; a
 // page without inks leaves it as it is, its item being greyed.
-void toggle_ink_highlight(HWND hwnd, DisplayImage* image);
+void toggle_ink_highlight(HWND hwnd, const DisplayImage* image, ImageView* view);
 
 // The item's check mark for the state, greyed unless the page has inks.
-void ink_highlight_refresh_menu(HWND hwnd, const DisplayImage* image);
+void ink_highlight_refresh_menu(HWND hwnd, const DisplayImage* image, const ImageView* view);
 
 // "ink over 300%" while the page is painted with the highlight; empty
 // otherwise.
-void ink_highlight_title_note(const DisplayImage* image, char note[INK_NOTE_SIZE]);
+void ink_highlight_title_note(const DisplayImage* image, const ImageView* view,
+                              char note[INK_NOTE_SIZE]);
 
-// Reads the stored state into the record (off when there is none or it is
-// garbage), with the limit when it is on; stores the record's state.
+// Reads the stored state into the view (off when there is none or it is
+// garbage), with the limit when it is on; stores the view's state.
 // Ordinary windows only.
-void ink_highlight_read_setting(DisplayImage* image);
-void ink_highlight_store_setting(const DisplayImage* image);
+void ink_highlight_read_setting(const DisplayImage* image, ImageView* view);
+void ink_highlight_store_setting(const DisplayImage* image, const ImageView* view);
