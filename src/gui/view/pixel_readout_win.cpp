@@ -4,18 +4,12 @@
 
 #include <cstring>
 
-#include "gui/settings/settings_win.h"
 #include "gui/view/pixel_readout.h"
 #include "gui/view/view_geometry.h"
-#include "gui/view/view_menu.h"
-#include "gui/view/view_menu_win.h"
-#include "gui/view/zoom_win.h"
 #include "image/image_lock.h"
 
 namespace {
 
-const char PIXEL_VALUES_VALUE_NAME[] = "PixelValues";
-const char PIXEL_VALUES_TEXT[] = "Show Pixel Values";
 constexpr UINT_PTR TOOL_ID = 1;
 // The tip stands right of and below the cursor's hot spot, clear of the
 // arrow, so that it never lies under the cursor.
@@ -106,22 +100,8 @@ void show_tip(HWND hwnd, const ImageView* view, int32_t x, int32_t y, char* text
 
 }  // namespace
 
-void readout_append_menu_item(HMENU menu) {
-  AppendMenuA(menu, MF_STRING, MENU_SHOW_PIXEL_VALUES, PIXEL_VALUES_TEXT);
-}
-
-bool readout_is_command(WPARAM wparam) {
-  return view_menu_command(wparam) == MENU_SHOW_PIXEL_VALUES;
-}
-
-void readout_refresh_menu(HWND hwnd, const DisplayImage* image, const ImageView* view) {
-  if (!zoom_applies(image)) return;
-  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES, view->show_pixel_values);
-}
-
 void readout_toggle(HWND hwnd, DisplayImage* image, ImageView* view) {
   view->show_pixel_values = !view->show_pixel_values;
-  readout_refresh_menu(hwnd, image, view);
   // Turned on from the menu, the readout shows at once if the cursor is
   // over the window, without waiting for it to move.
   if (view->show_pixel_values) {
@@ -161,12 +141,4 @@ void readout_on_leave(HWND hwnd, ImageView* view) {
 void readout_end(ImageView* view) {
   if (view->readout_tip) DestroyWindow(view->readout_tip);
   view->readout_tip = nullptr;
-}
-
-void readout_read_setting(const DisplayImage* image, ImageView* view) {
-  view->show_pixel_values = zoom_applies(image) && settings_get_switch(PIXEL_VALUES_VALUE_NAME);
-}
-
-void readout_store_setting(const DisplayImage* image, const ImageView* view) {
-  if (zoom_applies(image)) settings_set_switch(PIXEL_VALUES_VALUE_NAME, view->show_pixel_values);
 }

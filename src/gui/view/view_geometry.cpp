@@ -140,6 +140,19 @@ int32_t view_zoom_notches(ImageView* view, int32_t delta) {
   return static_cast<int32_t>(gather_notches(&view->zoom_wheel_remainder, delta));
 }
 
+bool view_zoom_after_notches(const ImageView* view, int32_t notches, Zoom* zoom) {
+  const int32_t direction = notches > 0 ? 1 : -1;
+  ScaleRatio ratio = view_ratio(view);
+  bool stepped = false;
+  int32_t step = 0;
+  for (int32_t i = 0; i != notches && zoom_next_step(ratio, direction, &step); i += direction) {
+    ratio = zoom_step_ratio(step);
+    *zoom = {ZOOM_STEP, step};
+    stepped = true;
+  }
+  return stepped;
+}
+
 int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
   Axis axis = read_axis(image, bar);
   const int32_t moved = static_cast<int32_t>(

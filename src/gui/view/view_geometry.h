@@ -80,6 +80,11 @@ int64_t view_wheel_step(const DisplayImage* image, ImageView* view, int32_t bar,
 // positive away from the user; movement is gathered as for scrolling.
 int32_t view_zoom_notches(ImageView* view, int32_t delta);
 
+// The zoom `notches` whole Ctrl + wheel notches ask for (positive: in), a
+// step from the view's scale for each; false when the range ends before the
+// first step.
+bool view_zoom_after_notches(const ImageView* view, int32_t notches, Zoom* zoom);
+
 // Moves the bar's position by `step`, clamped so that it stays from 0 to the
 // maximum, and returns how far it moved: 0 when it is already at the end
 // that the step points to.

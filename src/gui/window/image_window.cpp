@@ -7,10 +7,9 @@
 
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
-#include "gui/view/ink_highlight_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_menu_win.h"
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_options_win.h"
 #include "gui/window/image_wndproc.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
@@ -102,15 +101,11 @@ bool placement_known(const DisplayImage* image) {
          image->window_width != CW_USEDEFAULT && image->window_height != CW_USEDEFAULT;
 }
 
-// The zoom block stands before the fixed items, so that those and the
+// The view block stands before the fixed items, so that those and the
 // separation items after them stay together at the end.
 void append_menu_items(const DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (zoom_applies(image)) {
-    zoom_append_menu_items(menu);
-    readout_append_menu_item(menu);
-    ink_highlight_append_menu_item(menu);
-  }
+  if (view_options_apply(image)) view_options_append_menu_items(menu);
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
     AppendMenuA(menu, item.flags, item.command, item.text);
   }
@@ -162,9 +157,7 @@ void remove_separation_items(DisplayImage* image, HMENU menu) {
 // was closed with; the first fit sets the scale of the zoom it reads.
 ImageView* new_view(const DisplayImage* image) {
   ImageView* view = image_view_new();
-  zoom_read_setting(image, view);
-  ink_highlight_read_setting(image, view);
-  readout_read_setting(image, view);
+  view_options_read_settings(image, view);
   return view;
 }
 
@@ -177,8 +170,8 @@ void image_create_window(DisplayImage* image) {
   forget_menu_items(image);
   const WindowKind kind = window_kind_of(image);
   ImageWindowStart start = {image, new_view(image)};
-  char title[ZOOM_TITLE_SIZE];
-  zoom_window_title(image, start.view, title);
+  char title[VIEW_TITLE_SIZE];
+  view_options_title(image, start.view, title);
   image->hwnd = CreateWindowExA(0, IMAGE_WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, image->window_x,
                                 image->window_y, image->window_width, image->window_height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), &start);
@@ -190,15 +183,13 @@ void image_create_window(DisplayImage* image) {
   ShowWindow(image->hwnd, kind == WINDOW_KIND_TRACE ? SW_SHOW : SW_SHOWMINNOACTIVE);
   append_menu_items(image);
   image_refresh_menu(image);
-  const ImageView* view = image_view_of(image->hwnd);
-  if (view) zoom_refresh_menu(image->hwnd, image, view);
 }
 
 void image_on_size(DisplayImage* image) {
   image_refresh_menu(image);
-  // The highlight's note in the title depends on whether the format has inks.
+  // A note in the title may depend on the format, as the highlight's does.
   const ImageView* view = image_view_of(image->hwnd);
-  if (view && view->ink_highlight) zoom_show_title(image->hwnd, image, view);
+  if (view) view_options_show_title(image->hwnd, image, view);
   if (IsIconic(image->hwnd)) return;
   RECT client = {};
   GetClientRect(image->hwnd, &client);
@@ -283,9 +274,7 @@ void image_refresh_menu(DisplayImage* image) {
     remove_separation_items(image, menu);
   }
   const ImageView* view = image_view_of(image->hwnd);
-  if (!view) return;
-  readout_refresh_menu(image->hwnd, image, view);
-  ink_highlight_refresh_menu(image->hwnd, image, view);
+  if (view) view_options_refresh_menu(image->hwnd, image, view);
 }
 
 void image_update_gray_item(const DisplayImage* image, HMENU menu) {

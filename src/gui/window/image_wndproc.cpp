@@ -4,10 +4,9 @@
 #include <windowsx.h>
 
 #include "gui/input/input_win.h"
-#include "gui/view/ink_highlight_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_options_win.h"
 #include "gui/window/image_window.h"
 #include "gui/window/system_commands.h"
 #include "image/display_image.h"
@@ -103,7 +102,7 @@ void follow_zoom(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client
                  int32_t client_height, POINT anchor) {
   const bool shown = image_has_rows_to_show(image);
   const ScaleRatio ratio =
-      zoom_ratio(zoom_of(view), shown ? image->header.biWidth : 0,
+      zoom_ratio(view->zoom, shown ? image->header.biWidth : 0,
                  shown ? image->header.biHeight : 0, fit_area(hwnd, client_width, client_height));
   const ScaleRatio current = view_ratio(view);
   if (ratio.num != current.num || ratio.den != current.den) {
@@ -126,7 +125,7 @@ void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_wi
   view_fit(image, view, SB_HORZ, image->client_width);
   image_set_hscroll(hwnd, image);
   image_lock_release(image);
-  zoom_refresh_menu(hwnd, image, view);
+  view_options_refresh_menu(hwnd, image, view);
 }
 
 LRESULT on_size(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM kind, LPARAM lparam) {
@@ -220,46 +219,27 @@ POINT client_centre(HWND hwnd) {
   return {client.right / 2, client.bottom / 2};
 }
 
-// Shows the page at `zoom`, keeping the page point under `anchor` (client
-// coordinates) where it is, as far as the new scroll range allows.
-void zoom_to(HWND hwnd, DisplayImage* image, ImageView* view, Zoom zoom, POINT anchor) {
-  view->zoom = zoom;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  fit_view(hwnd, image, view, client.right, client.bottom, anchor);
-  zoom_show_title(hwnd, image, view);
-  image_redraw(hwnd);
-  readout_follow_view(hwnd, image, view);
-}
-
-// Menu zooms keep the centre of the view; a step beyond the range (its item
-// is greyed) does nothing.
-LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam) {
-  Zoom zoom;
-  if (zoom_for_command(view, wparam, &zoom)) {
-    zoom_to(hwnd, image, view, zoom, client_centre(hwnd));
+// Shows the view as a view option changed it (see ViewEffect); a new scale
+// keeps the page point under `anchor` (client coordinates) where it is, as
+// far as the new scroll range allows.
+void follow_view_change(HWND hwnd, DisplayImage* image, ImageView* view, uint32_t effects,
+                        POINT anchor) {
+  if (effects & VIEW_REFIT) {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    fit_view(hwnd, image, view, client.right, client.bottom, anchor);
   }
-  return 0;
+  if (effects & VIEW_RETITLE) view_options_show_title(hwnd, image, view);
+  if (effects & VIEW_REDRAW) image_redraw(hwnd);
+  if (effects & VIEW_FOLLOW_READOUT) readout_follow_view(hwnd, image, view);
 }
 
-// The title names the limit while the highlight shows.
-LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image, ImageView* view) {
-  toggle_ink_highlight(hwnd, image, view);
-  zoom_show_title(hwnd, image, view);
-  image_redraw(hwnd);
-  return 0;
-}
-
+// Menu zooms keep the centre of the view.
 LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                           LPARAM lparam) {
-  if (zoom_applies(image) && zoom_is_command(wparam)) {
-    return on_zoom_command(hwnd, image, view, wparam);
-  }
-  if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
-    return on_ink_highlight_command(hwnd, image, view);
-  }
-  if (zoom_applies(image) && readout_is_command(wparam)) {
-    readout_toggle(hwnd, image, view);
+  uint32_t effects = 0;
+  if (view_options_apply(image) && view_options_command(hwnd, image, view, wparam, &effects)) {
+    follow_view_change(hwnd, image, view, effects, client_centre(hwnd));
     return 0;
   }
   return on_syscommand(hwnd, image, wparam, lparam);
@@ -271,11 +251,10 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARA
 LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                       LPARAM lparam) {
   const int32_t notches = view_zoom_notches(view, GET_WHEEL_DELTA_WPARAM(wparam));
-  Zoom zoom;
-  if (notches == 0 || !zoom_for_notches(view, notches, &zoom)) return 0;
+  if (notches == 0 || !view_zoom_after_notches(view, notches, &view->zoom)) return 0;
   POINT cursor = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   ScreenToClient(hwnd, &cursor);
-  zoom_to(hwnd, image, view, zoom, cursor);
+  follow_view_change(hwnd, image, view, VIEW_ZOOM_EFFECTS, cursor);
   return 0;
 }
 
@@ -283,7 +262,7 @@ LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wp
 // with Ctrl held it zooms.
 LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                           LPARAM lparam) {
-  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && zoom_applies(image)) {
+  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && view_options_apply(image)) {
     return on_zoom_wheel(hwnd, image, view, wparam, lparam);
   }
   const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
@@ -371,9 +350,7 @@ LRESULT on_timer(DisplayImage* image) {
 LRESULT on_destroy(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                    LPARAM lparam) {
   image_store_placement(image);
-  zoom_store_setting(image, view);
-  ink_highlight_store_setting(image, view);
-  readout_store_setting(image, view);
+  view_options_store_settings(image, view);
   readout_end(view);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
