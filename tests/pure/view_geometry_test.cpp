@@ -461,6 +461,34 @@ TEST(ViewZoom, CtrlWheelCountsWholeNotchesAsScrollingDoes) {
   EXPECT_EQ(view_zoom_notches(&view, 20), 1);
 }
 
+// Each notch is a step from the view's scale, which a fit may have put
+// between two steps; the range's end stops the notches.
+TEST(ViewZoom, NotchesStepFromTheScaleUntilTheRangeEnds) {
+  const struct {
+    ScaleRatio scale;
+    int32_t notches;
+    bool stepped;
+    int32_t step;
+  } cases[] = {
+      {{1, 1}, 1, true, 1},     {{1, 1}, 2, true, 2},   {{1, 1}, -3, true, -3},
+      {{5, 7}, 1, true, 0},     {{5, 7}, -1, true, -1}, {{12, 1}, 5, true, ZOOM_STEP_MAX},
+      {{16, 1}, 1, false, 0},   {{1, 16}, -1, false, 0}, {{0, 0}, 1, true, 1},
+  };
+  for (const auto& c : cases) {
+    ImageView view{};
+    view.scale = c.scale;
+    Zoom zoom = {ZOOM_FIT_PAGE, 99};
+    EXPECT_EQ(view_zoom_after_notches(&view, c.notches, &zoom), c.stepped)
+        << c.scale.num << "/" << c.scale.den << " by " << c.notches;
+    if (c.stepped) {
+      EXPECT_EQ(zoom.mode, ZOOM_STEP);
+      EXPECT_EQ(zoom.step, c.step) << c.scale.num << "/" << c.scale.den << " by " << c.notches;
+    } else {
+      EXPECT_EQ(zoom.mode, ZOOM_FIT_PAGE) << "left as it was";
+    }
+  }
+}
+
 // The page pixel under a client point, in a 300 x 200 window over a 600 x 800
 // page, at scales below, at and above 1:1, with the view scrolled.
 TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {

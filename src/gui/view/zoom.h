@@ -9,7 +9,7 @@
 
 #include "render/scale_row.h"
 
-// ZOOM_STEP with step 0 is actual size, the zero a new record starts with.
+// ZOOM_STEP with step 0 is actual size, the zero a new view starts with.
 enum ZoomMode : int32_t {
   ZOOM_STEP = 0,
   ZOOM_FIT_PAGE = 1,
