@@ -5,10 +5,13 @@
 // thread. The program shares the bands out among its worker pool, a Windows
 // one of a worker a processor beside the calling thread, up to eight
 // threads in all; here a pool of std::thread as large stands in for it,
-// started once and woken for each count. scripts/bench.sh turns the timings
+// started once and woken for each count, the threads taking bands of rows
+// in turn. scripts/bench.sh turns the timings
 // into ratios.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -82,61 +85,85 @@ void copy_page(benchmark::State& state, uint32_t format) {
   }
 }
 
-// A page's count split into bands, one a thread: band 0 on the calling
-// thread, the others on workers that wait for each round.
+// A page's count split into bands of rows that the calling thread and the
+// workers take in turn, as the program's ring of bands is shared out: a
+// worker slow to wake leaves its bands to the others.
+constexpr int32_t BAND_ROWS = 100;
+constexpr int32_t BAND_COUNT = (PAGE_HEIGHT + BAND_ROWS - 1) / BAND_ROWS;
+
 struct BandCount {
   const InkCounter* counter;
   const PageBytes* page;
-  int32_t bands;
-  std::vector<InkTally> parts;
+  InkTally parts[BAND_COUNT];
+  std::atomic<int32_t> next_band;
   std::mutex lock;
   std::condition_variable wake;
   std::condition_variable done;
-  int64_t round;
-  int32_t unfinished;
-  bool stop;
+  int32_t bands_done;
+  std::atomic<int64_t> round;
+  std::atomic<bool> stop;
 };
 
-void count_band(BandCount* count, int32_t band) {
-  const int32_t top = PAGE_HEIGHT * band / count->bands;
-  const int32_t end = PAGE_HEIGHT * (band + 1) / count->bands;
-  InkTally& part = count->parts[static_cast<size_t>(band)];
-  part = InkTally{};
-  ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
-                 count->page->raster, end - top, PAGE_WIDTH, &part);
+// Counts bands until none is left.
+void count_bands(BandCount* count) {
+  for (;;) {
+    const int32_t band = count->next_band.fetch_add(1);
+    if (band >= BAND_COUNT) return;
+    const int32_t top = band * BAND_ROWS;
+    const int32_t rows = PAGE_HEIGHT - top < BAND_ROWS ? PAGE_HEIGHT - top : BAND_ROWS;
+    InkTally& part = count->parts[band];
+    part = InkTally{};
+    ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
+                   count->page->raster, rows, PAGE_WIDTH, &part);
+    std::lock_guard<std::mutex> hold(count->lock);
+    if (++count->bands_done == BAND_COUNT) count->done.notify_one();
+  }
 }
 
-void band_worker(BandCount* count, int32_t band) {
+// A new round comes within microseconds of the last one's end while the
+// benchmark runs, so a worker spins a while before it sleeps, as the
+// program's workers do between bands.
+constexpr auto SPIN_BEFORE_SLEEPING = std::chrono::microseconds(100);
+
+bool new_round_soon(const BandCount* count, int64_t seen) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < SPIN_BEFORE_SLEEPING) {
+    if (count->round.load() != seen) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void band_worker(BandCount* count) {
   int64_t seen = 0;
   for (;;) {
-    {
+    if (!new_round_soon(count, seen)) {
       std::unique_lock<std::mutex> hold(count->lock);
-      count->wake.wait(hold, [&] { return count->stop || count->round != seen; });
-      if (count->stop) return;
-      seen = count->round;
+      count->wake.wait(hold, [&] { return count->stop || count->round.load() != seen; });
     }
-    count_band(count, band);
-    std::lock_guard<std::mutex> hold(count->lock);
-    if (--count->unfinished == 0) count->done.notify_one();
+    if (count->stop) return;
+    seen = count->round.load();
+    count_bands(count);
   }
 }
 
 InkTally count_in_bands(BandCount* count) {
   {
     std::lock_guard<std::mutex> hold(count->lock);
-    count->unfinished = count->bands - 1;
+    count->bands_done = 0;
+    count->next_band = 0;
     ++count->round;
   }
   count->wake.notify_all();
-  count_band(count, 0);
+  count_bands(count);
   std::unique_lock<std::mutex> hold(count->lock);
-  count->done.wait(hold, [&] { return count->unfinished == 0; });
+  count->done.wait(hold, [&] { return count->bands_done == BAND_COUNT; });
   InkTally tally = {};
   for (const InkTally& part : count->parts) ink_tally_add(&tally, part);
   return tally;
 }
 
-void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t bands) {
+void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t threads) {
   const PageBytes page = page_of(format);
   const std::vector<Separation> separations = every_entry_used();
   const InkCounter counter =
@@ -144,13 +171,12 @@ void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t
   BandCount count;
   count.counter = &counter;
   count.page = &page;
-  count.bands = bands;
-  count.parts.resize(static_cast<size_t>(bands));
+  count.next_band = BAND_COUNT;
+  count.bands_done = 0;
   count.round = 0;
-  count.unfinished = 0;
   count.stop = false;
   std::vector<std::thread> workers;
-  for (int32_t band = 1; band < bands; ++band) workers.emplace_back(band_worker, &count, band);
+  for (int32_t worker = 1; worker < threads; ++worker) workers.emplace_back(band_worker, &count);
   for (auto _ : state) {
     const InkTally tally = count_in_bands(&count);
     benchmark::DoNotOptimize(tally);

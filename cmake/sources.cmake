@@ -74,6 +74,7 @@ tavrel_add_part(gui/settings USES image
 # title, the readout and the highlight.
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
+    coverage_table.cpp coverage_table.h
     image_view.cpp image_view.h
     pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
