@@ -3,6 +3,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-// Spot-ink pages, whose conversion is most of their paint, gain from more
-// than one worker; the painting thread makes bands too while it waits.
-constexpr int32_t WORKER_COUNT = 3;
+// Reductions and spot-ink pages, whose arithmetic is most of their paint,
+// gain from every processor; the painting thread makes bands too while it
+// waits.
 constexpr uint32_t WORKER_STACK_BYTES = 65536;
 
 struct BandPool {
@@ -33,6 +34,11 @@ struct BandPool {
 };
 
 BandPool g_pool;
+// The workers from the first on that join a paint.
+std::atomic<int32_t> g_worker_limit{BAND_WORKERS_MOST};
+
+int32_t worker_limit() { return g_worker_limit.load(std::memory_order_relaxed); }
+
 // Held by the one thread whose paint uses the pool.
 std::atomic<bool> g_pool_taken{false};
 
@@ -47,13 +53,24 @@ void wait_for_a_paint(uint32_t* paints_seen) {
   ReleaseSRWLockExclusive(&g_pool.lock);
 }
 
-void __cdecl work_on_bands(void*) {
+// `index` counts the workers from 0.
+void __cdecl work_on_bands(void* index) {
   for (uint32_t paints_seen = 0;;) {
     wait_for_a_paint(&paints_seen);
+    if (reinterpret_cast<intptr_t>(index) >= worker_limit()) continue;
     if (!band_ring_join(&g_pool.ring)) continue;
     band_ring_help(&g_pool.ring, g_pool.work);
     band_ring_leave(&g_pool.ring);
   }
+}
+
+// One worker for each processor beside the painting thread's, none on a
+// single processor.
+int32_t workers_wanted() {
+  SYSTEM_INFO system = {};
+  GetSystemInfo(&system);
+  const int32_t processors = static_cast<int32_t>(system.dwNumberOfProcessors);
+  return std::clamp<int32_t>(processors - 1, 0, BAND_WORKERS_MOST);
 }
 
 // Made once: a pool of fewer workers than asked for, even none, stays as it
@@ -63,8 +80,11 @@ void make_pool() {
   g_pool.work.yield = yield_processor;
   InitializeSRWLock(&g_pool.lock);
   InitializeConditionVariable(&g_pool.paint_started);
-  while (g_pool.worker_count < WORKER_COUNT &&
-         _beginthread(work_on_bands, WORKER_STACK_BYTES, nullptr) != static_cast<uintptr_t>(-1)) {
+  const int32_t wanted = workers_wanted();
+  while (g_pool.worker_count < wanted &&
+         _beginthread(work_on_bands, WORKER_STACK_BYTES,
+                      reinterpret_cast<void*>(intptr_t{g_pool.worker_count})) !=
+             static_cast<uintptr_t>(-1)) {
     ++g_pool.worker_count;
   }
 }
@@ -97,7 +117,9 @@ bool take_pool(int32_t band_bytes) {
     return false;
   }
   if (!g_pool.made) make_pool();
-  if (g_pool.worker_count > 0 && have_buffers(band_bytes)) return true;
+  if (std::min(g_pool.worker_count, worker_limit()) > 0 && have_buffers(band_bytes)) {
+    return true;
+  }
   g_pool_taken.store(false, std::memory_order_release);
   return false;
 }
@@ -113,11 +135,14 @@ void wake_workers() {
 
 bool g_band_workers_unavailable = false;
 
-bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make,
+void band_workers_limit(int32_t most) { g_worker_limit.store(most, std::memory_order_relaxed); }
+
+bool band_workers_open(int32_t band_count, int32_t band_bytes, int32_t band_cost, BandMaker make,
                        const void* context) {
   if (!take_pool(band_bytes)) return false;
   g_pool.work.make = make;
   g_pool.work.context = context;
+  g_pool.work.band_cost = band_cost;
   band_ring_open(&g_pool.ring, band_count);
   wake_workers();
   return true;

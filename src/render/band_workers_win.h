@@ -1,17 +1,23 @@
-// A few worker threads that make a paint's bands while the painting thread
-// hands the bands made before to GDI. The pool is made on the first paint
-// that asks for it and kept for the process's life; one paint at a time uses
-// it, and a paint that cannot have it makes its bands itself.
+// Worker threads that make a paint's bands while the painting thread hands
+// the bands made before to GDI, one for each processor beside the painting
+// thread's, up to seven. The pool is made on the first paint that asks for
+// it and kept for the process's life; one paint at a time uses it, and a
+// paint that cannot have it makes its bands itself.
 #pragma once
 
 #include <cstdint>
 
 #include "render/band_ring.h"
 
-// Starts a paint of `band_count` bands of `band_bytes` each on the workers;
-// false, with nothing started, when no worker or no ring is to be had. A
-// started paint is ended by band_workers_close; `context` outlives it.
-bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make, const void* context);
+// With the painting thread, the most workers fill the ring's slots.
+enum : int32_t { BAND_WORKERS_MOST = BAND_RING_SLOTS - 1 };
+
+// Starts a paint of `band_count` bands of `band_bytes` each on the workers,
+// each band costing `band_cost` (as BandWork has it); false, with nothing
+// started, when no worker or no ring is to be had. A started paint is ended
+// by band_workers_close; `context` outlives it.
+bool band_workers_open(int32_t band_count, int32_t band_bytes, int32_t band_cost, BandMaker make,
+                       const void* context);
 
 // Band `band` of the paint once it is made, the bands before it handed on:
 // the calling thread makes bands itself while it waits.
@@ -23,6 +29,10 @@ void band_workers_mark_handed(int32_t band);
 // Returns once no worker is in the paint any more: after it, nothing reads
 // the paint's context or its rows.
 void band_workers_close();
+
+// Lets no more than `most` workers join the paints from now on, as on a
+// machine with fewer processors; the benchmark sets it.
+void band_workers_limit(int32_t most);
 
 // Set by tests to paint as though no worker could be made.
 extern bool g_band_workers_unavailable;

@@ -6,6 +6,7 @@
 #include "render/band_workers_win.h"
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
+#include "render/scaled_bands.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
               "colour uses match GDI's");
@@ -16,38 +17,29 @@ DrawScreen draw_screen_of(HDC dc) {
   return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
 }
 
-void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
-                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
-                       int32_t src_y) {
-  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  DrawScaledSource source = draw_scaled_source(image);
-  if (!source.converter.function) return;
-  const int32_t stride = width * (ROW_BGRX32 / 8);
-  const int32_t band_rows = draw_bgrx_band_rows(stride, height);
-  uint8_t* band = static_cast<uint8_t*>(malloc(static_cast<size_t>(stride) * band_rows));
-  const ScaleBlock block = {src_x, src_y, width, height};
-  Scaler* scaler = band ? scaler_new(draw_scaled_page(&source), ratio, block) : nullptr;
-  DrawBitmapInfo info;
-  for (int32_t done = 0; scaler && done < height;) {
-    const int32_t rows = std::min(band_rows, height - done);
-    scaler_rows(scaler, rows, band, stride);
-    // The scaled rows are made top row first.
-    const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
-    g_set_dib_bits_to_device(dc, dest_x, dest_y + done, static_cast<DWORD>(width),
-                             static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
-                             reinterpret_cast<const BITMAPINFO*>(&info),
-                             static_cast<UINT>(colour_use));
-    done += rows;
-  }
-  scaler_free(scaler);
-  free(band);
-}
-
 namespace {
 
 // Smaller paints are made on the painting thread alone: waking the workers
 // costs more than they could save.
 constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
+
+// Hands each band to `hand` in order as the workers make it, the next ones
+// made while GDI takes one; false, with nothing handed, when the workers
+// cannot take the paint.
+template <typename Hand>
+bool hand_bands_from_workers(int32_t bands, int32_t band_bytes, int32_t band_cost,
+                             BandMaker make, const void* context, Hand hand) {
+  if (bands < FEWEST_BANDS_FOR_WORKERS ||
+      !band_workers_open(bands, band_bytes, band_cost, make, context)) {
+    return false;
+  }
+  for (int32_t band = 0; band < bands; ++band) {
+    hand(band, band_workers_wait_made(band));
+    band_workers_mark_handed(band);
+  }
+  band_workers_close();
+  return true;
+}
 
 // Where a block goes and what paints it.
 struct DrawBlock {
@@ -78,22 +70,16 @@ void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
   band_bits(*static_cast<const DrawBlock*>(context), band, buffer);
 }
 
-// The bands of 32-bit rows are made on the workers, the next ones while GDI
-// takes the one made before; false when the workers cannot take the paint.
+// The bands of 32-bit rows are made on the workers; false when the workers
+// cannot take the paint.
 bool paint_with_workers(const DrawBlock& block) {
-  const int32_t bands = draw_band_count(*block.plan, block.height);
-  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
-      bands < FEWEST_BANDS_FOR_WORKERS ||
-      !band_workers_open(bands, block.plan->buffer_bytes, make_band_in, &block)) {
-    return false;
-  }
+  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers) return false;
   DrawBitmapInfo info = block.plan->bitmap;
-  for (int32_t band = 0; band < bands; ++band) {
-    hand_band_to_gdi(block, band, band_workers_wait_made(band), &info);
-    band_workers_mark_handed(band);
-  }
-  band_workers_close();
-  return true;
+  return hand_bands_from_workers(draw_band_count(*block.plan, block.height),
+                                 block.plan->buffer_bytes, 1, make_band_in, &block,
+                                 [&](int32_t band, const uint8_t* bits) {
+                                   hand_band_to_gdi(block, band, bits, &info);
+                                 });
 }
 
 void paint_alone(const DrawBlock& block) {
@@ -121,7 +107,69 @@ void paint_alone(const DrawBlock& block) {
   free(buffer);
 }
 
+// Where a paint at a zoom goes and what its bands are.
+struct ScaledPaint {
+  const ScaledBands* bands;
+  HDC dc;
+  int32_t dest_x, dest_y;
+};
+
+void hand_scaled_band_to_gdi(const ScaledPaint& paint, int32_t band, const uint8_t* bits) {
+  const ScaleBlock rows = scaled_band_block(*paint.bands, band);
+  DrawBitmapInfo info;
+  // The scaled rows are made top row first.
+  const int32_t colour_use = draw_describe_bgrx(rows.width, -rows.height, &info);
+  g_set_dib_bits_to_device(paint.dc, paint.dest_x, paint.dest_y + rows.y - paint.bands->block.y,
+                           static_cast<DWORD>(rows.width), static_cast<DWORD>(rows.height), 0, 0,
+                           0, static_cast<UINT>(rows.height), bits,
+                           reinterpret_cast<const BITMAPINFO*>(&info),
+                           static_cast<UINT>(colour_use));
+}
+
+void make_scaled_band_in(const void* context, int32_t band, uint8_t* buffer) {
+  scaled_band_make(*static_cast<const ScaledBands*>(context), band, buffer);
+}
+
+// Each thread makes its bands straight from the page, whole reductions
+// being arithmetic enough to keep every processor busy.
+bool paint_scaled_with_workers(const ScaledPaint& paint) {
+  const ScaledBands& bands = *paint.bands;
+  return hand_bands_from_workers(scaled_band_count(bands), scaled_band_bytes(bands),
+                                 scaled_band_cost(bands), make_scaled_band_in, &bands,
+                                 [&](int32_t band, const uint8_t* bits) {
+                                   hand_scaled_band_to_gdi(paint, band, bits);
+                                 });
+}
+
+// One scaler makes the bands in turn, reading each page row once.
+void paint_scaled_alone(const ScaledPaint& paint) {
+  const ScaledBands& bands = *paint.bands;
+  uint8_t* buffer = static_cast<uint8_t*>(malloc(static_cast<size_t>(scaled_band_bytes(bands))));
+  Scaler* scaler = buffer ? scaler_new(bands.page, bands.ratio, bands.block) : nullptr;
+  const int32_t count = scaled_band_count(bands);
+  for (int32_t band = 0; scaler && band < count; ++band) {
+    const ScaleBlock rows = scaled_band_block(bands, band);
+    scaler_rows(scaler, rows.height, buffer, rows.width * (ROW_BGRX32 / 8));
+    hand_scaled_band_to_gdi(paint, band, buffer);
+  }
+  scaler_free(scaler);
+  free(buffer);
+}
+
 }  // namespace
+
+void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
+                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
+                       int32_t src_y) {
+  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
+  DrawScaledSource source = draw_scaled_source(image);
+  if (!source.converter.function) return;
+  const int32_t band_rows = draw_bgrx_band_rows(width * (ROW_BGRX32 / 8), height);
+  const ScaledBands bands =
+      scaled_bands_of(draw_scaled_page(&source), ratio, {src_x, src_y, width, height}, band_rows);
+  const ScaledPaint paint = {&bands, dc, dest_x, dest_y};
+  if (!paint_scaled_with_workers(paint)) paint_scaled_alone(paint);
+}
 
 void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
                 int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
