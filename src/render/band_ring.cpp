@@ -2,8 +2,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
-
 namespace {
 
 // A band changes hands within microseconds, so a helper with no free slot
@@ -12,8 +10,7 @@ constexpr int32_t SPINS_BEFORE_YIELDING = 200;
 // The painting thread does not yield while it waits for a band: once it has
 // waited about as long as the slowest band takes to make (some 40
 // microseconds), the helper making it is taken to have been put aside, and
-// the painting thread makes the band itself at once. A paint whose bands
-// take longer says so by their cost.
+// the painting thread makes the band itself at once.
 constexpr int32_t SPINS_BEFORE_ABANDONING = 2000;
 
 constexpr int32_t BAND_RING_OPEN = 1 << 30;
@@ -181,8 +178,7 @@ void band_ring_help(BandRing* ring, const BandWork& work) {
 const uint8_t* band_ring_wait_made(BandRing* ring, const BandWork& work, int32_t band,
                                    bool* in_slot) {
   *in_slot = true;
-  const int64_t patience = int64_t{SPINS_BEFORE_ABANDONING} * std::max(1, work.band_cost);
-  for (int64_t spins = 0;;) {
+  for (int32_t spins = 0;;) {
     switch (band_ring_take_turn(ring, band)) {
       case BAND_MADE:
         return work.buffers[band_ring_slot(band)];
@@ -197,7 +193,7 @@ const uint8_t* band_ring_wait_made(BandRing* ring, const BandWork& work, int32_t
     const int32_t other = band_ring_claim(ring);
     if (other >= 0) {
       make_claimed_band(ring, work, other);
-    } else if (++spins >= patience && band_ring_abandon(ring, band)) {
+    } else if (++spins >= SPINS_BEFORE_ABANDONING && band_ring_abandon(ring, band)) {
       *in_slot = false;
       return make_band(work, band, BAND_OWN_BUFFER);
     } else {

@@ -91,10 +91,6 @@ struct BandWork {
   const void* context;
   uint8_t* buffers[BAND_BUFFER_COUNT];  // the ring's slots, then the painting thread's own
   void (*yield)();                      // gives the processor to another thread
-  // How many times as long as the slowest band of 32-bit rows converted at
-  // 1:1 a band of this paint may take to make, at least 1: the painting
-  // thread waits that much longer before it takes a band over.
-  int32_t band_cost;
 };
 
 // A helper's part of the paint: claims and makes bands until none is left,

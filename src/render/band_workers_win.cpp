@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "render/band_ring.h"
+#include "render/work_parts.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ constexpr uint32_t WORKER_STACK_BYTES = 65536;
 struct BandPool {
   BandRing ring;
   BandWork work;
+  // A paint whose parts are all made before GDI has any: while it is on the
+  // workers take its parts instead of the ring's bands, and join and leave
+  // it through the ring, opened with no band.
+  WorkParts parts;
+  std::atomic<bool> parts_on;
   int32_t buffer_bytes;
   // Counts the paints; a worker that sees it change joins the paint, if it
   // is still open. A condition variable rather than an event or a
@@ -59,7 +65,11 @@ void __cdecl work_on_bands(void* index) {
     wait_for_a_paint(&paints_seen);
     if (reinterpret_cast<intptr_t>(index) >= worker_limit()) continue;
     if (!band_ring_join(&g_pool.ring)) continue;
-    band_ring_help(&g_pool.ring, g_pool.work);
+    if (g_pool.parts_on.load(std::memory_order_relaxed)) {
+      work_parts_help(&g_pool.parts);
+    } else {
+      band_ring_help(&g_pool.ring, g_pool.work);
+    }
     band_ring_leave(&g_pool.ring);
   }
 }
@@ -137,12 +147,11 @@ bool g_band_workers_unavailable = false;
 
 void band_workers_limit(int32_t most) { g_worker_limit.store(most, std::memory_order_relaxed); }
 
-bool band_workers_open(int32_t band_count, int32_t band_bytes, int32_t band_cost, BandMaker make,
+bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make,
                        const void* context) {
   if (!take_pool(band_bytes)) return false;
   g_pool.work.make = make;
   g_pool.work.context = context;
-  g_pool.work.band_cost = band_cost;
   band_ring_open(&g_pool.ring, band_count);
   wake_workers();
   return true;
@@ -154,6 +163,22 @@ const uint8_t* band_workers_wait_made(int32_t band) {
 
 void band_workers_mark_handed(int32_t band) {
   if (g_pool.band_in_slot) band_ring_release(&g_pool.ring, band);
+}
+
+bool band_workers_run(int32_t count, PartMaker make, const void* context) {
+  if (!take_pool(0)) return false;
+  work_parts_open(&g_pool.parts, make, context, count);
+  g_pool.parts_on.store(true, std::memory_order_relaxed);
+  band_ring_open(&g_pool.ring, 0);
+  wake_workers();
+  work_parts_help(&g_pool.parts);
+  // A part still being made is with a worker that the system has put aside:
+  // it is the only part left, and soon made.
+  while (!work_parts_all_done(&g_pool.parts)) SwitchToThread();
+  // A worker joining from now on finds the ring with no band.
+  g_pool.parts_on.store(false, std::memory_order_relaxed);
+  band_workers_close();
+  return true;
 }
 
 void band_workers_close() {

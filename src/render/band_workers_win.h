@@ -8,16 +8,15 @@
 #include <cstdint>
 
 #include "render/band_ring.h"
+#include "render/work_parts.h"
 
 // With the painting thread, the most workers fill the ring's slots.
 enum : int32_t { BAND_WORKERS_MOST = BAND_RING_SLOTS - 1 };
 
-// Starts a paint of `band_count` bands of `band_bytes` each on the workers,
-// each band costing `band_cost` (as BandWork has it); false, with nothing
-// started, when no worker or no ring is to be had. A started paint is ended
-// by band_workers_close; `context` outlives it.
-bool band_workers_open(int32_t band_count, int32_t band_bytes, int32_t band_cost, BandMaker make,
-                       const void* context);
+// Starts a paint of `band_count` bands of `band_bytes` each on the workers;
+// false, with nothing started, when no worker or no ring is to be had. A
+// started paint is ended by band_workers_close; `context` outlives it.
+bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make, const void* context);
 
 // Band `band` of the paint once it is made, the bands before it handed on:
 // the calling thread makes bands itself while it waits.
@@ -29,6 +28,11 @@ void band_workers_mark_handed(int32_t band);
 // Returns once no worker is in the paint any more: after it, nothing reads
 // the paint's context or its rows.
 void band_workers_close();
+
+// Makes the `count` parts of a piece of work on the workers and the calling
+// thread, each part once, and returns when all are made; false, with
+// nothing made, when no worker is to be had.
+bool band_workers_run(int32_t count, PartMaker make, const void* context);
 
 // Lets no more than `most` workers join the paints from now on, as on a
 // machine with fewer processors; the benchmark sets it.

@@ -23,24 +23,6 @@ namespace {
 // costs more than they could save.
 constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
 
-// Hands each band to `hand` in order as the workers make it, the next ones
-// made while GDI takes one; false, with nothing handed, when the workers
-// cannot take the paint.
-template <typename Hand>
-bool hand_bands_from_workers(int32_t bands, int32_t band_bytes, int32_t band_cost,
-                             BandMaker make, const void* context, Hand hand) {
-  if (bands < FEWEST_BANDS_FOR_WORKERS ||
-      !band_workers_open(bands, band_bytes, band_cost, make, context)) {
-    return false;
-  }
-  for (int32_t band = 0; band < bands; ++band) {
-    hand(band, band_workers_wait_made(band));
-    band_workers_mark_handed(band);
-  }
-  band_workers_close();
-  return true;
-}
-
 // Where a block goes and what paints it.
 struct DrawBlock {
   DisplayImage* image;
@@ -70,16 +52,22 @@ void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
   band_bits(*static_cast<const DrawBlock*>(context), band, buffer);
 }
 
-// The bands of 32-bit rows are made on the workers; false when the workers
-// cannot take the paint.
+// The bands of 32-bit rows are made on the workers, the next ones while GDI
+// takes the one made before; false when the workers cannot take the paint.
 bool paint_with_workers(const DrawBlock& block) {
-  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers) return false;
+  const int32_t bands = draw_band_count(*block.plan, block.height);
+  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
+      bands < FEWEST_BANDS_FOR_WORKERS ||
+      !band_workers_open(bands, block.plan->buffer_bytes, make_band_in, &block)) {
+    return false;
+  }
   DrawBitmapInfo info = block.plan->bitmap;
-  return hand_bands_from_workers(draw_band_count(*block.plan, block.height),
-                                 block.plan->buffer_bytes, 1, make_band_in, &block,
-                                 [&](int32_t band, const uint8_t* bits) {
-                                   hand_band_to_gdi(block, band, bits, &info);
-                                 });
+  for (int32_t band = 0; band < bands; ++band) {
+    hand_band_to_gdi(block, band, band_workers_wait_made(band), &info);
+    band_workers_mark_handed(band);
+  }
+  band_workers_close();
+  return true;
 }
 
 void paint_alone(const DrawBlock& block) {
@@ -126,19 +114,36 @@ void hand_scaled_band_to_gdi(const ScaledPaint& paint, int32_t band, const uint8
                            static_cast<UINT>(colour_use));
 }
 
-void make_scaled_band_in(const void* context, int32_t band, uint8_t* buffer) {
-  scaled_band_make(*static_cast<const ScaledBands*>(context), band, buffer);
+// The bands of a paint at a zoom and the buffer of all their rows.
+struct ScaledParts {
+  const ScaledBands* bands;
+  uint8_t* rows;
+};
+
+void make_scaled_part(const void* context, int32_t band) {
+  const ScaledParts& parts = *static_cast<const ScaledParts*>(context);
+  scaled_band_make(*parts.bands, band, parts.rows + scaled_band_offset(*parts.bands, band));
 }
 
-// Each thread makes its bands straight from the page, whole reductions
-// being arithmetic enough to keep every processor busy.
+// Every band of a reduction is made before GDI has any, each thread making
+// the next band not yet taken straight from the page: GDI's part of a
+// reduction is a few percent of it, and a worker that the system puts aside
+// then holds up its own band alone, where in the ring the bands after it
+// would wait for its slot.
 bool paint_scaled_with_workers(const ScaledPaint& paint) {
   const ScaledBands& bands = *paint.bands;
-  return hand_bands_from_workers(scaled_band_count(bands), scaled_band_bytes(bands),
-                                 scaled_band_cost(bands), make_scaled_band_in, &bands,
-                                 [&](int32_t band, const uint8_t* bits) {
-                                   hand_scaled_band_to_gdi(paint, band, bits);
-                                 });
+  const int32_t count = scaled_band_count(bands);
+  if (!scaled_bands_worth_workers(bands) || count < FEWEST_BANDS_FOR_WORKERS) return false;
+  const size_t bytes = static_cast<size_t>(scaled_bands_block_bytes(bands));
+  uint8_t* rows = static_cast<uint8_t*>(malloc(bytes));
+  if (!rows) return false;
+  const ScaledParts parts = {&bands, rows};
+  const bool made = band_workers_run(count, make_scaled_part, &parts);
+  for (int32_t band = 0; made && band < count; ++band) {
+    hand_scaled_band_to_gdi(paint, band, rows + scaled_band_offset(bands, band));
+  }
+  free(rows);
+  return made;
 }
 
 // One scaler makes the bands in turn, reading each page row once.

@@ -7,9 +7,6 @@ namespace {
 
 constexpr int32_t BGRX_BYTES = 4;
 
-// The pixels of a band of 32-bit rows converted at 1:1: 61,440 bytes.
-constexpr int64_t PIXELS_OF_A_CONVERTED_BAND = 15360;
-
 }  // namespace
 
 ScaledBands scaled_bands_of(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block,
@@ -40,15 +37,14 @@ void scaled_band_make(const ScaledBands& bands, int32_t band, uint8_t* buffer) {
   }
 }
 
-int32_t scaled_band_cost(const ScaledBands& bands) {
-  const ScaleBlock& block = bands.block;
-  const int32_t rows = std::min(bands.band_rows, block.height);
-  if (rows <= 0 || block.width <= 0) return 1;
-  const ScaleSpan columns = scale_source_span(bands.ratio, block.x, block.width, bands.page.width);
-  const ScaleSpan page_rows = scale_source_span(bands.ratio, block.y, rows, bands.page.height);
-  const int64_t read = int64_t{columns.count} * page_rows.count;
-  const int64_t made = int64_t{block.width} * rows;
-  const int64_t pixels = std::max(read, made);
-  return static_cast<int32_t>(std::min<int64_t>(
-      (pixels + PIXELS_OF_A_CONVERTED_BAND - 1) / PIXELS_OF_A_CONVERTED_BAND, INT32_MAX));
+int64_t scaled_bands_block_bytes(const ScaledBands& bands) {
+  return int64_t{bands.block.width} * BGRX_BYTES * std::max(bands.block.height, 0);
+}
+
+int64_t scaled_band_offset(const ScaledBands& bands, int32_t band) {
+  return int64_t{bands.block.width} * BGRX_BYTES * band * bands.band_rows;
+}
+
+bool scaled_bands_worth_workers(const ScaledBands& bands) {
+  return bands.ratio.num < bands.ratio.den;
 }

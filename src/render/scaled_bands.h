@@ -32,7 +32,12 @@ int32_t scaled_band_bytes(const ScaledBands& bands);
 // rows; when memory for the scaler's work rows is short the band is black.
 void scaled_band_make(const ScaledBands& bands, int32_t band, uint8_t* buffer);
 
-// How long a band takes to make, in bands of 32-bit rows converted at 1:1
-// (DRAW_CACHED_BAND_BYTES of them): a reduction reads many page pixels for
-// each screen pixel it makes. At least 1.
-int32_t scaled_band_cost(const ScaledBands& bands);
+// Where band `band` lies in a buffer of the whole block's rows, of
+// scaled_bands_block_bytes.
+int64_t scaled_bands_block_bytes(const ScaledBands& bands);
+int64_t scaled_band_offset(const ScaledBands& bands, int32_t band);
+
+// Whether the bands are worth making on worker threads: a reduction's are,
+// as each of its screen pixels sums many page pixels; an enlargement's are
+// made faster than GDI takes them.
+bool scaled_bands_worth_workers(const ScaledBands& bands);

@@ -142,7 +142,7 @@ void help_in_every_paint(Race* race, const BandWork* work) {
 
 TEST(BandRing, EveryBandReachesGdiInOrderWithItsOwnBytesWhileHelpersRace) {
   Race race;
-  BandWork work = {make_race_band, &race, {}, yield_thread, 1};
+  BandWork work = {make_race_band, &race, {}, yield_thread};
   for (int32_t i = 0; i < BAND_BUFFER_COUNT; ++i) {
     work.buffers[i] = race.memory.data() + i * BAND_BYTES;
   }

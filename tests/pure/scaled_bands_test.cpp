@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "render/band_ring.h"
 #include "render/convert_row.h"
+#include "render/work_parts.h"
 #include "support/scale_reference.h"
 
 namespace {
@@ -124,6 +124,8 @@ TEST(ScaledBands, CutTheBlockIntoBandsOfTheGivenRowsTheLastShort) {
     EXPECT_EQ(block.height, rows[band]) << band;
   }
   EXPECT_EQ(scaled_band_bytes(bands), 20 * BGRX * 10);
+  EXPECT_EQ(scaled_bands_block_bytes(bands), 20 * BGRX * 23);
+  EXPECT_EQ(scaled_band_offset(bands, 2), 20 * BGRX * 20);
   const ScaledBands short_block = scaled_bands_of(source_of(&page, true), {1, 4}, {0, 0, 8, 2}, 10);
   EXPECT_EQ(scaled_band_count(short_block), 1);
   EXPECT_EQ(scaled_band_bytes(short_block), 8 * BGRX * 2) << "a band no larger than the block";
@@ -150,95 +152,67 @@ TEST(ScaledBands, EachBandMadeApartShowsTheFilteredPage) {
   }
 }
 
-TEST(ScaledBands, ABandCostsThePagePixelsItReadsOrMakesInConvertedBands) {
-  struct Case {
-    ScaleRatio ratio;
-    int32_t page_width, page_height;
-    ScaleBlock block;
-    int32_t band_rows;
-    int32_t cost;
-  };
-  const Case cases[] = {
-      // 500 columns x 50 rows read: 25,000 pixels, two bands of 15,360.
-      {{1, 5}, 500, 500, {0, 0, 100, 100}, 10, 2},
-      // 10,192 columns x 240 rows of a 1200-dpi page at 1/16: 159.25.
-      {{1, 16}, 10200, 13200, {0, 0, 637, 825}, 15, 160},
-      // An enlargement reads less than it makes: 15,000 pixels.
-      {{2, 1}, 960, 540, {0, 0, 1000, 100}, 15, 1},
-      {{4, 1}, 960, 540, {0, 0, 1920, 1080}, 9, 2},
-      {{1, 2}, 8, 8, {0, 0, 4, 4}, 2, 1},
-  };
-  for (const Case& c : cases) {
-    Page page = {c.page_width, c.page_height, {}};
+TEST(ScaledBands, OnlyAReductionIsWorthTheWorkers) {
+  Page page = new_page(PAGE_WIDTH, PAGE_HEIGHT, 4);
+  for (const ZoomCase& zoom : ZOOMS) {
     const ScaledBands bands =
-        scaled_bands_of(source_of(&page, false), c.ratio, c.block, c.band_rows);
-    EXPECT_EQ(scaled_band_cost(bands), c.cost) << c.ratio.num << "/" << c.ratio.den;
+        scaled_bands_of(source_of(&page, true), zoom.ratio, zoom.block, zoom.band_rows);
+    EXPECT_EQ(scaled_bands_worth_workers(bands), zoom.ratio.num < zoom.ratio.den)
+        << zoom.ratio.num << "/" << zoom.ratio.den;
   }
 }
 
-// A paint of many bands made through the ring by racing helper threads and
-// the painting thread, one helper put aside in the first band it takes
-// until the painting thread is well past it, so that its bands are made
-// elsewhere too: every pixel is the filter's, in whichever buffer its band
-// reached "GDI".
+// A paint of many bands made into one buffer of the block's rows by racing
+// threads, one of them put aside in the first band it takes until every
+// other band is made: every pixel is the filter's.
 constexpr int32_t HELPERS = 3;
 
 struct RacePaint {
   const ScaledBands* bands;
-  std::atomic<int32_t> handed{0};
+  uint8_t* rows;
+  WorkParts* parts;
 };
 
 thread_local bool t_late = false;
 
-void make_race_band(const void* context, int32_t band, uint8_t* buffer) {
+void make_race_band(const void* context, int32_t band) {
   const RacePaint& paint = *static_cast<const RacePaint*>(context);
   if (t_late) {
     t_late = false;
-    const int32_t past = std::min(band + 2 * BAND_RING_SLOTS + 1, scaled_band_count(*paint.bands));
-    while (paint.handed.load() < past) std::this_thread::yield();
+    while (paint.parts->done.load() < paint.parts->count - 1) std::this_thread::yield();
   }
-  scaled_band_make(*paint.bands, band, buffer);
+  scaled_band_make(*paint.bands, band, paint.rows + scaled_band_offset(*paint.bands, band));
 }
 
-void yield_thread() { std::this_thread::yield(); }
-
-void help_once(BandRing* ring, const BandWork* work, bool late) {
+void help_once(WorkParts* parts, bool late) {
   t_late = late;
-  if (!band_ring_join(ring)) return;
-  band_ring_help(ring, *work);
-  band_ring_leave(ring);
+  work_parts_help(parts);
 }
 
-Painted paint_through_ring(const ScaledBands& bands) {
-  RacePaint paint = {&bands};
-  const size_t band_bytes = static_cast<size_t>(scaled_band_bytes(bands));
-  std::vector<uint8_t> memory(BAND_BUFFER_COUNT * band_bytes);
-  BandWork work = {make_race_band, &paint, {}, yield_thread, 1};
-  for (int32_t i = 0; i < BAND_BUFFER_COUNT; ++i) work.buffers[i] = memory.data() + i * band_bytes;
-  BandRing ring = {};
-  const int32_t count = scaled_band_count(bands);
-  band_ring_open(&ring, count);
+Painted paint_by_racing_threads(const ScaledBands& bands) {
+  std::vector<uint8_t> rows(static_cast<size_t>(scaled_bands_block_bytes(bands)));
+  WorkParts parts;
+  const RacePaint paint = {&bands, rows.data(), &parts};
+  work_parts_open(&parts, make_race_band, &paint, scaled_band_count(bands));
   std::vector<std::thread> helpers;
-  for (int32_t h = 0; h < HELPERS; ++h) helpers.emplace_back(help_once, &ring, &work, h == 0);
-  Painted painted = {bands.block.width, {}};
-  for (int32_t band = 0; band < count; ++band) {
-    bool in_slot = false;
-    add_band(&painted, bands, band, band_ring_wait_made(&ring, work, band, &in_slot));
-    if (in_slot) band_ring_release(&ring, band);
-    paint.handed.store(band + 1);
-  }
-  band_ring_close(&ring);
+  for (int32_t h = 0; h < HELPERS; ++h) helpers.emplace_back(help_once, &parts, h == 0);
+  work_parts_help(&parts);
+  while (!work_parts_all_done(&parts)) std::this_thread::yield();
   for (std::thread& helper : helpers) helper.join();
+  Painted painted = {bands.block.width, {}};
+  for (int32_t band = 0; band < scaled_band_count(bands); ++band) {
+    add_band(&painted, bands, band, rows.data() + scaled_band_offset(bands, band));
+  }
   return painted;
 }
 
 TEST(ScaledBands, BandsMadeByRacingThreadsWithOneLateShowTheFilteredPage) {
   Page page = new_page(PAGE_WIDTH, PAGE_HEIGHT, 3);
   for (const ZoomCase& zoom : ZOOMS) {
-    for (int32_t band_rows : {1, 2}) {
+    for (int32_t band_rows : {1, 2, zoom.band_rows}) {
       const ScaledBands bands =
           scaled_bands_of(source_of(&page, true), zoom.ratio, zoom.block, band_rows);
-      expect_reference(page, bands, paint_through_ring(bands), "through the ring");
+      expect_reference(page, bands, paint_by_racing_threads(bands), "by racing threads");
     }
   }
 }

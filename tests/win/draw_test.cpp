@@ -360,9 +360,10 @@ TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
 }
 
 // A page wider than the window, from a scroll position, in fifteen bands of
-// 32-bit rows: made on the workers, the bands reach GDI from the ring's
-// slots; with no worker to be had, from the one buffer of a paint on the
-// painting thread alone. The pixels are the same either way.
+// 32-bit rows: spot-ink bands made on the workers reach GDI from the ring's
+// slots; with no worker to be had, and for every other format, from the one
+// buffer of a paint on the painting thread alone. The pixels are the same
+// either way.
 TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
   const uint32_t formats[] = {NATIVE16 | FMT_RGB565, RGB8, RGB8 | LOW | FMT_EXTRA_LAST, CMYK8,
                               FMT_SEPARATION | FMT_DEPTH_8};
@@ -378,7 +379,7 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
       EXPECT_EQ(g_calls.size(), 15u);
       std::set<const void*> buffers;
       for (const Call& call : g_calls) buffers.insert(call.bits);
-      if (workers) {
+      if (workers && format == (FMT_SEPARATION | FMT_DEPTH_8)) {
         EXPECT_GE(buffers.size(), static_cast<size_t>(BAND_RING_SLOTS)) << std::hex << format;
       } else {
         EXPECT_EQ(buffers.size(), 1u) << std::hex << format;
@@ -391,9 +392,10 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
 
 // A page reduced at several levels from several scroll positions, in bands
 // cut where the block's width puts them (15 to 128 rows): made on the
-// workers, each band straight from the page, the bands reach GDI from the
-// ring's slots; with no worker to be had, from the one buffer of a paint on
-// the painting thread alone. Every pixel is the filter's either way.
+// workers, each band straight from the page, the bands reach GDI from their
+// places in a buffer of the whole block; with no worker to be had, from the
+// one band buffer of a paint on the painting thread alone. Every pixel is
+// the filter's either way.
 TEST_F(ImageDraw, PaintsAReducedPageAlikeWithAndWithoutWorkers) {
   struct Case {
     ScaleRatio ratio;
