@@ -119,7 +119,7 @@ file(GLOB windows_bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/wi
 foreach(source ${windows_bench_sources})
   get_filename_component(stem ${source} NAME_WE)
   add_executable(win_${stem} ${source})
-  target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support)
+  target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support psapi)
 endforeach()
 # The plain Win32 program whose launch the paint benchmark compares with
 # the program's.
