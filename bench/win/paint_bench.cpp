@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/view_menu.h"
-#include "gui/zoom.h"
+#include "gui/view/view_menu.h"
+#include "gui/view/zoom.h"
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/display_callbacks.h"
