@@ -198,11 +198,12 @@ Painted paint_by_racing_threads(const ScaledBands& bands) {
   for (int32_t h = 0; h < HELPERS; ++h) helpers.emplace_back(help_once, &parts, h == 0);
   work_parts_help(&parts);
   while (!work_parts_all_done(&parts)) std::this_thread::yield();
-  for (std::thread& helper : helpers) helper.join();
+  // Read as soon as the work is done, while the helpers may still be about.
   Painted painted = {bands.block.width, {}};
   for (int32_t band = 0; band < scaled_band_count(bands); ++band) {
     add_band(&painted, bands, band, rows.data() + scaled_band_offset(bands, band));
   }
+  for (std::thread& helper : helpers) helper.join();
   return painted;
 }
 

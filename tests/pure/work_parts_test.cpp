@@ -45,8 +45,9 @@ TEST(WorkParts, RacingThreadsMakeEveryPartOnceAndALateOneHoldsUpItsOwnPartAlone)
     for (int32_t h = 0; h < HELPERS; ++h) helpers.emplace_back(help, &parts, h == 0);
     work_parts_help(&parts);
     while (!work_parts_all_done(&parts)) std::this_thread::yield();
-    for (std::thread& helper : helpers) helper.join();
+    // Every part is made once the work is done, before the helpers are gone.
     for (int32_t part = 0; part < PARTS; ++part) EXPECT_EQ(work.made[part].load(), 1) << part;
+    for (std::thread& helper : helpers) helper.join();
     if (work.late_taken.load()) {
       EXPECT_EQ(work.done_while_late.load(), PARTS - 1);
     }
