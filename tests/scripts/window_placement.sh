@@ -111,17 +111,34 @@ wait_for_page() {
   wait_for is_active "$id" || fail "the page window was not raised to the front"
 }
 
+# True once the window's rectangle has stayed the same for half a second:
+# openbox animates a restore, moving the window up from the bottom of the
+# screen in steps some tens of milliseconds apart, which a busy machine may
+# space further.
+rest_rectangle="" rest_since=0
+at_rest() {
+  local rectangle now=${EPOCHREALTIME//[!0-9]/}
+  rectangle=$(screen_rectangle "$1")
+  if [ "$rectangle" != "$rest_rectangle" ]; then
+    rest_rectangle=$rectangle rest_since=$now
+    return 1
+  fi
+  [ -n "$rectangle" ] && [ $((now - rest_since)) -ge 500000 ]
+}
+
 # Moves the pointer 60 pixels in from the page window's lower right corner,
 # clear of its scroll bars and of the trace window, and is true once the X
 # server has it over the page window. The placements overlap, and the wheel
 # goes to the window under the cursor, which is the trace window wherever
-# that is stacked above; the window manager may still move the page window
-# after it was raised, so each try measures it again. `pointer_miss` says
-# why the last try failed.
+# that is stacked above; each try waits for the page window to be at rest
+# and measures it again. `pointer_miss` says why the last try failed.
 pointer_over_page() {
   local page=$1 trace=$2 left top width height x y under
-  pointer_miss="the page window is gone"
-  read -r left top width height < <(screen_rectangle "$page") || return 1
+  at_rest "$page" || {
+    pointer_miss="the page window did not come to rest, last at '$rest_rectangle'"
+    return 1
+  }
+  read -r left top width height <<<"$rest_rectangle"
   x=$((left + width - 60)) y=$((top + height - 60))
   pointer_miss="the trace window is gone"
   read -r left top width height < <(screen_rectangle "$trace") || return 1
