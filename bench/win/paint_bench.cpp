@@ -133,14 +133,15 @@ typedef std::function<void()> Work;
 // A paint of the block of a page from (src_x, src_row) at the target's top
 // left.
 Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int32_t src_row,
-                 int32_t width, int32_t height) {
+                 int32_t width, int32_t height, int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   DisplayImage* image = page.image;
-  return [=] { image_draw(image, dc, screen, 0, 0, width, height, src_x, src_row); };
+  return [=] { image_draw(image, dc, screen, 0, 0, width, height, src_x, src_row, ink_limit); };
 }
 
-Work paint_whole(const Page& page, HDC dc, DrawScreen screen) {
+Work paint_whole(const Page& page, HDC dc, DrawScreen screen,
+                 int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   return paint_block(page, dc, screen, 0, 0, page.image->header.biWidth,
-                     page.image->header.biHeight);
+                     page.image->header.biHeight, ink_limit);
 }
 
 double time_work(const Work& work) {
@@ -201,16 +202,6 @@ Work on_one_thread(const Work& work) {
     g_band_workers_unavailable = true;
     work();
     g_band_workers_unavailable = false;
-  };
-}
-
-Work with_highlight(const Page& page, const Work& work) {
-  DisplayImage* image = page.image;
-  return [=] {
-    image->ink_highlight = 1;
-    image->ink_limit = INK_LIMIT_DEFAULT;
-    work();
-    image->ink_highlight = 0;
   };
 }
 
@@ -373,9 +364,8 @@ void compare_highlighted_pages(HDC dc) {
     if (!format_has_separations(c.format)) continue;
     Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
     Page highlighted = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
-    highlighted.image->ink_highlight = 1;
-    highlighted.image->ink_limit = INK_LIMIT_DEFAULT;
-    const Timing timing = time_side_by_side({paint_whole(highlighted, dc, DRAW_SCREEN_BGRX),
+    const Timing timing = time_side_by_side({paint_whole(highlighted, dc, DRAW_SCREEN_BGRX,
+                                                         INK_LIMIT_DEFAULT),
                                              paint_whole(page, dc, DRAW_SCREEN_BGRX)});
     const double ratio = timing.ratio(HIGHLIGHTED, PLAIN);
     printf("%-28s %9.0f %14.0f %7.2fx %5.1fx %s\n", c.name, timing.time(PLAIN),
@@ -412,11 +402,14 @@ void compare_scrolled_pages(HDC dc) {
 
 // A window of width x height showing the page at `ratio` from its top-left
 // corner, painted whole.
-Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int32_t height) {
+Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int32_t height,
+                  int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   DisplayImage* image = page.image;
   const int32_t shown_width = std::min(width, scale_size(ratio, image->header.biWidth));
   const int32_t shown_height = std::min(height, scale_size(ratio, image->header.biHeight));
-  return [=] { image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0); };
+  return [=] {
+    image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0, ink_limit);
+  };
 }
 
 // GDI's own part of a paint at a zoom: rows already made, handed to GDI in
@@ -524,7 +517,10 @@ void compare_print_pages() {
     const bool inks = format_has_separations(print.format);
     enum { FIT, COPY, ONE_THREAD, ONE_WORKER, HIGHLIGHTED };
     std::vector<Work> works = {fitted, copy_page, on_one_thread(fitted), with_one_worker(fitted)};
-    if (inks) works.push_back(with_highlight(page, fitted));
+    if (inks) {
+      works.push_back(
+          paint_zoomed(page, target.dc, fit, FIT_WIDTH, FIT_HEIGHT, INK_LIMIT_DEFAULT));
+    }
     const Timing timing = time_side_by_side(works);
     const double ratio = timing.ratio(FIT, COPY);
     printf("%-32s %7.1f ms at %d/%d, memcpy of %4zu MB %7.1f ms, %5.2fx (goal %.1fx) %s\n",
