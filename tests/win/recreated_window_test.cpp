@@ -1,6 +1,7 @@
-// A window that the user closes while its device stays open comes back at the
-// next page call, and from the one after on shows the page and the background
-// around it, however often that happens, beside a busy machine.
+// A window that the user closes while its device stays open comes back,
+// minimised, at the next page call; restored by the page call after or by
+// the user, it shows the page and the background around it, however often
+// that happens, beside a busy machine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,12 +26,14 @@ constexpr uint32_t BGR_FORMAT = FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST | FMT
 constexpr int32_t PAGE_WIDTH = 64;
 constexpr int32_t PAGE_HEIGHT = 48;
 constexpr RECT CLOSED_AT = {150, 120, 570, 450};
-constexpr int32_t RECREATIONS = 60;
+// Re-creations for each way of restoring the window.
+constexpr int32_t RECREATIONS = 50;
 // How long one reading of a re-created window waits for it to come on the
 // screen and show the page, and how long the window manager has to settle
-// it between the readings: small, so that the whole test stays well within
-// its time limit even when every window overruns them.
-constexpr DWORD READ_LIMIT_MS = 700;
+// it between the two readings: small, so that the whole test stays well
+// within its time limit (2 x 50 x 3 x 400 ms) even when every window
+// overruns them.
+constexpr DWORD READ_LIMIT_MS = 400;
 
 // A colour that tells the page's pixels from one another and from the
 // background.
@@ -47,11 +50,16 @@ RECT window_rect(HWND hwnd) {
 }
 
 // What one reading of a re-created window found. `OFF_SCREEN` is the
-// platform's: under openbox, Wine may find a window it restored placed
-// beyond the screen's edge, or moved there and back, for longer than the
-// reading waits; the part of its client area off the screen then reads as
-// black however often the program paints it (on Windows the window stays
-// where it was restored).
+// platform's. When the user restores such a window, openbox answers with
+// its own placement in steps that Wine takes for moves of the window: the
+// frame put at the screen's top left, then, during the restore animation,
+// beyond the screen's bottom edge (where Wine gives the window a visible
+// region of one pixel off the screen, and no pixels to read), then where it
+// places the window. The part of the client area off the screen reads as
+// black however often the program paints it; once the window is back on
+// the screen, Wine invalidates it and the program paints it again. A
+// reading that meets such a step for longer than it waits says so. On
+// Windows the window stays where it was restored.
 enum class Sighting { RIGHT, WRONG, OFF_SCREEN };
 
 struct Reading {
@@ -86,8 +94,9 @@ class RecreatedWindow : public CallbackDeviceTest {
   }
 
   // The user closes the window; the next page call creates it again,
-  // minimised, and the one after restores and paints it.
-  void close_and_page_twice() {
+  // minimised, and the page call after restores and paints it, or the user
+  // restores it from its system menu.
+  void close_and_recreate(bool user_restores) {
     const HWND closed = hwnd_;
     PostMessageA(closed, WM_CLOSE, 0, 0);
     ASSERT_TRUE(wait_until([&] { return !IsWindow(closed); }));
@@ -95,7 +104,12 @@ class RecreatedWindow : public CallbackDeviceTest {
     hwnd_ = image_->hwnd;
     ASSERT_NE(hwnd_, closed);
     EXPECT_TRUE(IsIconic(hwnd_));
-    call_page();
+    if (user_restores) {
+      PostMessageA(hwnd_, WM_SYSCOMMAND, SC_RESTORE, 0);
+      ASSERT_TRUE(gui_fence());
+    } else {
+      call_page();
+    }
   }
 
   bool wholly_on_screen() { return !IsIconic(hwnd_) && client_wholly_visible(hwnd_); }
@@ -142,36 +156,44 @@ struct Tally {
   int32_t off_screen;
 };
 
-// Each window is read at once after the page call that restored it, and
-// again once the window manager has done with it (or had its time).
+// Each window is read at once after it was restored, and again once the
+// window manager has done with it (or had its time).
 TEST_F(RecreatedWindow, ShowsThePageEachTimeItIsCreatedAgainWhenWhollyOnTheScreen) {
-  Tally at_once = {"at once", 0, 0}, settled = {"settled", 0, 0};
-  const auto count = [&](const Reading& reading, int32_t round, Tally* tally) {
-    if (reading.sighting == Sighting::RIGHT) {
-      ++tally->right;
-    } else if (reading.sighting == Sighting::OFF_SCREEN) {
-      ++tally->off_screen;
-      printf("re-creation %d, %s: not wholly on the screen: %s\n%s", round, tally->when,
-             reading.detail.c_str(), log_text().c_str());
-    } else {
-      ADD_FAILURE() << "re-creation " << round << ", " << tally->when
-                    << ", wholly on the screen, shows " << reading.detail << "\n" << log_text();
+  const struct {
+    const char* restorer;
+    bool user_restores;
+  } ways[] = {{"the page call", false}, {"the user", true}};
+  for (const auto& way : ways) {
+    Tally at_once = {"at once", 0, 0}, settled = {"settled", 0, 0};
+    const auto count = [&](const Reading& reading, int32_t round, Tally* tally) {
+      if (reading.sighting == Sighting::RIGHT) {
+        ++tally->right;
+      } else if (reading.sighting == Sighting::OFF_SCREEN) {
+        ++tally->off_screen;
+        printf("restored by %s, re-creation %d, %s: not wholly on the screen: %s\n%s",
+               way.restorer, round, tally->when, reading.detail.c_str(), log_text().c_str());
+      } else {
+        ADD_FAILURE() << "restored by " << way.restorer << ", re-creation " << round << ", "
+                      << tally->when << ", wholly on the screen, shows " << reading.detail << "\n"
+                      << log_text();
+      }
+    };
+    for (int32_t round = 0; round < RECREATIONS; ++round) {
+      window_message_log_clear();
+      close_and_recreate(way.user_restores);
+      if (HasFatalFailure()) return;
+      count(read_window(), round, &at_once);
+      window_settled(hwnd_, READ_LIMIT_MS);
+      count(read_window(), round, &settled);
     }
-  };
-  for (int32_t round = 0; round < RECREATIONS; ++round) {
-    window_message_log_clear();
-    close_and_page_twice();
-    if (HasFatalFailure()) return;
-    count(read_window(), round, &at_once);
-    window_settled(hwnd_, READ_LIMIT_MS);
-    count(read_window(), round, &settled);
-  }
-  for (const Tally& tally : {at_once, settled}) {
-    printf("%d re-creations read %s: %d showed the page, %d were not wholly on the screen\n",
-           RECREATIONS, tally.when, tally.right, tally.off_screen);
-    // The platform's state is the exception: a run that could read only a
-    // few of the windows would show little.
-    EXPECT_GE(tally.right, RECREATIONS / 2) << tally.when;
+    for (const Tally& tally : {at_once, settled}) {
+      printf("%d re-creations restored by %s, read %s: %d showed the page, %d were not wholly "
+             "on the screen\n",
+             RECREATIONS, way.restorer, tally.when, tally.right, tally.off_screen);
+      // The platform's state is the exception: a run that could read only a
+      // few of the windows would show little.
+      EXPECT_GE(tally.right, RECREATIONS / 2) << way.restorer << ", " << tally.when;
+    }
   }
 }
 

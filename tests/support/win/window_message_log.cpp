@@ -1,8 +1,10 @@
 #include "support/win/window_message_log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
+#include "gui/window/image_window.h"
 #include "support/win/gui_harness.h"
 
 namespace {
@@ -83,9 +85,15 @@ std::string position_text(const WINDOWPOS& position) {
   return text;
 }
 
+bool is_image_window(HWND hwnd) {
+  char class_name[64] = {};
+  GetClassNameA(hwnd, class_name, sizeof class_name);
+  return strcmp(class_name, IMAGE_WINDOW_CLASS) == 0;
+}
+
 void note(const char* how, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   const char* name = logged_name(message);
-  if (!hwnd || !name) return;
+  if (!hwnd || !name || !is_image_window(hwnd)) return;
   char head[128];
   snprintf(head, sizeof head, "%lu %s %p %s 0x%llx", GetTickCount(), how,
            static_cast<void*>(hwnd), name, static_cast<unsigned long long>(wparam));

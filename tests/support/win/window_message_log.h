@@ -1,4 +1,4 @@
-// A log of the messages that bear on what the GUI thread's windows show
+// A log of the messages that bear on what the GUI thread's image windows show
 // (painting, erasing, showing, moving and sizing), each with the window's
 // rectangle and visible region as the message arrives, for a test to print
 // when a window shows something it should not.
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Starts logging the windows of the harness's GUI thread; the log is empty.
+// Starts logging the image windows of the harness's GUI thread; the log is
+// empty.
 void window_message_log_start();
 void window_message_log_stop();
 void window_message_log_clear();
