@@ -56,8 +56,10 @@ RECT window_rect(HWND hwnd) {
 // beyond the screen's bottom edge (where Wine gives the window a visible
 // region of one pixel off the screen, and no pixels to read), then where it
 // places the window. The part of the client area off the screen reads as
-// black however often the program paints it; once the window is back on
-// the screen, Wine invalidates it and the program paints it again. A
+// black however often the program paints it: a window that Wine has at
+// 150, 841 instead of 150, 120 reads black over the bottom 143 of its 303
+// rows, after InvalidateRect and UpdateWindow too. Once the window is back
+// on the screen, Wine invalidates it and the program paints it again. A
 // reading that meets such a step for longer than it waits says so. On
 // Windows the window stays where it was restored.
 enum class Sighting { RIGHT, WRONG, OFF_SCREEN };
