@@ -2,12 +2,11 @@
 // 8-bit CMYK, 1-bit CMYK and eight separations (four process inks and four
 // spot inks), at each level on one thread and at the best level split into
 // bands of rows over threads, against memcpy of the page's bytes on one
-// thread. The program shares the bands out among its worker pool, a Windows
-// one of a worker a processor beside the calling thread, up to eight
-// threads in all; here a pool of std::thread as large stands in for it,
-// started once and woken for each count, the threads taking bands of rows
-// in turn. scripts/bench.sh turns the timings
-// into ratios.
+// thread. The program shares such parts of work out among its worker pool,
+// a Windows one of a worker a processor beside the calling thread, up to
+// eight threads in all; here a pool of std::thread as large stands in for
+// it, started once and woken for each count. scripts/bench.sh turns the
+// timings into ratios.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,6 +23,7 @@
 #include "image/ink.h"
 #include "render/convert_row.h"
 #include "render/ink_coverage.h"
+#include "render/work_parts.h"
 
 namespace {
 
@@ -86,8 +86,9 @@ void copy_page(benchmark::State& state, uint32_t format) {
 }
 
 // A page's count split into bands of rows that the calling thread and the
-// workers take in turn, as the program's ring of bands is shared out: a
-// worker slow to wake leaves its bands to the others.
+// workers take in turn through the program's WorkParts, as its pool shares
+// out the parts of a piece of work: a worker slow to wake leaves its bands
+// to the others.
 constexpr int32_t BAND_ROWS = 100;
 constexpr int32_t BAND_COUNT = (PAGE_HEIGHT + BAND_ROWS - 1) / BAND_ROWS;
 
@@ -95,29 +96,23 @@ struct BandCount {
   const InkCounter* counter;
   const PageBytes* page;
   InkTally parts[BAND_COUNT];
-  std::atomic<int32_t> next_band;
+  WorkParts work;
   std::mutex lock;
   std::condition_variable wake;
-  std::condition_variable done;
-  int32_t bands_done;
+  std::condition_variable idle;
   std::atomic<int64_t> round;
-  std::atomic<bool> stop;
+  int32_t helping;  // workers within the work, under the lock
+  bool stop;
 };
 
-// Counts bands until none is left.
-void count_bands(BandCount* count) {
-  for (;;) {
-    const int32_t band = count->next_band.fetch_add(1);
-    if (band >= BAND_COUNT) return;
-    const int32_t top = band * BAND_ROWS;
-    const int32_t rows = PAGE_HEIGHT - top < BAND_ROWS ? PAGE_HEIGHT - top : BAND_ROWS;
-    InkTally& part = count->parts[band];
-    part = InkTally{};
-    ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
-                   count->page->raster, rows, PAGE_WIDTH, &part);
-    std::lock_guard<std::mutex> hold(count->lock);
-    if (++count->bands_done == BAND_COUNT) count->done.notify_one();
-  }
+void count_band(const void* context, int32_t band) {
+  const BandCount* count = static_cast<const BandCount*>(context);
+  const int32_t top = band * BAND_ROWS;
+  const int32_t rows = PAGE_HEIGHT - top < BAND_ROWS ? PAGE_HEIGHT - top : BAND_ROWS;
+  InkTally& part = const_cast<BandCount*>(count)->parts[band];
+  part = InkTally{};
+  ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
+                 count->page->raster, rows, PAGE_WIDTH, &part);
 }
 
 // A new round comes within microseconds of the last one's end while the
@@ -125,39 +120,42 @@ void count_bands(BandCount* count) {
 // program's workers do between bands.
 constexpr auto SPIN_BEFORE_SLEEPING = std::chrono::microseconds(100);
 
-bool new_round_soon(const BandCount* count, int64_t seen) {
+void spin_for_a_round(const BandCount* count, int64_t seen) {
   const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < SPIN_BEFORE_SLEEPING) {
-    if (count->round.load() != seen) return true;
+  while (count->round.load() == seen &&
+         std::chrono::steady_clock::now() - start < SPIN_BEFORE_SLEEPING) {
     std::this_thread::yield();
   }
-  return false;
 }
 
+// A worker joins the work under the lock, so that the work is opened again
+// only when no worker is within it.
 void band_worker(BandCount* count) {
-  int64_t seen = 0;
-  for (;;) {
-    if (!new_round_soon(count, seen)) {
+  for (int64_t seen = 0;;) {
+    spin_for_a_round(count, seen);
+    {
       std::unique_lock<std::mutex> hold(count->lock);
       count->wake.wait(hold, [&] { return count->stop || count->round.load() != seen; });
+      if (count->stop) return;
+      seen = count->round.load();
+      ++count->helping;
     }
-    if (count->stop) return;
-    seen = count->round.load();
-    count_bands(count);
+    work_parts_help(&count->work);
+    std::lock_guard<std::mutex> hold(count->lock);
+    if (--count->helping == 0) count->idle.notify_one();
   }
 }
 
 InkTally count_in_bands(BandCount* count) {
   {
-    std::lock_guard<std::mutex> hold(count->lock);
-    count->bands_done = 0;
-    count->next_band = 0;
+    std::unique_lock<std::mutex> hold(count->lock);
+    count->idle.wait(hold, [&] { return count->helping == 0; });
+    work_parts_open(&count->work, count_band, count, BAND_COUNT);
     ++count->round;
   }
   count->wake.notify_all();
-  count_bands(count);
-  std::unique_lock<std::mutex> hold(count->lock);
-  count->done.wait(hold, [&] { return count->bands_done == BAND_COUNT; });
+  work_parts_help(&count->work);
+  while (!work_parts_all_done(&count->work)) std::this_thread::yield();
   InkTally tally = {};
   for (const InkTally& part : count->parts) ink_tally_add(&tally, part);
   return tally;
@@ -171,9 +169,9 @@ void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t
   BandCount count;
   count.counter = &counter;
   count.page = &page;
-  count.next_band = BAND_COUNT;
-  count.bands_done = 0;
+  work_parts_open(&count.work, count_band, &count, 0);
   count.round = 0;
+  count.helping = 0;
   count.stop = false;
   std::vector<std::thread> workers;
   for (int32_t worker = 1; worker < threads; ++worker) workers.emplace_back(band_worker, &count);

@@ -36,3 +36,9 @@ const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
 // as an interpreter does; other bitmaps are left as they are.
 void sized_record_use_palette_colours(SizedRecord* record);
 void sized_record_free(SizedRecord* record);
+
+// Renders picture rows first_row to end_row - 1 into a bitmap of 24-bit
+// blue, green, red pixels, bottom row first, as an interpreter would; each
+// pixel is `pixel(x, row)` given as 0x00RRGGBB.
+void render_bgr_rows(uint8_t* bitmap, int32_t raster, int32_t width, int32_t height,
+                     int32_t first_row, int32_t end_row, uint32_t (*pixel)(int32_t, int32_t));

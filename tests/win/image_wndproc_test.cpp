@@ -50,15 +50,7 @@ class ImageView : public CallbackDeviceTest {
 
   // Renders picture rows first_row to end_row - 1.
   void render_rows(int32_t first_row, int32_t end_row) {
-    for (int32_t row = first_row; row < end_row; ++row) {
-      uint8_t* out = &bitmap_[static_cast<size_t>(height_ - 1 - row) * raster_];
-      for (int32_t x = 0; x < width_; ++x) {
-        const uint32_t colour = page_pixel(x, row);
-        out[3 * x] = colour & 0xFF;
-        out[3 * x + 1] = colour >> 8 & 0xFF;
-        out[3 * x + 2] = colour >> 16 & 0xFF;
-      }
-    }
+    render_bgr_rows(bitmap_.data(), raster_, width_, height_, first_row, end_row, page_pixel);
   }
 
   void show_page(int32_t width, int32_t height) {
@@ -356,13 +348,13 @@ TEST_F(ImageView, RowsAppearWhileThePageIsStillRendering) {
   render_rows(0, 80);
   rendered_rows_ = 80;
   g_display_callbacks.update(&handle_, &device_);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
+  ASSERT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(80, 170);
   rendered_rows_ = 170;
   g_display_callbacks.update(&handle_, &device_);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
+  ASSERT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(170, 200);
@@ -573,7 +565,7 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
   const int32_t height = client.bottom;
   ASSERT_LT(width, page_.width);
   ASSERT_LT(height, page_.height);
-  EXPECT_TRUE(shows_page_soon(0, 0));
+  ASSERT_TRUE(shows_page_soon(0, 0));
 
   const int32_t bottom = page_.height - height;
   const struct {
@@ -591,9 +583,10 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
       {VK_PRIOR, "Page Up", 0, bottom - height / 16 - height},
       {VK_HOME, "Home", 0, 0},
   };
+  // Each press starts from the view the one before it left.
   for (const auto& press : presses) {
     SendMessageA(hwnd_, WM_KEYDOWN, press.key, 1);
-    EXPECT_TRUE(shows_page_soon(press.hpos, press.vpos)) << press.name;
+    ASSERT_TRUE(shows_page_soon(press.hpos, press.vpos)) << press.name;
   }
 }
 

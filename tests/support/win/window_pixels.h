@@ -19,10 +19,17 @@ struct ClientPixels {
   uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// True when the client area is on the screen, so that a capture can show
-// it: under openbox a window created again may first be placed off-screen,
-// with an empty visible region.
+// True when some of the client area is on the screen, so that a capture can
+// show it: under openbox a window created again may first be placed
+// off-screen, with an empty visible region, or, in Wine, a visible region of
+// one pixel beyond the screen's edge.
 bool client_is_visible(HWND hwnd);
+
+// True when the whole client area is on the screen and nothing covers it:
+// its visible region is its client rectangle, which lies on the screen. Only
+// then does a capture read every pixel the window painted; Wine reads the
+// parts beyond the screen or under another window as black.
+bool client_wholly_visible(HWND hwnd);
 
 // The client area as it is on the screen now; width and height 0 when it
 // cannot be read.
@@ -38,7 +45,7 @@ constexpr uint32_t rgb_pixel(uint32_t red, uint32_t green, uint32_t blue) {
 ::testing::AssertionResult client_shows(HWND hwnd,
                                         const std::function<uint32_t(int32_t, int32_t)>& expected);
 
-// The same, polled for at most WAIT_LIMIT_MS. Another process's window is
+// The same, polled for at most ANSWER_LIMIT_MS. Another process's window is
 // read from the X server, which Wine brings up to date with what the program
 // painted a little later, and a part that another window uncovered shows
 // black until the program has painted it again; on Windows the screen may
