@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "image/format_word.h"
+#include "image/layout.h"
 
 // Sums a page pixel: blue, green, red, and a fourth that stays 0.
 constexpr int32_t SCALE_SUM_LANES = 4;
@@ -13,17 +13,6 @@ constexpr int32_t SCALE_SUM_LANES = 4;
 // A page row is at least 1/16 of a screen row, so at most 16 of them lie
 // wholly inside one; their sums of bytes fit 16 bits.
 constexpr int32_t SCALE_MAX_WHOLE_ROWS = 16;
-
-// The bytes of a pixel of one of the RGB layouts that a reduction reads.
-constexpr int32_t scale_pixel_bytes(int32_t layout) {
-  return layout == LAYOUT_RGB24 || layout == LAYOUT_BGR24 ? 3 : 4;
-}
-
-// The pixels of row that a SIMD block of four pixels needs after it: four
-// three-byte pixels are read as 16 bytes for 12.
-constexpr int32_t scale_spare_pixels(int32_t layout) {
-  return scale_pixel_bytes(layout) == 3 ? 2 : 0;
-}
 
 // The page rows of one screen row, each from its first fetched pixel: those
 // wholly inside it, of weight `whole_weight` (num) each, and those it shares
@@ -53,15 +42,19 @@ extern const ScaleKernels g_plain_scale_kernels;
 extern const ScaleKernels g_ssse3_scale_kernels;
 extern const ScaleKernels g_avx2_scale_kernels;
 
-// SumRows<LAYOUT>::sum for each layout a reduction reads.
+// SumRows<LAYOUT>::sum for each layout a reduction reads: those of RGB bytes.
+template <template <int32_t> class SumRows>
+struct ScaleKernelOf {
+  template <int32_t SOURCE>
+  static constexpr ScaleSumRows of() {
+    if constexpr (layout_has_rgb_bytes(SOURCE)) return SumRows<SOURCE>::sum;
+    return nullptr;
+  }
+};
+
 template <template <int32_t> class SumRows>
 constexpr ScaleKernels scale_kernels_of() {
   ScaleKernels kernels = {};
-  kernels.sum_rows[LAYOUT_RGB24] = SumRows<LAYOUT_RGB24>::sum;
-  kernels.sum_rows[LAYOUT_BGR24] = SumRows<LAYOUT_BGR24>::sum;
-  kernels.sum_rows[LAYOUT_XRGB32] = SumRows<LAYOUT_XRGB32>::sum;
-  kernels.sum_rows[LAYOUT_XBGR32] = SumRows<LAYOUT_XBGR32>::sum;
-  kernels.sum_rows[LAYOUT_RGBX32] = SumRows<LAYOUT_RGBX32>::sum;
-  kernels.sum_rows[LAYOUT_BGRX32] = SumRows<LAYOUT_BGRX32>::sum;
+  put_by_layout<ScaleKernelOf<SumRows>>(kernels.sum_rows);
   return kernels;
 }

@@ -85,18 +85,15 @@ void plan_columns(ScaleRatio ratio, ScaleSpan fetched, int32_t first, int32_t wi
   }
 }
 
-// A page pixel's blue, green or red (lane 0, 1 or 2) in its own layout.
-template <int32_t SOURCE>
-uint32_t channel(const uint8_t* row, int32_t pixel, int32_t lane) {
-  const uint8_t* bytes =
-      row + pixel * scale_pixel_bytes(SOURCE) + (layout_extra_first(SOURCE) ? 1 : 0);
-  return bytes[lane == 1 || layout_blue_first(SOURCE) ? lane : 2 - lane];
-}
-
-// Adds the colours of pixel `i` of `row`, times `weight`, to `sums`.
+// Adds the blue, green and red of pixel `i` of `row`, times `weight`, to
+// lanes 0, 1 and 2 of `sums`.
 template <int32_t SOURCE>
 void add_pixel(const uint8_t* row, int32_t i, uint32_t weight, uint32_t* sums) {
-  for (int32_t lane = 0; lane < 3; ++lane) sums[lane] += weight * channel<SOURCE>(row, i, lane);
+  constexpr LayoutInfo layout = layout_info(SOURCE);
+  const uint8_t* pixel = row + i * layout.bytes;
+  sums[0] += weight * pixel[layout.rgb.blue];
+  sums[1] += weight * pixel[layout.rgb.green];
+  sums[2] += weight * pixel[layout.rgb.red];
 }
 
 // The plain row function of a reduction.
@@ -192,7 +189,7 @@ const uint8_t* page_pixels(Scaler* scaler, int32_t row) {
   if (reads_in_place(scaler)) {
     scaler->held_pixels[place] =
         page.row_start(page.context, row) +
-        static_cast<ptrdiff_t>(scaler->columns.first) * scale_pixel_bytes(page.layout);
+        static_cast<ptrdiff_t>(scaler->columns.first) * layout_info(page.layout).bytes;
   } else {
     uint8_t* converted =
         scaler->converted + static_cast<ptrdiff_t>(place) * scaler->columns.count * BGRX_BYTES;
