@@ -34,7 +34,9 @@ tavrel_add_part(render USES image
     highlight_row_simd.h
     page_pixel.cpp page_pixel.h
     pixel_decode.h
-    scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
+    scale_box.cpp scale_box.h
+    scale_kernels.cpp scale_kernels.h
+    scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
   WINDOWS
     band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h

@@ -6,6 +6,12 @@
 #include <cstdint>
 
 #include "image/layout.h"
+#include "render/scale_box.h"
+#include "render/scale_row.h"
+
+// The bytes of a screen pixel the scaler makes, and of a converted page
+// pixel it reads.
+constexpr int32_t BGRX_BYTES = 4;
 
 // Sums a page pixel: blue, green, red, and a fourth that stays 0.
 constexpr int32_t SCALE_SUM_LANES = 4;
@@ -58,3 +64,15 @@ constexpr ScaleKernels scale_kernels_of() {
   put_by_layout<ScaleKernelOf<SumRows>>(kernels.sum_rows);
   return kernels;
 }
+
+// The average of each screen pixel's sums of a reduction, rounded to the
+// nearest level: `width` screen pixels planned by `plan`, from the sums of
+// a screen row of `row_weight` parts, into `destination`.
+void scale_finish_row(const uint32_t* sums, const BoxColumn* plan, ScaleRatio ratio,
+                      int32_t width, uint32_t row_weight, uint8_t* destination);
+
+// Screen pixels `first` to `first + count - 1` of a row of an enlargement
+// (num >= den) at `ratio`, from the BGRX page pixels `bgrx`, whose first is
+// page pixel `source_first`.
+void scale_nearest_row(ScaleRatio ratio, const uint8_t* bgrx, int32_t source_first, int32_t first,
+                       int32_t count, uint8_t* destination);
