@@ -1,5 +1,6 @@
-# The program's parts, src/<part>/: each has a platform-free half, the
-# library <part>_pure, built for both toolchains, and in the Windows build a
+# The program's parts, src/<part>/ (a part may be a sub-folder, such as
+# gui/view, whose libraries are named gui_view_pure and gui_view_windows):
+# each has a platform-free half, the library <part>_pure, built for both toolchains, and in the Windows build a
 # Windows half, the library <part>_windows. A half's headers can be included
 # as "<part>/<header>" only through an include folder of its own, made at
 # configure time and holding a link to each of them; a target sees the
@@ -59,37 +60,39 @@ endfunction()
 # with other options.
 function(tavrel_add_part part)
   cmake_parse_arguments(ARG "" "" "USES;INTERFACE;PURE;WINDOWS;PROGRAM;WINDOWS_LIBRARIES" ${ARGN})
+  string(REPLACE "/" "_" name ${part})
+  list(TRANSFORM ARG_USES REPLACE "/" "_")
 
   tavrel_record_half(pure ${part} ${ARG_INTERFACE} ${ARG_PURE})
   tavrel_record_half(windows ${part} ${ARG_WINDOWS} ${ARG_PROGRAM})
 
   tavrel_sources_of(pure_sources ${part} ${ARG_PURE})
-  tavrel_header_folder(pure_folder ${part}_pure ${part} ${ARG_PURE})
-  add_library(${part}_pure STATIC ${pure_sources})
-  target_include_directories(${part}_pure PUBLIC ${pure_folder})
+  tavrel_header_folder(pure_folder ${name}_pure ${part} ${ARG_PURE})
+  add_library(${name}_pure STATIC ${pure_sources})
+  target_include_directories(${name}_pure PUBLIC ${pure_folder})
   list(TRANSFORM ARG_USES APPEND _pure OUTPUT_VARIABLE used_pure)
-  target_link_libraries(${part}_pure PUBLIC ${used_pure})
+  target_link_libraries(${name}_pure PUBLIC ${used_pure})
   set(pure_folders ${pure_folder})
   if(ARG_INTERFACE)
-    tavrel_header_folder(interface_folder ${part}_interface ${part} ${ARG_INTERFACE})
-    add_library(${part}_interface INTERFACE)
-    target_include_directories(${part}_interface INTERFACE ${interface_folder})
-    target_link_libraries(${part}_pure PUBLIC ${part}_interface)
+    tavrel_header_folder(interface_folder ${name}_interface ${part} ${ARG_INTERFACE})
+    add_library(${name}_interface INTERFACE)
+    target_include_directories(${name}_interface INTERFACE ${interface_folder})
+    target_link_libraries(${name}_pure PUBLIC ${name}_interface)
     list(APPEND pure_folders ${interface_folder})
   endif()
   set(TAVREL_PURE_SOURCES ${TAVREL_PURE_SOURCES} ${pure_sources} PARENT_SCOPE)
   set(TAVREL_PURE_INCLUDE_FOLDERS ${TAVREL_PURE_INCLUDE_FOLDERS} ${pure_folders} PARENT_SCOPE)
 
   tavrel_sources_of(program_sources ${part} ${ARG_PROGRAM})
-  string(TOUPPER ${part} upper_part)
+  string(TOUPPER ${name} upper_part)
   set(${upper_part}_PROGRAM_SOURCES ${program_sources} PARENT_SCOPE)
   if(WIN32)
     tavrel_sources_of(windows_sources ${part} ${ARG_WINDOWS})
-    tavrel_header_folder(windows_folder ${part}_windows ${part} ${ARG_WINDOWS})
-    add_library(${part}_windows STATIC ${windows_sources})
-    target_include_directories(${part}_windows PUBLIC ${windows_folder})
+    tavrel_header_folder(windows_folder ${name}_windows ${part} ${ARG_WINDOWS})
+    add_library(${name}_windows STATIC ${windows_sources})
+    target_include_directories(${name}_windows PUBLIC ${windows_folder})
     list(TRANSFORM ARG_USES APPEND _windows OUTPUT_VARIABLE used_windows)
-    target_link_libraries(${part}_windows PUBLIC ${part}_pure ${used_windows}
+    target_link_libraries(${name}_windows PUBLIC ${name}_pure ${used_windows}
                           ${ARG_WINDOWS_LIBRARIES})
   endif()
 endfunction()

@@ -55,33 +55,59 @@ tavrel_add_part(interp USES render image
     display_callbacks.cpp display_callbacks.h
   WINDOWS_LIBRARIES kernel32 user32)
 
-# The GUI thread and the records it knows, image windows and their menu,
-# settings, input.
-tavrel_add_part(gui USES render image
+# The GUI thread's parts, from the bottom up. Input: keys and dropped files
+# as the console's input.
+tavrel_add_part(gui/input
   PURE
     input.cpp input.h
-    known_records.cpp known_records.h
-    pixel_readout.cpp pixel_readout.h
-    repaint_pace.cpp repaint_pace.h
+  WINDOWS
+    input_win.cpp input_win.h
+  WINDOWS_LIBRARIES kernel32 shell32 user32)
+
+# The settings kept in the registry and the ini file.
+tavrel_add_part(gui/settings USES image
+  PURE
     settings.cpp settings.h
+  WINDOWS
+    settings_win.cpp settings_win.h
+  WINDOWS_LIBRARIES advapi32 kernel32)
+
+# How an image window shows its page: the view's geometry and zoom, the view
+# block of the system menu, the readout and the highlight.
+tavrel_add_part(gui/view USES gui/settings render image
+  PURE
+    pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
     view_menu.h
     zoom.cpp zoom.h
   WINDOWS
-    gui_thread.cpp gui_thread.h
-    image_window.cpp image_window.h
-    image_wndproc.cpp image_wndproc.h
     ink_highlight_win.cpp ink_highlight_win.h
-    input_win.cpp input_win.h
     pixel_readout_win.cpp pixel_readout_win.h
-    settings_win.cpp settings_win.h
-    system_commands.cpp system_commands.h
     view_menu_win.h
     zoom_win.cpp zoom_win.h
-  WINDOWS_LIBRARIES advapi32 comctl32 gdi32 kernel32 shell32 user32)
+  WINDOWS_LIBRARIES comctl32 gdi32 kernel32 user32)
+
+# An image window: its life, its procedure, its system commands and the pace
+# of its repaints.
+tavrel_add_part(gui/window USES gui/view gui/input gui/settings render image
+  PURE
+    repaint_pace.cpp repaint_pace.h
+  WINDOWS
+    image_window.cpp image_window.h
+    image_wndproc.cpp image_wndproc.h
+    system_commands.cpp system_commands.h
+  WINDOWS_LIBRARIES gdi32 kernel32 shell32 user32)
+
+# The GUI thread, its messages and the records it knows.
+tavrel_add_part(gui/thread USES gui/window image
+  PURE
+    known_records.cpp known_records.h
+  WINDOWS
+    gui_thread.cpp gui_thread.h
+  WINDOWS_LIBRARIES kernel32 user32)
 
 # Process entry, arguments, the interpreter run and its exit status.
-tavrel_add_part(console USES interp gui image
+tavrel_add_part(console USES interp gui/thread image
   PURE
     arguments.cpp arguments.h
     exit_status.cpp exit_status.h
@@ -96,7 +122,8 @@ tavrel_add_part(console USES interp gui image
 # Every part's platform-free half, for the tests and benchmarks.
 add_library(tavrel_pure INTERFACE)
 target_link_libraries(tavrel_pure INTERFACE
-                      image_pure render_pure interp_pure gui_pure console_pure)
+                      image_pure render_pure interp_pure gui_input_pure gui_settings_pure
+                      gui_view_pure gui_window_pure gui_thread_pure console_pure)
 
 # The stand-in library's platform-free parts (reading pages, laying out
 # pixels). Of the program it uses the format word and its palettes, and the

@@ -30,8 +30,9 @@ add_custom_target(samples ALL DEPENDS ${sample_files})
 # Everything of the program but its entry point, so tests can link it.
 add_library(tavrel_windows INTERFACE)
 target_link_libraries(tavrel_windows INTERFACE
-                      tavrel_pure image_windows render_windows interp_windows gui_windows
-                      console_windows)
+                      tavrel_pure image_windows render_windows interp_windows gui_input_windows
+                      gui_settings_windows gui_view_windows gui_window_windows
+                      gui_thread_windows console_windows)
 
 add_executable(tavrelc ${CONSOLE_PROGRAM_SOURCES} res/tavrelc.rc)
 target_link_options(tavrelc PRIVATE -municode)

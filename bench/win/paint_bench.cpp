@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/view_menu.h"
+#include "gui/view/view_menu.h"
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/display_callbacks.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "console/exit_status.h"
-#include "gui/gui_thread.h"
+#include "gui/thread/gui_thread.h"
 #include "image/format_word.h"
 #include "interp/display_callbacks.h"
 #include "interp/tvapi.h"

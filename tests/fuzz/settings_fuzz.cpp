@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings.h"
+#include "gui/settings/settings.h"
 #include "image/ink.h"
 #include "support/guarded_buffer.h"
 

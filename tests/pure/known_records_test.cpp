@@ -1,4 +1,4 @@
-#include "gui/known_records.h"
+#include "gui/thread/known_records.h"
 
 #include <gtest/gtest.h>
 

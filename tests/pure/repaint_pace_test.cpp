@@ -1,4 +1,4 @@
-#include "gui/repaint_pace.h"
+#include "gui/window/repaint_pace.h"
 
 #include <gtest/gtest.h>
 

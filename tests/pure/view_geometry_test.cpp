@@ -1,4 +1,4 @@
-#include "gui/view_geometry.h"
+#include "gui/view/view_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/zoom.h"
+#include "gui/view/zoom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every include in src/ and standin/ follows the arrows between the parts:
-# a part includes its own headers and those of the parts it uses, each as
-# "<part>/<header>"; a platform-free file includes no header of a Windows
+# a part (a folder of src/, such as render or gui/view) includes its own
+# headers and those of the parts it uses, each as "<part>/<header>"; a platform-free file includes no header of a Windows
 # half and no system header but the C++ library's and the compiler's
 # intrinsics; the stand-in includes, of the program, only the format word,
 # its palettes and the library interface. The halves are read from the
@@ -14,8 +14,12 @@ declare -A uses=(
   [image]=""
   [render]="image"
   [interp]="render image"
-  [gui]="render image"
-  [console]="interp gui image"
+  [gui/input]=""
+  [gui/settings]="image"
+  [gui/view]="gui/settings render image"
+  [gui/window]="gui/view gui/input gui/settings render image"
+  [gui/thread]="gui/window image"
+  [console]="interp gui/thread image"
 )
 standin_may_include=" image/format_word.h image/palette.h interp/tvapi.h "
 
@@ -32,6 +36,12 @@ while read -r half path; do
 done <"$halves_file"
 [ ${#half_of[@]} -gt 0 ] || fail "no halves read from $halves_file"
 
+# The part of a program file: the folder of src/ that holds it.
+part_of() {
+  local relative=${1#src/}
+  echo "${relative%/*}"
+}
+
 # Prints "line kind name" for each include of a file; kind is " or <.
 includes_of() {
   grep -nE '^[[:space:]]*#[[:space:]]*include' "$1" |
@@ -40,8 +50,8 @@ includes_of() {
 
 check_program_include() {
   local file=$1 line=$2 kind=$3 name=$4
-  local part=${file#src/}
-  part=${part%%/*}
+  local part
+  part=$(part_of "$file")
   local half=${half_of[$file]}
   if [ "$kind" = "<" ]; then
     if [ "$half" = pure ] && ! [[ $name =~ ^[a-z_]+$ || $name == immintrin.h ]]; then
@@ -49,7 +59,7 @@ check_program_include() {
     fi
     return
   fi
-  if ! [[ $name =~ ^([a-z]+)/[a-z0-9_]+\.h$ ]]; then
+  if ! [[ $name =~ ^([a-z]+(/[a-z]+)?)/[a-z0-9_]+\.h$ ]]; then
     fail "$file:$line: \"$name\" is not named as <part>/<header>"
     return
   fi
@@ -73,8 +83,7 @@ check_standin_include() {
 
 while read -r file; do
   if [[ $file == src/* ]]; then
-    part=${file#src/}
-    part=${part%%/*}
+    part=$(part_of "$file")
     if [ -z "${uses[$part]+known}" ]; then
       fail "$file: $part is not a part of the program"
       continue

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/system_commands.h"
+#include "gui/window/system_commands.h"
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "picture.h"
@@ -21,8 +21,8 @@
 #include "support/format_colours.h"
 #include "support/sized_record.h"
 #include "support/win/clipboard_reader.h"
-#include "support/win/gdi_record.h"
 #include "support/win/gdi_objects.h"
+#include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
 #include "support/win/standin_record.h"

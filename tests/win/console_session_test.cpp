@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/run.h"
-#include "gui/gui_thread.h"
+#include "gui/thread/gui_thread.h"
 #include "support/win/call_log.h"
 #include "support/win/drop_files.h"
 #include "support/win/gui_harness.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings_win.h"
+#include "gui/settings/settings_win.h"
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"
 #include "support/win/settings_key.h"

@@ -1,4 +1,4 @@
-#include "gui/gui_thread.h"
+#include "gui/thread/gui_thread.h"
 
 #include <gtest/gtest.h>
 #include <process.h>

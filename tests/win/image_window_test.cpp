@@ -1,4 +1,4 @@
-#include "gui/image_window.h"
+#include "gui/window/image_window.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings_win.h"
+#include "gui/settings/settings_win.h"
 #include "image/format_word.h"
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"

@@ -1,4 +1,4 @@
-#include "gui/image_wndproc.h"
+#include "gui/window/image_wndproc.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

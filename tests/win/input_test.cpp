@@ -2,7 +2,7 @@
 // run in-process. Wine has a console only inside a terminal:
 // tests/scripts/console_input.sh runs this program inside tmux so that the
 // checks of the console's input buffer run instead of skipping.
-#include "gui/input_win.h"
+#include "gui/input/input_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/view_menu.h"
+#include "gui/view/view_menu.h"
 #include "image/format_word.h"
 #include "pnm_parser.h"
 #include "render/draw_win.h"
@@ -17,9 +17,9 @@
 #include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
+#include "support/win/paint_target.h"
 #include "support/win/process.h"
 #include "support/win/program_windows.h"
-#include "support/win/paint_target.h"
 #include "support/win/settings_key.h"
 #include "support/win/standin_record.h"
 #include "support/win/window_pixels.h"

@@ -2,7 +2,7 @@
 // the page pixel under it at every zoom, hidden over the background and when
 // the cursor leaves, the menu item's check mark, and the switch remembered
 // for the next window and the next run.
-#include "gui/pixel_readout_win.h"
+#include "gui/view/pixel_readout_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/view_menu.h"
+#include "gui/view/view_menu.h"
 #include "image/display_image.h"
 #include "image/format_word.h"
 #include "image/ink.h"

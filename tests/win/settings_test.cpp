@@ -1,4 +1,4 @@
-#include "gui/settings_win.h"
+#include "gui/settings/settings_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

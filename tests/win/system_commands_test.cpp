@@ -1,4 +1,4 @@
-#include "gui/system_commands.h"
+#include "gui/window/system_commands.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gui/zoom_win.h"
+#include "gui/view/zoom_win.h"
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"

@@ -3,7 +3,7 @@
 // block, drag to pan, the title, the remembered zoom and the DPI change; and
 // the ink-limit highlight at each zoom, its item, its note in the title and
 // its remembered state.
-#include "gui/zoom_win.h"
+#include "gui/view/zoom_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "gui/gui_thread.h"
+#include "gui/thread/gui_thread.h"
 #include "image/image_lock.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"

@@ -1,7 +1,7 @@
-#include "gui/system_commands.h"
+#include "gui/window/system_commands.h"
 
-#include "gui/image_window.h"
-#include "gui/view_menu_win.h"
+#include "gui/view/view_menu_win.h"
+#include "gui/window/image_window.h"
 #include "image/image_lock.h"
 #include "render/clipboard.h"
 #include "render/clipboard_win.h"

@@ -1,9 +1,9 @@
-#include "gui/input_win.h"
+#include "gui/input/input_win.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "gui/input.h"
+#include "gui/input/input.h"
 
 // A key event is built from the keys and flags that input.h numbers itself.
 static_assert(INPUT_VK_SHIFT == VK_SHIFT && INPUT_VK_CAPITAL == VK_CAPITAL &&

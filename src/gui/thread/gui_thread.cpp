@@ -1,13 +1,13 @@
 // rand_s is declared only on request.
 #define _CRT_RAND_S
 
-#include "gui/gui_thread.h"
+#include "gui/thread/gui_thread.h"
 
 #include <windows.h>
 
-#include "gui/image_window.h"
-#include "gui/image_wndproc.h"
-#include "gui/known_records.h"
+#include "gui/thread/known_records.h"
+#include "gui/window/image_window.h"
+#include "gui/window/image_wndproc.h"
 
 std::atomic<uint32_t> g_gui_thread_id{0};
 std::atomic<int32_t> g_gui_quit{0};

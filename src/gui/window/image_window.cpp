@@ -1,17 +1,17 @@
-#include "gui/image_window.h"
+#include "gui/window/image_window.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/ink_highlight_win.h"
-#include "gui/pixel_readout_win.h"
-#include "gui/repaint_pace.h"
-#include "gui/settings.h"
-#include "gui/settings_win.h"
-#include "gui/view_menu_win.h"
-#include "gui/zoom_win.h"
+#include "gui/settings/settings.h"
+#include "gui/settings/settings_win.h"
+#include "gui/view/ink_highlight_win.h"
+#include "gui/view/pixel_readout_win.h"
+#include "gui/view/view_menu_win.h"
+#include "gui/view/zoom_win.h"
+#include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
 
 const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";

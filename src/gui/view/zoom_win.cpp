@@ -1,9 +1,9 @@
-#include "gui/zoom_win.h"
+#include "gui/view/zoom_win.h"
 
-#include "gui/ink_highlight_win.h"
-#include "gui/settings_win.h"
-#include "gui/view_geometry.h"
-#include "gui/view_menu_win.h"
+#include "gui/settings/settings_win.h"
+#include "gui/view/ink_highlight_win.h"
+#include "gui/view/view_geometry.h"
+#include "gui/view/view_menu_win.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "gui/settings_win.h"
+#include "gui/settings/settings_win.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "gui/settings.h"
+#include "gui/settings/settings.h"
 
 namespace {
 

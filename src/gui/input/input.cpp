@@ -1,4 +1,4 @@
-#include "gui/input.h"
+#include "gui/input/input.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "gui/view_menu.h"
-#include "gui/zoom.h"
+#include "gui/view/view_menu.h"
+#include "gui/view/zoom.h"
 #include "image/display_image.h"
 
 bool zoom_applies(const DisplayImage* image);

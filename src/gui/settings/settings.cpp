@@ -1,4 +1,4 @@
-#include "gui/settings.h"
+#include "gui/settings/settings.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "gui/ink_highlight_win.h"
+#include "gui/view/ink_highlight_win.h"
 
 #include <cstdio>
 
-#include "gui/settings_win.h"
-#include "gui/view_menu.h"
-#include "gui/view_menu_win.h"
-#include "gui/zoom_win.h"
+#include "gui/settings/settings_win.h"
+#include "gui/view/view_menu.h"
+#include "gui/view/view_menu_win.h"
+#include "gui/view/zoom_win.h"
 #include "image/format_word.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "gui/image_wndproc.h"
+#include "gui/window/image_wndproc.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include "gui/image_window.h"
-#include "gui/ink_highlight_win.h"
-#include "gui/input_win.h"
-#include "gui/pixel_readout_win.h"
-#include "gui/system_commands.h"
-#include "gui/view_geometry.h"
-#include "gui/zoom_win.h"
+#include "gui/input/input_win.h"
+#include "gui/view/ink_highlight_win.h"
+#include "gui/view/pixel_readout_win.h"
+#include "gui/view/view_geometry.h"
+#include "gui/view/zoom_win.h"
+#include "gui/window/image_window.h"
+#include "gui/window/system_commands.h"
 #include "image/display_image.h"
 #include "image/image_lock.h"
 #include "render/bitmap_setup.h"

@@ -1,8 +1,8 @@
-#include "gui/view_geometry.h"
+#include "gui/view/view_geometry.h"
 
 #include <algorithm>
 
-#include "gui/zoom.h"
+#include "gui/view/zoom.h"
 #include "render/bitmap_setup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/pixel_readout.h"
+#include "gui/view/pixel_readout.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,15 +1,15 @@
-#include "gui/pixel_readout_win.h"
+#include "gui/view/pixel_readout_win.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 
-#include "gui/pixel_readout.h"
-#include "gui/settings_win.h"
-#include "gui/view_geometry.h"
-#include "gui/view_menu.h"
-#include "gui/view_menu_win.h"
-#include "gui/zoom_win.h"
+#include "gui/settings/settings_win.h"
+#include "gui/view/pixel_readout.h"
+#include "gui/view/view_geometry.h"
+#include "gui/view/view_menu.h"
+#include "gui/view/view_menu_win.h"
+#include "gui/view/zoom_win.h"
 #include "image/image_lock.h"
 
 namespace {
