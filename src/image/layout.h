@@ -118,9 +118,13 @@ constexpr int32_t packed_pixel_shift(int32_t bits, int32_t position) {
 
 // The value of pixel `x` of a row of `bits`-bit pixels sharing bytes; for
 // 8 bits, of a byte each.
+// (Unsigned, as x is never negative: its quotient and remainder then need
+// no correction for a sign.)
 inline uint32_t packed_pixel_at(const uint8_t* row, int32_t x, int32_t bits) {
-  const int32_t per_byte = 8 / bits;
-  return row[x / per_byte] >> packed_pixel_shift(bits, x % per_byte) & ((1u << bits) - 1);
+  const uint32_t column = static_cast<uint32_t>(x);
+  const uint32_t per_byte = 8u / static_cast<uint32_t>(bits);
+  const int32_t position = static_cast<int32_t>(column % per_byte);
+  return row[column / per_byte] >> packed_pixel_shift(bits, position) & ((1u << bits) - 1);
 }
 
 // Of the four bits of a PIXEL_INK_BITS pixel, plane 0 (cyan) is the highest,

@@ -1,4 +1,5 @@
-// Row functions written once for both vector widths, over the traits of
+// The conversions written once for both vector widths (the ink highlight's
+// functions are in highlight_row_simd.h), over the traits of
 // convert_simd.h (Vec128 for SSSE3, Vec256 for AVX2). A target attribute
 // cannot depend on a template argument, so each SIMD file defines
 // SIMD_TARGET as its own before including this header, once; everything here
