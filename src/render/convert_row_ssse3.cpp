@@ -25,7 +25,7 @@ void bgr24_to_bgr24_row(int32_t count, uint8_t* destination, const uint8_t* sour
 template <int32_t SOURCE>
 TARGET_SSSE3 void rgb24_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const __m128i order = bgr_order<SOURCE>(5, 3);
+  const __m128i order = bgr_order<SOURCE, 5, 3>();
   const uint8_t* source = pixel_at(source_row, x, 3);
   int32_t i = 0;
   // A 16-byte load and store covers five pixels and one byte of a sixth.
@@ -39,7 +39,7 @@ TARGET_SSSE3 void rgb24_to_bgr24_row(int32_t count, uint8_t* destination,
 template <int32_t SOURCE>
 TARGET_SSSE3 void rgb32_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const __m128i order = bgr_order<SOURCE>(4, 3);
+  const __m128i order = bgr_order<SOURCE, 4, 3>();
   const uint8_t* source = pixel_at(source_row, x, 4);
   int32_t i = 0;
   for (; count - i >= 8; i += 8, source += 32, destination += 24) {

@@ -53,29 +53,40 @@ TARGET_SSSE3 inline __m128i first_three_reversed() {
   return _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
 }
 
-// The shuffle that makes `pixels` pixels of an RGB-bytes layout into as
-// many pixels of `destination_bytes` (3 or 4) bytes each, blue, green and
-// red first; every other byte is cleared.
-template <int32_t SOURCE>
-TARGET_SSSE3 inline __m128i bgr_order(int32_t pixels, int32_t destination_bytes) {
+// The shuffle that makes PIXELS pixels of an RGB-bytes layout into as many
+// pixels of DESTINATION_BYTES (3 or 4) bytes each, blue, green and red
+// first; every other byte is cleared. Made at compile time, so that a row
+// function loads it as a constant.
+struct ShuffleOrder {
+  int8_t bytes[16];
+};
+
+template <int32_t SOURCE, int32_t PIXELS, int32_t DESTINATION_BYTES>
+constexpr ShuffleOrder bgr_order_bytes() {
   constexpr LayoutInfo layout = layout_info(SOURCE);
-  int8_t order[16];
-  for (int8_t& byte : order) byte = -1;
-  for (int32_t pixel = 0; pixel < pixels; ++pixel) {
-    int8_t* to = order + destination_bytes * pixel;
+  ShuffleOrder order = {};
+  for (int8_t& byte : order.bytes) byte = -1;
+  for (int32_t pixel = 0; pixel < PIXELS; ++pixel) {
+    int8_t* to = order.bytes + DESTINATION_BYTES * pixel;
     const int32_t from = layout.bytes * pixel;
     to[0] = static_cast<int8_t>(from + layout.rgb.blue);
     to[1] = static_cast<int8_t>(from + layout.rgb.green);
     to[2] = static_cast<int8_t>(from + layout.rgb.red);
   }
-  return load16(reinterpret_cast<const uint8_t*>(order));
+  return order;
+}
+
+template <int32_t SOURCE, int32_t PIXELS, int32_t DESTINATION_BYTES>
+TARGET_SSSE3 inline __m128i bgr_order() {
+  static constexpr ShuffleOrder ORDER = bgr_order_bytes<SOURCE, PIXELS, DESTINATION_BYTES>();
+  return load16(reinterpret_cast<const uint8_t*>(ORDER.bytes));
 }
 
 // The shuffle that makes four BGRX pixels of four pixels of an RGB-bytes
 // layout (the fourth byte cleared); the converters and the scaler use it.
 template <int32_t SOURCE>
 TARGET_SSSE3 inline __m128i bgrx32_order() {
-  return bgr_order<SOURCE>(4, 4);
+  return bgr_order<SOURCE, 4, 4>();
 }
 
 // The pixels of row that a block of four pixels of an RGB-bytes layout
