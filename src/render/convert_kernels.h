@@ -10,7 +10,8 @@
 #include "render/convert_row.h"
 #include "render/pixel_decode.h"
 
-static_assert(SEPARATION_PLANES == SEPARATION_COUNT, "a separation pixel has a tint a separation");
+static_assert(int32_t{SEPARATION_PLANES} == int32_t{SEPARATION_COUNT},
+              "a separation pixel has a tint a separation");
 
 // A table's entries are the functions of the source layouts, then functions
 // that make the colours of 8-bit indices without their table, for the

@@ -34,8 +34,12 @@ TEST(LayoutTable, BytesChannelsAndPlanesAgreeWithTheBits) {
                   rgb.blue == NO_RGB_BYTES.blue)
           << layout;
     }
-    if (info.holds == PIXEL_INK_BYTES) EXPECT_EQ(info.planes * 8, info.bits) << layout;
-    if (info.holds == PIXEL_INK_BITS) EXPECT_EQ(info.planes, info.bits) << layout;
+    if (info.holds == PIXEL_INK_BYTES) {
+      EXPECT_EQ(info.planes * 8, info.bits) << layout;
+    }
+    if (info.holds == PIXEL_INK_BITS) {
+      EXPECT_EQ(info.planes, info.bits) << layout;
+    }
     if (info.holds != PIXEL_INK_BYTES && info.holds != PIXEL_INK_BITS) {
       EXPECT_EQ(info.planes, 0) << layout;
     }
