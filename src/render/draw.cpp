@@ -48,14 +48,15 @@ int32_t direct_band_rows(const DisplayImage* image) {
 }
 
 // The bitmap's own rows, or 24-bit rows made of them one by one.
-DrawPlan own_rows_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x) {
+DrawPlan own_rows_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x,
+                       int32_t ink_limit) {
   DrawPlan plan = {};
   plan.band_rows = 1;
   if (!info.paint_direct) {
     plan.mode = DRAW_CONVERTED;
     plan.buffer_bytes = image->bytes_per_row;
     plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
-    plan.highlighter = draw_highlighter(image, ROW_BGR24);
+    plan.highlighter = draw_highlighter(image, ROW_BGR24, ink_limit);
   } else if (image->raster < image->bytes_per_row) {
     // GDI would read a whole DIB row from each row start, beyond the last
     // row of the bitmap; the buffer holds one row with its padding.
@@ -82,14 +83,14 @@ bool keeps_own_rows(const FormatInfo& info, int32_t width) {
 // Only the drawn columns are converted, so GDI reads the band from its
 // first column.
 DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x,
-                         int32_t width, int32_t height) {
+                         int32_t width, int32_t height, int32_t ink_limit) {
   DrawPlan plan = {};
   plan.mode = DRAW_BGRX_BANDS;
   const int32_t row_bytes = BGRX32_PIXEL_BYTES * width;
   plan.band_rows = draw_bgrx_band_rows(row_bytes, height);
   plan.buffer_bytes = plan.band_rows * row_bytes;
   plan.converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
-  plan.highlighter = draw_highlighter(image, ROW_BGRX32);
+  plan.highlighter = draw_highlighter(image, ROW_BGRX32, ink_limit);
   plan.first_column = src_x;
   plan.column_count = width;
   plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
@@ -134,21 +135,22 @@ const uint8_t* row_in_place(void* context, int32_t row) {
 }  // namespace
 
 DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
-                   int32_t height) {
+                   int32_t height, int32_t ink_limit) {
   DrawPlan plan = {};
   plan.mode = DRAW_NOTHING;
   if (width <= 0 || height <= 0 || !image_has_rows_to_show(image)) return plan;
   FormatInfo info;
   format_describe(image->format, &info);
   if (screen == DRAW_SCREEN_BGRX && !keeps_own_rows(info, width)) {
-    return bgrx_bands_plan(image, info, src_x, width, height);
+    return bgrx_bands_plan(image, info, src_x, width, height, ink_limit);
   }
-  return own_rows_plan(image, info, src_x);
+  return own_rows_plan(image, info, src_x, ink_limit);
 }
 
-InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits) {
-  if (!image->ink_highlight) return InkHighlighter{};
-  return ink_highlighter_choose(image, destination_bits, image->ink_limit);
+InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits,
+                                int32_t ink_limit) {
+  if (ink_limit == DRAW_NO_HIGHLIGHT) return InkHighlighter{};
+  return ink_highlighter_choose(image, destination_bits, ink_limit);
 }
 
 int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
@@ -203,9 +205,9 @@ int32_t draw_bgrx_band_rows(int32_t row_bytes, int32_t height) {
   return std::max(1, std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height}));
 }
 
-DrawScaledSource draw_scaled_source(const DisplayImage* image) {
+DrawScaledSource draw_scaled_source(const DisplayImage* image, int32_t ink_limit) {
   return {image, row_converter_choose(image, ROW_BGRX32, image->bgrx_palette),
-          draw_highlighter(image, ROW_BGRX32)};
+          draw_highlighter(image, ROW_BGRX32, ink_limit)};
 }
 
 void draw_fetch_converted_row(const DrawScaledSource& source, int32_t row, int32_t x, int32_t count,

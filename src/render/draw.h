@@ -31,6 +31,11 @@ enum : int32_t {
   DRAW_PAL_COLOURS = 1,  // DIB_PAL_COLORS
 };
 
+// The highlight a paint marks its converted rows with: the ink limit in
+// percent of full tint that a pixel's total ink must go over to be marked
+// (INK_LIMIT_LOWEST or more), or DRAW_NO_HIGHLIGHT for none.
+enum : int32_t { DRAW_NO_HIGHLIGHT = 0 };
+
 // What the screen takes best. GDI brings whatever it is given into the
 // screen's own pixel format, and does that far more slowly than the row
 // functions do; a screen without a palette holds 32-bit pixels (Windows'
@@ -76,15 +81,15 @@ struct DrawPlan {
 };
 
 // The plan for painting the `width` x `height` pixels from column `src_x`
-// of the record's bitmap (a block within it) on `screen`; an empty block
-// plans nothing.
+// of the record's bitmap (a block within it) on `screen`, with the highlight
+// of `ink_limit`; an empty block plans nothing.
 DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
-                   int32_t height);
+                   int32_t height, int32_t ink_limit = DRAW_NO_HIGHLIGHT);
 
-// The ink-limit highlight of the record's converted rows of
-// `destination_bits` while the record has it on; without a function
-// otherwise.
-InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits);
+// The ink-limit highlight of `ink_limit` for the record's converted rows of
+// `destination_bits`; without a function for DRAW_NO_HIGHLIGHT.
+InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits,
+                                int32_t ink_limit);
 
 // Describes a band of `rows` rows of the record's bitmap; returns the colour
 // use for SetDIBitsToDevice.
@@ -128,9 +133,10 @@ struct DrawScaledSource {
   InkHighlighter highlighter;
 };
 
-// The source of a paint at a zoom; its converter is null for a record whose
-// format has no 32-bit rows.
-DrawScaledSource draw_scaled_source(const DisplayImage* image);
+// The source of a paint at a zoom with the highlight of `ink_limit`; its
+// converter is null for a record whose format has no 32-bit rows.
+DrawScaledSource draw_scaled_source(const DisplayImage* image,
+                                    int32_t ink_limit = DRAW_NO_HIGHLIGHT);
 
 // Converts columns `x` to `x + count - 1` of page row `row` (counted from the
 // top) into 32-bit BGRX pixels, with the highlight's marks: the one step

@@ -18,9 +18,9 @@ DrawScreen draw_screen_of(HDC dc) {
 
 void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
                        int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
-                       int32_t src_y) {
+                       int32_t src_y, int32_t ink_limit) {
   if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  DrawScaledSource source = draw_scaled_source(image);
+  DrawScaledSource source = draw_scaled_source(image, ink_limit);
   if (!source.converter.function) return;
   const int32_t stride = width * (ROW_BGRX32 / 8);
   const int32_t band_rows = draw_bgrx_band_rows(stride, height);
@@ -124,8 +124,9 @@ void paint_alone(const DrawBlock& block) {
 }  // namespace
 
 void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
-                int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
-  const DrawPlan plan = draw_plan(image, screen, src_x, width, height);
+                int32_t width, int32_t height, int32_t src_x, int32_t src_row,
+                int32_t ink_limit) {
+  const DrawPlan plan = draw_plan(image, screen, src_x, width, height, ink_limit);
   if (plan.mode == DRAW_NOTHING) return;
   const DrawBlock block = {image, &plan, dc, dest_x, dest_y, width, height, src_row};
   if (!paint_with_workers(block)) paint_alone(block);

@@ -295,10 +295,8 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
   constexpr int32_t limit = 250;
   for (uint32_t format : {FMT_CMYK | FMT_DEPTH_8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8}) {
     SizedRecord page = new_page(format, 37, 9);
-    page.image->ink_highlight = 1;
-    page.image->ink_limit = limit;
-    const DrawPlan bands = draw_plan(page.image, DRAW_SCREEN_BGRX, 5, 30, 9);
-    const DrawPlan rows = draw_plan(page.image, DRAW_SCREEN_PALETTE, 0, 37, 9);
+    const DrawPlan bands = draw_plan(page.image, DRAW_SCREEN_BGRX, 5, 30, 9, limit);
+    const DrawPlan rows = draw_plan(page.image, DRAW_SCREEN_PALETTE, 0, 37, 9, limit);
     ASSERT_EQ(bands.mode, DRAW_BGRX_BANDS);
     ASSERT_EQ(rows.mode, DRAW_CONVERTED);
     GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(bands.buffer_bytes));
@@ -346,9 +344,8 @@ TEST(DrawScaledPage, ReadsTheRgbFormatsInPlaceAndConvertsEveryFormatThroughOneSt
                {FMT_SEPARATION | FMT_DEPTH_8, true, false}};
   for (const auto& c : cases) {
     SizedRecord record = new_page(c.format, 37, 9);
-    record.image->ink_highlight = c.highlight ? 1 : 0;
-    record.image->ink_limit = limit;
-    DrawScaledSource source = draw_scaled_source(record.image);
+    DrawScaledSource source =
+        draw_scaled_source(record.image, c.highlight ? limit : DRAW_NO_HIGHLIGHT);
     const ScalePage page = draw_scaled_page(&source);
     EXPECT_EQ(page.width, 37);
     EXPECT_EQ(page.height, 9);

@@ -4,10 +4,9 @@
 #include <windowsx.h>
 
 #include "gui/input/input_win.h"
-#include "gui/view/ink_highlight_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_options_win.h"
 #include "gui/window/image_window.h"
 #include "gui/window/system_commands.h"
 #include "image/display_image.h"
@@ -30,7 +29,9 @@ static_assert(VIEW_WHEEL_DELTA == WHEEL_DELTA && VIEW_WHEEL_PAGESCROLL == WHEEL_
 
 namespace {
 
+// The window's extra bytes: its record, then its view.
 constexpr int RECORD_INDEX = 0;
+constexpr int VIEW_INDEX = sizeof(DisplayImage*);
 constexpr WORD CLASS_ICON_RESOURCE = 51;
 
 DisplayImage* record_of(HWND hwnd) {
@@ -42,9 +43,19 @@ bool is_normal(HWND hwnd) { return !IsIconic(hwnd) && !IsZoomed(hwnd); }
 
 LRESULT on_create(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-  SetWindowLongPtrA(hwnd, RECORD_INDEX, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  ImageWindowStart* start = static_cast<ImageWindowStart*>(create->lpCreateParams);
+  SetWindowLongPtrA(hwnd, RECORD_INDEX, reinterpret_cast<LONG_PTR>(start->image));
+  SetWindowLongPtrA(hwnd, VIEW_INDEX, reinterpret_cast<LONG_PTR>(start->view));
+  start->view = nullptr;
   DragAcceptFiles(hwnd, TRUE);
   return DefWindowProcA(hwnd, WM_CREATE, wparam, lparam);
+}
+
+// The last message the window gets: its view goes with it.
+LRESULT on_nc_destroy(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+  image_view_free(image_view_of(hwnd));
+  SetWindowLongPtrA(hwnd, VIEW_INDEX, 0);
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wparam, lparam);
 }
 
 LRESULT on_move(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
@@ -87,15 +98,15 @@ ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
 // The zoom's scale for this window and page, which a fit mode takes from
 // both; a new scale moves the view so that the page point under the anchor
 // stays where it is. Reads the header, so the caller holds the image lock.
-void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
-                 POINT anchor) {
+void follow_zoom(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_width,
+                 int32_t client_height, POINT anchor) {
   const bool shown = image_has_rows_to_show(image);
   const ScaleRatio ratio =
-      zoom_ratio(zoom_of(image), shown ? image->header.biWidth : 0,
+      zoom_ratio(view->zoom, shown ? image->header.biWidth : 0,
                  shown ? image->header.biHeight : 0, fit_area(hwnd, client_width, client_height));
-  const ScaleRatio current = view_ratio(image);
+  const ScaleRatio current = view_ratio(view);
   if (ratio.num != current.num || ratio.den != current.den) {
-    view_rescale(image, ratio, anchor.x, anchor.y);
+    view_rescale(image, view, ratio, anchor.x, anchor.y);
   }
 }
 
@@ -103,25 +114,25 @@ void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t c
 // then sends a nested WM_SIZE before SetScrollInfo returns, and that pass
 // stores its own client width. The horizontal fit therefore reads the width
 // back from the record instead of using the one this pass began with.
-void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
-              POINT anchor) {
+void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_width,
+              int32_t client_height, POINT anchor) {
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
-  follow_zoom(hwnd, image, client_width, client_height, anchor);
+  follow_zoom(hwnd, image, view, client_width, client_height, anchor);
   image->client_width = client_width;
-  view_fit(image, SB_VERT, client_height);
+  view_fit(image, view, SB_VERT, client_height);
   image_set_vscroll(hwnd, image);
-  view_fit(image, SB_HORZ, image->client_width);
+  view_fit(image, view, SB_HORZ, image->client_width);
   image_set_hscroll(hwnd, image);
   image_lock_release(image);
-  zoom_refresh_menu(hwnd, image);
+  view_options_refresh_menu(hwnd, image, view);
 }
 
-LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind, LPARAM lparam) {
+LRESULT on_size(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM kind, LPARAM lparam) {
   if (kind == SIZE_MINIMIZED) return 0;
   if (kind != SIZE_MAXIMIZED) image_note_rectangle(image, hwnd);
   // A fit mode that follows the new size keeps the view's top-left page point.
-  fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam), POINT{0, 0});
+  fit_view(hwnd, image, view, LOWORD(lparam), HIWORD(lparam), POINT{0, 0});
   return 0;
 }
 
@@ -130,29 +141,34 @@ void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
   FillRect(dc, &rect, image->background_brush);
 }
 
-void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
+// The highlight the paint marks the page with while the user has it on.
+int32_t paint_ink_limit(const ImageView* view) {
+  return view->ink_highlight ? view->ink_limit : int32_t{DRAW_NO_HIGHLIGHT};
+}
+
+void paint_view(HDC dc, DisplayImage* image, const ImageView* view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
   const ViewPaint plan = view_plan_paint(
-      image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
-  const ScaleRatio ratio = view_ratio(image);
+      image, view, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
+  const ScaleRatio ratio = view_ratio(view);
   const ViewBlock& block = plan.block;
   if (plan.has_block && ratio.num == ratio.den) {
     image_draw(image, dc, draw_screen_of(dc), block.dest_x, block.dest_y, block.width,
-               block.height, block.src_x, block.src_row);
+               block.height, block.src_x, block.src_row, paint_ink_limit(view));
   } else if (plan.has_block) {
     image_draw_scaled(image, dc, ratio, block.dest_x, block.dest_y, block.width, block.height,
-                      block.src_x, block.src_row);
+                      block.src_x, block.src_row, paint_ink_limit(view));
   }
   if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
 }
 
-LRESULT on_paint(HWND hwnd, DisplayImage* image) {
+LRESULT on_paint(HWND hwnd, DisplayImage* image, const ImageView* view) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   if (image_lock_take_for_reading(image)) {
-    paint_view(dc, image, paint.rcPaint);
+    paint_view(dc, image, view, paint.rcPaint);
     image_lock_release(image);
   } else {
     // The bitmap may be gone with its closing device: background only.
@@ -172,9 +188,9 @@ void scroll_view(HWND hwnd, DisplayImage* image, int bar, int64_t step) {
   UpdateWindow(hwnd);
 }
 
-LRESULT on_scroll(HWND hwnd, DisplayImage* image, int bar, WPARAM wparam) {
+LRESULT on_scroll(HWND hwnd, DisplayImage* image, ImageView* view, int bar, WPARAM wparam) {
   scroll_view(hwnd, image, bar, view_request_step(image, bar, LOWORD(wparam), HIWORD(wparam)));
-  readout_follow_view(hwnd, image);
+  readout_follow_view(hwnd, image, view);
   return 0;
 }
 
@@ -189,9 +205,11 @@ uint32_t wheel_lines_per_notch() {
 }
 
 // `toward_end` is the wheel movement in wheel units, positive down or right.
-LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, int bar, int32_t toward_end) {
-  scroll_view(hwnd, image, bar, view_wheel_step(image, bar, toward_end, wheel_lines_per_notch()));
-  readout_follow_view(hwnd, image);
+LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, ImageView* view, int bar,
+                       int32_t toward_end) {
+  scroll_view(hwnd, image, bar,
+              view_wheel_step(image, view, bar, toward_end, wheel_lines_per_notch()));
+  readout_follow_view(hwnd, image, view);
   return 0;
 }
 
@@ -201,42 +219,27 @@ POINT client_centre(HWND hwnd) {
   return {client.right / 2, client.bottom / 2};
 }
 
-// Shows the page at `zoom`, keeping the page point under `anchor` (client
-// coordinates) where it is, as far as the new scroll range allows.
-void zoom_to(HWND hwnd, DisplayImage* image, Zoom zoom, POINT anchor) {
-  image->zoom_mode = zoom.mode;
-  image->zoom_step = zoom.step;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  fit_view(hwnd, image, client.right, client.bottom, anchor);
-  zoom_show_title(hwnd, image);
-  image_redraw(hwnd);
-  readout_follow_view(hwnd, image);
-}
-
-// Menu zooms keep the centre of the view; a step beyond the range (its item
-// is greyed) does nothing.
-LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, WPARAM wparam) {
-  Zoom zoom;
-  if (zoom_for_command(image, wparam, &zoom)) zoom_to(hwnd, image, zoom, client_centre(hwnd));
-  return 0;
-}
-
-// The title names the limit while the highlight shows.
-LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image) {
-  toggle_ink_highlight(hwnd, image);
-  zoom_show_title(hwnd, image);
-  image_redraw(hwnd);
-  return 0;
-}
-
-LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  if (zoom_applies(image) && zoom_is_command(wparam)) return on_zoom_command(hwnd, image, wparam);
-  if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
-    return on_ink_highlight_command(hwnd, image);
+// Shows the view as a view option changed it (see ViewEffect); a new scale
+// keeps the page point under `anchor` (client coordinates) where it is, as
+// far as the new scroll range allows.
+void follow_view_change(HWND hwnd, DisplayImage* image, ImageView* view, uint32_t effects,
+                        POINT anchor) {
+  if (effects & VIEW_REFIT) {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    fit_view(hwnd, image, view, client.right, client.bottom, anchor);
   }
-  if (zoom_applies(image) && readout_is_command(wparam)) {
-    readout_toggle(hwnd, image);
+  if (effects & VIEW_RETITLE) view_options_show_title(hwnd, image, view);
+  if (effects & VIEW_REDRAW) image_redraw(hwnd);
+  if (effects & VIEW_FOLLOW_READOUT) readout_follow_view(hwnd, image, view);
+}
+
+// Menu zooms keep the centre of the view.
+LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                          LPARAM lparam) {
+  uint32_t effects = 0;
+  if (view_options_apply(image) && view_options_command(hwnd, image, view, wparam, &effects)) {
+    follow_view_change(hwnd, image, view, effects, client_centre(hwnd));
     return 0;
   }
   return on_syscommand(hwnd, image, wparam, lparam);
@@ -245,24 +248,25 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM 
 // Ctrl + wheel: each notch away from the user is a step in, and the page
 // point under the cursor stays under it. The wheel's position is in screen
 // coordinates.
-LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  const int32_t notches = view_zoom_notches(image, GET_WHEEL_DELTA_WPARAM(wparam));
-  Zoom zoom;
-  if (notches == 0 || !zoom_for_notches(image, notches, &zoom)) return 0;
+LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                      LPARAM lparam) {
+  const int32_t notches = view_zoom_notches(view, GET_WHEEL_DELTA_WPARAM(wparam));
+  if (notches == 0 || !view_zoom_after_notches(view, notches, &view->zoom)) return 0;
   POINT cursor = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   ScreenToClient(hwnd, &cursor);
-  zoom_to(hwnd, image, zoom, cursor);
+  follow_view_change(hwnd, image, view, VIEW_ZOOM_EFFECTS, cursor);
   return 0;
 }
 
 // Turning the wheel away from the user scrolls up, or left with Shift held;
 // with Ctrl held it zooms.
-LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && zoom_applies(image)) {
-    return on_zoom_wheel(hwnd, image, wparam, lparam);
+LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                          LPARAM lparam) {
+  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && view_options_apply(image)) {
+    return on_zoom_wheel(hwnd, image, view, wparam, lparam);
   }
   const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
-  return on_mouse_wheel(hwnd, image, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
+  return on_mouse_wheel(hwnd, image, view, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
 }
 
 // A page larger than the window can be dragged wherever it is shown.
@@ -284,46 +288,46 @@ LRESULT on_set_cursor(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lpar
 
 // The capture keeps the drag going when the cursor leaves the window; the
 // drag ends with the button or whenever the capture is lost.
-LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lparam) {
   const int32_t x = GET_X_LPARAM(lparam);
   const int32_t y = GET_Y_LPARAM(lparam);
   if (!can_pan_at(image, x, y)) return 0;
   SetCapture(hwnd);
-  image->drag_active = 1;
-  image->drag_x = x;
-  image->drag_y = y;
+  view->drag_active = 1;
+  view->drag_x = x;
+  view->drag_y = y;
   return 0;
 }
 
 // The page follows the cursor: the view moves the other way.
-void drag_view(HWND hwnd, DisplayImage* image, int32_t x, int32_t y) {
-  scroll_view(hwnd, image, SB_HORZ, int64_t{image->drag_x} - x);
-  scroll_view(hwnd, image, SB_VERT, int64_t{image->drag_y} - y);
-  image->drag_x = x;
-  image->drag_y = y;
+void drag_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x, int32_t y) {
+  scroll_view(hwnd, image, SB_HORZ, int64_t{view->drag_x} - x);
+  scroll_view(hwnd, image, SB_VERT, int64_t{view->drag_y} - y);
+  view->drag_x = x;
+  view->drag_y = y;
 }
 
-LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lparam) {
   const int32_t x = GET_X_LPARAM(lparam);
   const int32_t y = GET_Y_LPARAM(lparam);
-  if (image->drag_active) drag_view(hwnd, image, x, y);
-  readout_follow_cursor(hwnd, image, x, y);
+  if (view->drag_active) drag_view(hwnd, image, view, x, y);
+  readout_follow_cursor(hwnd, image, view, x, y);
   return 0;
 }
 
-LRESULT on_mouse_leave(DisplayImage* image) {
-  readout_on_leave(image);
+LRESULT on_mouse_leave(HWND hwnd, ImageView* view) {
+  readout_on_leave(hwnd, view);
   return 0;
 }
 
-LRESULT on_left_button_up(HWND hwnd, DisplayImage* image) {
-  image->drag_active = 0;
+LRESULT on_left_button_up(HWND hwnd, ImageView* view) {
+  view->drag_active = 0;
   if (GetCapture() == hwnd) ReleaseCapture();
   return 0;
 }
 
-LRESULT on_capture_changed(DisplayImage* image) {
-  image->drag_active = 0;
+LRESULT on_capture_changed(ImageView* view) {
+  view->drag_active = 0;
   return 0;
 }
 
@@ -343,42 +347,47 @@ LRESULT on_timer(DisplayImage* image) {
   return 0;
 }
 
-LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_destroy(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                   LPARAM lparam) {
   image_store_placement(image);
-  zoom_store_setting(image);
-  ink_highlight_store_setting(image);
-  readout_store_setting(image);
-  readout_end(image);
+  view_options_store_settings(image, view);
+  readout_end(view);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }
 
 }  // namespace
 
+ImageView* image_view_of(HWND hwnd) {
+  return reinterpret_cast<ImageView*>(GetWindowLongPtrA(hwnd, VIEW_INDEX));
+}
+
 LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) return on_create(hwnd, wparam, lparam);
+  if (message == WM_NCDESTROY) return on_nc_destroy(hwnd, wparam, lparam);
   // Messages before WM_CREATE find no record and are left to the default.
   DisplayImage* image = record_of(hwnd);
-  if (!image) return DefWindowProcA(hwnd, message, wparam, lparam);
+  ImageView* view = image_view_of(hwnd);
+  if (!image || !view) return DefWindowProcA(hwnd, message, wparam, lparam);
   switch (message) {
     case WM_MOVE:
       return on_move(hwnd, image, wparam, lparam);
     case WM_SIZE:
-      return on_size(hwnd, image, wparam, lparam);
+      return on_size(hwnd, image, view, wparam, lparam);
     case WM_PAINT:
-      return on_paint(hwnd, image);
+      return on_paint(hwnd, image, view);
     case WM_TIMER:
       return on_timer(image);
     case WM_HSCROLL:
-      return on_scroll(hwnd, image, SB_HORZ, wparam);
+      return on_scroll(hwnd, image, view, SB_HORZ, wparam);
     case WM_VSCROLL:
-      return on_scroll(hwnd, image, SB_VERT, wparam);
+      return on_scroll(hwnd, image, view, SB_VERT, wparam);
     case WM_MOUSEWHEEL:
-      return on_vertical_wheel(hwnd, image, wparam, lparam);
+      return on_vertical_wheel(hwnd, image, view, wparam, lparam);
     case WM_MOUSEHWHEEL:
-      return on_mouse_wheel(hwnd, image, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
+      return on_mouse_wheel(hwnd, image, view, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
     case WM_DESTROY:
-      return on_destroy(hwnd, image, wparam, lparam);
+      return on_destroy(hwnd, image, view, wparam, lparam);
     case WM_KEYDOWN:
       return on_keydown(hwnd, wparam);
     case WM_CHAR:
@@ -386,19 +395,19 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_DROPFILES:
       return on_drop_files(hwnd, wparam, lparam);
     case WM_SYSCOMMAND:
-      return on_system_command(hwnd, image, wparam, lparam);
+      return on_system_command(hwnd, image, view, wparam, lparam);
     case WM_SETCURSOR:
       return on_set_cursor(hwnd, image, wparam, lparam);
     case WM_LBUTTONDOWN:
-      return on_left_button_down(hwnd, image, lparam);
+      return on_left_button_down(hwnd, image, view, lparam);
     case WM_MOUSEMOVE:
-      return on_mouse_move(hwnd, image, lparam);
+      return on_mouse_move(hwnd, image, view, lparam);
     case WM_MOUSELEAVE:
-      return on_mouse_leave(image);
+      return on_mouse_leave(hwnd, view);
     case WM_LBUTTONUP:
-      return on_left_button_up(hwnd, image);
+      return on_left_button_up(hwnd, view);
     case WM_CAPTURECHANGED:
-      return on_capture_changed(image);
+      return on_capture_changed(view);
     case WM_DPICHANGED:
       return on_dpi_changed(hwnd, lparam);
     default:
@@ -411,7 +420,7 @@ void image_register_class() {
   WNDCLASSA window_class = {};
   window_class.style = CS_HREDRAW | CS_VREDRAW;
   window_class.lpfnWndProc = image_wndproc;
-  window_class.cbWndExtra = sizeof(DisplayImage*);
+  window_class.cbWndExtra = sizeof(DisplayImage*) + sizeof(ImageView*);
   window_class.hInstance = module;
   window_class.hIcon = LoadIconA(module, MAKEINTRESOURCEA(CLASS_ICON_RESOURCE));
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
