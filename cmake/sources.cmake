@@ -11,6 +11,7 @@ tavrel_add_part(image
   PURE
     display_image.h
     format_word.cpp format_word.h
+    layout.h
     ink.h
     palette.cpp palette.h
     win_types.h
@@ -31,9 +32,14 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
+    highlight_row_simd.h
     ink_coverage.cpp ink_coverage.h ink_coverage_avx2.cpp ink_coverage_kernels.h ink_coverage_simd.h
     ink_coverage_ssse3.cpp
-    scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
+    page_pixel.cpp page_pixel.h
+    pixel_decode.h
+    scale_box.cpp scale_box.h
+    scale_kernels.cpp scale_kernels.h
+    scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
     scaled_bands.cpp scaled_bands.h
     work_parts.cpp work_parts.h
   WINDOWS

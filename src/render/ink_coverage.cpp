@@ -1,8 +1,10 @@
 #include "render/ink_coverage.h"
 
 #include "image/ink.h"
-#include "render/convert_kernels.h"
+#include "image/layout.h"
+#include "render/convert_row.h"
 #include "render/ink_coverage_kernels.h"
+#include "render/pixel_decode.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void cmyk32_tally(int32_t count, const uint8_t* row, int32_t x, const InkRule* r
   const uint8_t* pixel = pixel_at(row, x, 4);
   for (int32_t i = 0; i < count; ++i, pixel += 4) {
     uint32_t total = 0;
-    for (int32_t ink = 0; ink < 4; ++ink) {
+    for (int32_t ink = 0; ink < PROCESS_PLANES; ++ink) {
       part.tints[ink] += pixel[ink];
       total += pixel[ink];
     }
@@ -30,17 +32,15 @@ void cmyk32_tally(int32_t count, const uint8_t* row, int32_t x, const InkRule* r
   ink_tally_add(tally, part);
 }
 
-// Within a 1-bit CMYK pixel's four bits cyan is the highest: ink c of the
-// tally is bit 3 - c.
+// Ink c of the tally is plane c of the pixel's four bits.
 void cmyk4_tally(int32_t count, const uint8_t* row, int32_t x, const InkRule* rule,
                  InkTally* tally) {
   InkTally part = {};
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t nibble = nibble_at(row, x + i);
-    for (int32_t ink = 0; ink < 4; ++ink) part.tints[ink] += nibble >> (3 - ink) & 1;
-    tally_total(static_cast<uint32_t>(__builtin_popcount(nibble)) * INK_FULL_TINT, *rule, &part);
+    const uint32_t bits = packed_pixel_at(row, x + i, 4);
+    for (int32_t ink = 0; ink < PROCESS_PLANES; ++ink) part.tints[ink] += ink_bits_tint(bits, ink);
+    tally_total(static_cast<uint32_t>(__builtin_popcount(bits)) * INK_FULL_TINT, *rule, &part);
   }
-  for (int32_t ink = 0; ink < 4; ++ink) part.tints[ink] *= INK_FULL_TINT;
   ink_tally_add(tally, part);
 }
 

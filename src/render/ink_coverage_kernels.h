@@ -2,7 +2,7 @@
 // coverage; the tests and benchmarks go through ink_coverage.h.
 #pragma once
 
-#include "image/format_word.h"
+#include "image/layout.h"
 #include "render/ink_coverage.h"
 
 // The functions of one level; a null entry falls back to the level below,

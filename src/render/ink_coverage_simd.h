@@ -14,9 +14,10 @@
 #include <cstring>
 
 #include "image/ink.h"
-#include "render/convert_kernels.h"
+#include "image/layout.h"
 #include "render/convert_simd.h"
 #include "render/ink_coverage_kernels.h"
+#include "render/pixel_decode.h"
 
 namespace {
 
@@ -166,8 +167,7 @@ SIMD_TARGET void separations64_tally(int32_t count, const uint8_t* row, int32_t 
 // shuffles: a value's inks spread into the two four-bit fields of a byte,
 // cyan low and magenta high in one table, yellow and black in the other (a
 // byte's two pixels looked up and added give each field 0 to 2); its count
-// of inks; and 1 where it is over the limit. Within a pixel's four bits
-// cyan is the highest.
+// of inks; and 1 where it is over the limit.
 struct NibbleTables {
   uint8_t cyan_magenta[16];
   uint8_t yellow_black[16];
@@ -177,9 +177,12 @@ struct NibbleTables {
 
 inline NibbleTables nibble_tables(const InkRule* rule) {
   NibbleTables tables;
+  const auto has = [](uint32_t nibble, int32_t plane) {
+    return (nibble & ink_bit_of_plane(plane)) != 0 ? 1u : 0u;
+  };
   for (uint32_t nibble = 0; nibble < 16; ++nibble) {
-    tables.cyan_magenta[nibble] = static_cast<uint8_t>((nibble >> 3 & 1) | (nibble >> 2 & 1) << 4);
-    tables.yellow_black[nibble] = static_cast<uint8_t>((nibble >> 1 & 1) | (nibble & 1) << 4);
+    tables.cyan_magenta[nibble] = static_cast<uint8_t>(has(nibble, 0) | has(nibble, 1) << 4);
+    tables.yellow_black[nibble] = static_cast<uint8_t>(has(nibble, 2) | has(nibble, 3) << 4);
     tables.inks[nibble] = static_cast<uint8_t>(__builtin_popcount(nibble));
     tables.over[nibble] = tables.inks[nibble] * uint32_t{INK_FULL_TINT} >= rule->threshold;
   }
@@ -235,8 +238,8 @@ SIMD_TARGET void cmyk4_tally(int32_t count, const uint8_t* row, int32_t x, const
     for (int32_t b = 0; b < NIBBLE_COUNT_BLOCKS && count - i >= block;
          ++b, i += block, bytes += V::BYTES) {
       const Vec pairs = V::load(bytes);
-      const Vec first = V::shr16(pairs, CMYK1_FIRST_PIXEL_SHIFT) & nibble;
-      const Vec second = pairs & nibble;
+      const Vec first = V::shr16(pairs, packed_pixel_shift(4, 0)) & nibble;
+      const Vec second = V::shr16(pairs, packed_pixel_shift(4, 1)) & nibble;
       first_pair = V::add8(first_pair, both_looked_up<V>(cyan_magenta, first, second));
       second_pair = V::add8(second_pair, both_looked_up<V>(yellow_black, first, second));
       most = V::max_u8(most, V::max_u8(V::shuffle8(inks_of, first), V::shuffle8(inks_of, second)));

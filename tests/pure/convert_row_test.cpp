@@ -159,7 +159,7 @@ std::vector<uint8_t> convert_to_end(const Conversion& conversion, const std::vec
 }
 
 int32_t nibble_shift(int32_t pixel) {
-  return pixel % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT;
+  return packed_pixel_shift(4, pixel % 2);
 }
 
 // Pixel `to` of `row` becomes pixel `from` of `pattern`.

@@ -1,21 +1,16 @@
 #include "gui/view/pixel_readout.h"
 
 #include <cstdarg>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "image/palette.h"
-#include "render/convert_row.h"
 #include "render/draw.h"
+#include "render/page_pixel.h"
 
 namespace {
-
-constexpr int32_t PROCESS_INK_COUNT = 4;
-// Within a 1-bit CMYK pixel's four bits cyan is the highest.
-constexpr uint32_t CMYK1_CYAN_BIT = 8;
 
 // The process inks go by their initials, as on a press sheet's colour bar.
 struct InkInitial {
@@ -45,28 +40,6 @@ void append(TextOut* out, const char* format, ...) {
 // The bitmap's rows lie bottom row first.
 const uint8_t* page_row(const DisplayImage* image, int32_t y) {
   return image->image + draw_band_offset(image, y, 1);
-}
-
-// The four-bit value of pixel x of a row of two pixels a byte.
-uint32_t pixel_pair_nibble(const uint8_t* row, int32_t x) {
-  return row[x / 2] >> (x % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT) & 15;
-}
-
-uint32_t plane_tint(const uint8_t* row, int32_t layout, int32_t x, int32_t plane) {
-  switch (layout) {
-    case LAYOUT_CMYK32:
-      return row[static_cast<ptrdiff_t>(x) * PROCESS_INK_COUNT + plane];
-    case LAYOUT_CMYK4:
-      return (pixel_pair_nibble(row, x) & CMYK1_CYAN_BIT >> plane) ? INK_FULL_TINT : 0;
-    default:
-      return row[static_cast<ptrdiff_t>(x) * SEPARATION_COUNT + plane];
-  }
-}
-
-uint32_t palette_index(const uint8_t* row, int32_t layout, int32_t x) {
-  if (layout == LAYOUT_INDEX1) return row[x / 8] >> (7 - x % 8) & 1;
-  if (layout == LAYOUT_INDEX4) return pixel_pair_nibble(row, x);
-  return row[x];
 }
 
 void append_ink_name(TextOut* out, const Separation& separation, int32_t index) {
@@ -99,8 +72,8 @@ void append_rgb(TextOut* out, uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 void append_palette_colour(TextOut* out, const DisplayImage* image, const FormatInfo& info,
-                           const uint8_t* row, int32_t x) {
-  const uint32_t index = palette_index(row, info.layout, x);
+                           const PagePixel& pixel) {
+  const uint32_t index = pixel.index;
   uint8_t red = 0, green = 0, blue = 0;
   format_palette_entry(image->format, static_cast<int32_t>(index), &red, &green, &blue);
   if (info.palette == PALETTE_GREY) {
@@ -111,14 +84,6 @@ void append_palette_colour(TextOut* out, const DisplayImage* image, const Format
   append_rgb(out, red, green, blue);
 }
 
-// The direct colour formats' pixel as the row functions convert it, which
-// is how the window shows it.
-void append_direct_colour(TextOut* out, const DisplayImage* image, const uint8_t* row, int32_t x) {
-  const RowConverter converter = row_converter_choose(image, ROW_BGR24, nullptr);
-  uint8_t bgr[3] = {0, 0, 0};
-  row_convert(converter, bgr, row, x, 1);
-  append_rgb(out, bgr[2], bgr[1], bgr[0]);
-}
 
 }  // namespace
 
@@ -127,13 +92,11 @@ bool readout_inks(const DisplayImage* image, int32_t x, int32_t y, InkReading* r
   if (format_describe(image->format, &info) != 0 || info.separations == SEPARATIONS_NONE) {
     return false;
   }
-  const int32_t planes =
-      info.separations == SEPARATIONS_PROCESS ? PROCESS_INK_COUNT : SEPARATION_COUNT;
-  const uint8_t* row = page_row(image, y);
+  const PagePixel pixel = page_pixel_read(info.layout, page_row(image, y), x);
   *reading = {};
-  for (int32_t plane = 0; plane < planes; ++plane) {
+  for (int32_t plane = 0; plane < pixel.planes; ++plane) {
     if (!image->separations[plane].used) continue;
-    const uint32_t tint = plane_tint(row, info.layout, x, plane);
+    const uint32_t tint = pixel.tints[plane];
     reading->inks[reading->count++] = {plane, tint};
     reading->total_tints += tint;
   }
@@ -149,9 +112,14 @@ void readout_text(const DisplayImage* image, int32_t x, int32_t y, char text[REA
   InkReading reading;
   if (readout_inks(image, x, y, &reading)) {
     append_inks(&out, image, reading);
-  } else if (info.palette != PALETTE_NONE) {
-    append_palette_colour(&out, image, info, page_row(image, y), x);
+    return;
+  }
+  // The direct colours as the row functions convert them, which is how the
+  // window shows them.
+  const PagePixel pixel = page_pixel_read(info.layout, page_row(image, y), x);
+  if (info.palette != PALETTE_NONE) {
+    append_palette_colour(&out, image, info, pixel);
   } else {
-    append_direct_colour(&out, image, page_row(image, y), x);
+    append_rgb(&out, pixel.colour.red, pixel.colour.green, pixel.colour.blue);
   }
 }
