@@ -20,18 +20,22 @@
 #include <vector>
 
 #include "gui/view/view_menu.h"
+#include "gui/window/image_wndproc.h"
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
+#include "render/bitmap_setup.h"
 #include "render/draw.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
+#include "support/sized_record.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
 #include "support/win/process.h"
+#include "support/win/record_paint.h"
 #include "support/win/settings_key.h"
 #include "support/win/stopwatch.h"
 #include "support/win/update_flood.h"
@@ -131,7 +135,9 @@ typedef std::function<void()> Work;
 Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int32_t src_row,
                  int32_t width, int32_t height) {
   DisplayImage* image = page.image;
-  return [=] { image_draw(image, dc, screen, 0, 0, width, height, src_x, src_row); };
+  return [=] {
+    record_draw(image, record_target(image, dc, screen), 0, 0, width, height, src_x, src_row);
+  };
 }
 
 Work paint_whole(const Page& page, HDC dc, DrawScreen screen) {
@@ -194,7 +200,7 @@ struct BandSplit {
 
 BandSplit new_band_split(const Page& page) {
   const DisplayImage* image = page.image;
-  BandSplit split = {draw_plan(image, DRAW_SCREEN_BGRX, 0, image->header.biWidth,
+  BandSplit split = {draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0, image->header.biWidth,
                                image->header.biHeight),
                      std::make_shared<std::vector<uint8_t>>()};
   split.buffer->resize(static_cast<size_t>(split.plan.buffer_bytes));
@@ -213,14 +219,14 @@ Work convert_bands(const Page& page, const BandSplit& split) {
   const DisplayImage* image = page.image;
   return [=] {
     for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
-      draw_band_bits(image, split.plan, split.buffer->data(), top, rows);
+      draw_band_bits(page_of_record(image), split.plan, split.buffer->data(), top, rows);
     });
   };
 }
 
 Work hand_bands_to_gdi(const Page& page, const BandSplit& split, HDC dc) {
   const DisplayImage* image = page.image;
-  draw_band_bits(image, split.plan, split.buffer->data(), 0, split.plan.band_rows);
+  draw_band_bits(page_of_record(image), split.plan, split.buffer->data(), 0, split.plan.band_rows);
   return [=] {
     DrawBitmapInfo info = split.plan.bitmap;
     for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
@@ -243,7 +249,7 @@ Work copy_bands(const Page& page, const BandSplit& split) {
   auto copy = std::make_shared<std::vector<uint8_t>>(row_bytes * plan.band_rows);
   return [=] {
     for_each_band(plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
-      const uint8_t* band = image->image + draw_band_offset(image, top, rows) + plan.drawn_offset;
+      const uint8_t* band = image->image + page_band_offset(page_of_record(image), top, rows) + plan.drawn_offset;
       for (int32_t j = 0; j < rows; ++j) {
         memcpy(copy->data() + j * row_bytes, band + static_cast<ptrdiff_t>(j) * image->raster,
                row_bytes);
@@ -368,7 +374,10 @@ Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int
   DisplayImage* image = page.image;
   const int32_t shown_width = std::min(width, scale_size(ratio, image->header.biWidth));
   const int32_t shown_height = std::min(height, scale_size(ratio, image->header.biHeight));
-  return [=] { image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0); };
+  return [=] {
+    record_draw_scaled(image, record_target(image, dc, DRAW_SCREEN_BGRX), ratio, 0, 0, shown_width,
+                       shown_height, 0, 0);
+  };
 }
 
 // GDI's own part of a paint at a zoom: rows already made, handed to GDI in
@@ -445,15 +454,15 @@ void compare_zoomed_pages(HDC dc) {
 constexpr int32_t READOUT_MOVES = 400;
 constexpr char READOUT_PLACEMENT[] = "0 0 1000 800";
 
-SetDIBitsToDeviceFunction g_gdi_set_dib_bits = nullptr;
+// Counted on the GUI thread, read once it has painted.
 int32_t g_page_paints = 0;
 
 int WINAPI count_page_paint(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
                             UINT start_scan, UINT scan_lines, const void* bits,
                             const BITMAPINFO* info, UINT colour_use) {
   ++g_page_paints;
-  return g_gdi_set_dib_bits(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
-                            info, colour_use);
+  return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                           info, colour_use);
 }
 
 // A CMYK page in a real image window with the readout on; the cursor moves
@@ -478,8 +487,7 @@ void count_readout_paints() {
   wait_until([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); });
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
   UpdateWindow(hwnd);
-  g_gdi_set_dib_bits = g_set_dib_bits_to_device;
-  g_set_dib_bits_to_device = count_page_paint;
+  gui_run([] { image_windows_use_band_sink(count_page_paint); });
   const double start = now_microseconds();
   for (int32_t i = 0; i < READOUT_MOVES; ++i) {
     POINT cursor = {100 + i, 100 + i / 2};
@@ -490,7 +498,7 @@ void count_readout_paints() {
   const double per_move = (now_microseconds() - start) / READOUT_MOVES;
   gui_fence();
   UpdateWindow(hwnd);
-  g_set_dib_bits_to_device = g_gdi_set_dib_bits;
+  gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); });
   printf("%-28s %9d  goal 0 %s; %.0f us a move\n", "page_paints", g_page_paints,
          verdict(g_page_paints == 0), per_move);
   g_display_callbacks.preclose(&handle, &device);

@@ -93,9 +93,7 @@ bool have_buffers(int32_t bytes) {
 }
 
 bool take_pool(int32_t band_bytes) {
-  if (g_band_workers_unavailable || g_pool_taken.exchange(true, std::memory_order_acquire)) {
-    return false;
-  }
+  if (g_pool_taken.exchange(true, std::memory_order_acquire)) return false;
   if (!g_pool.made) make_pool();
   if (g_pool.worker_count > 0 && have_buffers(band_bytes)) return true;
   g_pool_taken.store(false, std::memory_order_release);
@@ -110,8 +108,6 @@ void wake_workers() {
 }
 
 }  // namespace
-
-bool g_band_workers_unavailable = false;
 
 bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make,
                        const void* context) {

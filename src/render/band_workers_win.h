@@ -23,6 +23,3 @@ void band_workers_mark_handed(int32_t band);
 // Returns once no worker is in the paint any more: after it, nothing reads
 // the paint's context or its rows.
 void band_workers_close();
-
-// Set by tests to paint as though no worker could be made.
-extern bool g_band_workers_unavailable;

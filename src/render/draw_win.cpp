@@ -4,23 +4,24 @@
 #include <cstdlib>
 
 #include "render/band_workers_win.h"
-#include "render/bitmap_setup.h"
 #include "render/draw.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
               "colour uses match GDI's");
 
-SetDIBitsToDeviceFunction g_set_dib_bits_to_device = SetDIBitsToDevice;
-
 DrawScreen draw_screen_of(HDC dc) {
   return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
 }
 
-void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
-                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
-                       int32_t src_y) {
-  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  DrawScaledSource source = draw_scaled_source(image);
+DrawTarget draw_target_of(HDC dc, HPALETTE palette) {
+  return {dc, draw_screen_of(dc), palette, SetDIBitsToDevice, true};
+}
+
+void image_draw_scaled(const Page& page, const DrawView& view, const DrawTarget& target,
+                       ScaleRatio ratio, int32_t dest_x, int32_t dest_y, int32_t width,
+                       int32_t height, int32_t src_x, int32_t src_y) {
+  if (!page_has_rows(page) || width <= 0 || height <= 0) return;
+  DrawScaledSource source = draw_scaled_source(page, view);
   if (!source.converter.function) return;
   const int32_t stride = width * (ROW_BGRX32 / 8);
   const int32_t band_rows = draw_bgrx_band_rows(stride, height);
@@ -33,7 +34,7 @@ void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t de
     scaler_rows(scaler, rows, band, stride);
     // The scaled rows are made top row first.
     const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
-    g_set_dib_bits_to_device(dc, dest_x, dest_y + done, static_cast<DWORD>(width),
+    target.band_sink(target.dc, dest_x, dest_y + done, static_cast<DWORD>(width),
                              static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
                              reinterpret_cast<const BITMAPINFO*>(&info),
                              static_cast<UINT>(colour_use));
@@ -51,9 +52,9 @@ constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
 
 // Where a block goes and what paints it.
 struct DrawBlock {
-  DisplayImage* image;
+  const Page* page;
   const DrawPlan* plan;
-  HDC dc;
+  const DrawTarget* target;
   int32_t dest_x, dest_y, width, height, src_row;
 };
 
@@ -61,17 +62,17 @@ void hand_band_to_gdi(const DrawBlock& block, int32_t band, const uint8_t* bits,
                       DrawBitmapInfo* info) {
   const DrawBand rows = draw_band_of(*block.plan, block.height, band);
   info->header.biHeight = rows.rows;
-  g_set_dib_bits_to_device(block.dc, block.dest_x, block.dest_y + rows.top,
-                           static_cast<DWORD>(block.width), static_cast<DWORD>(rows.rows),
-                           block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows), bits,
-                           reinterpret_cast<const BITMAPINFO*>(info),
-                           static_cast<UINT>(block.plan->colour_use));
+  block.target->band_sink(block.target->dc, block.dest_x, block.dest_y + rows.top,
+                          static_cast<DWORD>(block.width), static_cast<DWORD>(rows.rows),
+                          block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows), bits,
+                          reinterpret_cast<const BITMAPINFO*>(info),
+                          static_cast<UINT>(block.plan->colour_use));
 }
 
 // The one way a band's rows are made, whichever thread makes them.
 const uint8_t* band_bits(const DrawBlock& block, int32_t band, uint8_t* buffer) {
   const DrawBand rows = draw_band_of(*block.plan, block.height, band);
-  return draw_band_bits(block.image, *block.plan, buffer, block.src_row + rows.top, rows.rows);
+  return draw_band_bits(*block.page, *block.plan, buffer, block.src_row + rows.top, rows.rows);
 }
 
 void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
@@ -82,7 +83,7 @@ void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
 // takes the one made before; false when the workers cannot take the paint.
 bool paint_with_workers(const DrawBlock& block) {
   const int32_t bands = draw_band_count(*block.plan, block.height);
-  if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
+  if (!block.target->workers || block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
       bands < FEWEST_BANDS_FOR_WORKERS ||
       !band_workers_open(bands, block.plan->buffer_bytes, make_band_in, &block)) {
     return false;
@@ -109,24 +110,25 @@ void paint_alone(const DrawBlock& block) {
   }
   DrawBitmapInfo info = plan.bitmap;
   HPALETTE previous_palette = nullptr;
-  if (plan.colour_use == DRAW_PAL_COLOURS && block.image->palette) {
-    previous_palette = SelectPalette(block.dc, block.image->palette, FALSE);
-    RealizePalette(block.dc);
+  const DrawTarget& target = *block.target;
+  if (plan.colour_use == DRAW_PAL_COLOURS && target.palette) {
+    previous_palette = SelectPalette(target.dc, target.palette, FALSE);
+    RealizePalette(target.dc);
   }
   const int32_t bands = draw_band_count(plan, block.height);
   for (int32_t band = 0; band < bands; ++band) {
     hand_band_to_gdi(block, band, band_bits(block, band, buffer), &info);
   }
-  if (previous_palette) SelectPalette(block.dc, previous_palette, FALSE);
+  if (previous_palette) SelectPalette(target.dc, previous_palette, FALSE);
   free(buffer);
 }
 
 }  // namespace
 
-void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
-                int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
-  const DrawPlan plan = draw_plan(image, screen, src_x, width, height);
+void image_draw(const Page& page, const DrawView& view, const DrawTarget& target, int32_t dest_x,
+                int32_t dest_y, int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
+  const DrawPlan plan = draw_plan(page, view, target.screen, src_x, width, height);
   if (plan.mode == DRAW_NOTHING) return;
-  const DrawBlock block = {image, &plan, dc, dest_x, dest_y, width, height, src_row};
+  const DrawBlock block = {&page, &plan, &target, dest_x, dest_y, width, height, src_row};
   if (!paint_with_workers(block)) paint_alone(block);
 }

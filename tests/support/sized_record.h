@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/convert_row.h"
+#include "render/draw.h"
 #include "support/guarded_buffer.h"
 
 // Bytes of a row of `width` pixels of `bits` bits each, rounded up to whole
@@ -36,3 +38,9 @@ const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
 // as an interpreter does; other bitmaps are left as they are.
 void sized_record_use_palette_colours(SizedRecord* record);
 void sized_record_free(SizedRecord* record);
+
+// What the window's paint adds to the record's page: the record's ink-limit
+// highlight, with the row functions of `level`.
+inline DrawView record_draw_view(const DisplayImage* image, int32_t level = convert_best_level()) {
+  return {image->ink_highlight != 0, image->ink_limit, level};
+}

@@ -9,7 +9,6 @@
 #include "image/ink.h"
 #include "image/palette.h"
 #include "render/convert_row.h"
-#include "render/draw.h"
 
 namespace {
 
@@ -40,11 +39,6 @@ void append(TextOut* out, const char* format, ...) {
   va_end(arguments);
   if (written > 0) out->used += static_cast<size_t>(written);
   if (out->used > out->size - 1) out->used = out->size - 1;
-}
-
-// The bitmap's rows lie bottom row first.
-const uint8_t* page_row(const DisplayImage* image, int32_t y) {
-  return image->image + draw_band_offset(image, y, 1);
 }
 
 // The four-bit value of pixel x of a row of two pixels a byte.
@@ -84,10 +78,10 @@ void append_ink_name(TextOut* out, const Separation& separation, int32_t index) 
   }
 }
 
-void append_inks(TextOut* out, const DisplayImage* image, const InkReading& reading) {
+void append_inks(TextOut* out, const Page& page, const InkReading& reading) {
   for (int32_t i = 0; i < reading.count; ++i) {
     const InkTint& ink = reading.inks[i];
-    const Separation& separation = image->separations[ink.separation];
+    const Separation& separation = page.separations[ink.separation];
     append_ink_name(out, separation, ink.separation);
     append(out, " %d%%%s ", ink_percent(ink.tint), separation.visible ? "" : " (hidden)");
   }
@@ -98,12 +92,11 @@ void append_rgb(TextOut* out, uint32_t red, uint32_t green, uint32_t blue) {
   append(out, "R %u G %u B %u", red, green, blue);
 }
 
-void append_palette_colour(TextOut* out, const DisplayImage* image, const FormatInfo& info,
-                           const uint8_t* row, int32_t x) {
-  const uint32_t index = palette_index(row, info.layout, x);
+void append_palette_colour(TextOut* out, const Page& page, const uint8_t* row, int32_t x) {
+  const uint32_t index = palette_index(row, page.info.layout, x);
   uint8_t red = 0, green = 0, blue = 0;
-  format_palette_entry(image->format, static_cast<int32_t>(index), &red, &green, &blue);
-  if (info.palette == PALETTE_GREY) {
+  format_palette_entry(page.format, static_cast<int32_t>(index), &red, &green, &blue);
+  if (page.info.palette == PALETTE_GREY) {
     append(out, "Grey %u", red);
     return;
   }
@@ -112,9 +105,10 @@ void append_palette_colour(TextOut* out, const DisplayImage* image, const Format
 }
 
 // The direct colour formats' pixel as the row functions convert it, which
-// is how the window shows it.
-void append_direct_colour(TextOut* out, const DisplayImage* image, const uint8_t* row, int32_t x) {
-  const RowConverter converter = row_converter_choose(image, ROW_BGR24, nullptr);
+// is how the window shows it; every level makes the same pixels, and for one
+// pixel the plain loop serves.
+void append_direct_colour(TextOut* out, const Page& page, const uint8_t* row, int32_t x) {
+  const RowConverter converter = row_converter_choose(page, ROW_BGR24, CONVERT_PLAIN);
   uint8_t bgr[3] = {0, 0, 0};
   row_convert(converter, bgr, row, x, 1);
   append_rgb(out, bgr[2], bgr[1], bgr[0]);
@@ -122,17 +116,15 @@ void append_direct_colour(TextOut* out, const DisplayImage* image, const uint8_t
 
 }  // namespace
 
-bool readout_inks(const DisplayImage* image, int32_t x, int32_t y, InkReading* reading) {
-  FormatInfo info;
-  if (format_describe(image->format, &info) != 0 || info.separations == SEPARATIONS_NONE) {
-    return false;
-  }
+bool readout_inks(const Page& page, int32_t x, int32_t y, InkReading* reading) {
+  const FormatInfo& info = page.info;
+  if (!page_format_known(page) || info.separations == SEPARATIONS_NONE) return false;
   const int32_t planes =
       info.separations == SEPARATIONS_PROCESS ? PROCESS_INK_COUNT : SEPARATION_COUNT;
-  const uint8_t* row = page_row(image, y);
+  const uint8_t* row = page_row(page, y);
   *reading = {};
   for (int32_t plane = 0; plane < planes; ++plane) {
-    if (!image->separations[plane].used) continue;
+    if (!page.separations[plane].used) continue;
     const uint32_t tint = plane_tint(row, info.layout, x, plane);
     reading->inks[reading->count++] = {plane, tint};
     reading->total_tints += tint;
@@ -140,18 +132,17 @@ bool readout_inks(const DisplayImage* image, int32_t x, int32_t y, InkReading* r
   return true;
 }
 
-void readout_text(const DisplayImage* image, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
+void readout_text(const Page& page, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
   TextOut out = {text, READOUT_TEXT_SIZE, 0};
   text[0] = '\0';
   append(&out, "x %d, y %d\n", x, y);
-  FormatInfo info;
-  if (format_describe(image->format, &info) != 0) return;
+  if (!page_format_known(page)) return;
   InkReading reading;
-  if (readout_inks(image, x, y, &reading)) {
-    append_inks(&out, image, reading);
-  } else if (info.palette != PALETTE_NONE) {
-    append_palette_colour(&out, image, info, page_row(image, y), x);
+  if (readout_inks(page, x, y, &reading)) {
+    append_inks(&out, page, reading);
+  } else if (page.info.palette != PALETTE_NONE) {
+    append_palette_colour(&out, page, page_row(page, y), x);
   } else {
-    append_direct_colour(&out, image, page_row(image, y), x);
+    append_direct_colour(&out, page, page_row(page, y), x);
   }
 }

@@ -11,6 +11,7 @@
 #include "gui/view/view_menu_win.h"
 #include "gui/view/zoom_win.h"
 #include "image/image_lock.h"
+#include "render/bitmap_setup.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool read_pixel_at(DisplayImage* image, int32_t x, int32_t y, char text[READOUT_
   if (!image_lock_take_for_reading(image)) return false;
   ViewPoint pixel;
   const bool on_page = view_page_pixel(image, x, y, &pixel);
-  if (on_page) readout_text(image, pixel.x, pixel.y, text);
+  if (on_page) readout_text(page_of_record(image), pixel.x, pixel.y, text);
   image_lock_release(image);
   return on_page;
 }

@@ -33,6 +33,8 @@ namespace {
 constexpr int RECORD_INDEX = 0;
 constexpr WORD CLASS_ICON_RESOURCE = 51;
 
+SetDIBitsToDeviceFunction g_band_sink = SetDIBitsToDevice;
+
 DisplayImage* record_of(HWND hwnd) {
   return reinterpret_cast<DisplayImage*>(GetWindowLongPtrA(hwnd, RECORD_INDEX));
 }
@@ -89,10 +91,10 @@ ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
 // stays where it is. Reads the header, so the caller holds the image lock.
 void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
                  POINT anchor) {
-  const bool shown = image_has_rows_to_show(image);
-  const ScaleRatio ratio =
-      zoom_ratio(zoom_of(image), shown ? image->header.biWidth : 0,
-                 shown ? image->header.biHeight : 0, fit_area(hwnd, client_width, client_height));
+  const Page page = page_of_record(image);
+  const bool shown = page_has_rows(page);
+  const ScaleRatio ratio = zoom_ratio(zoom_of(image), shown ? page.width : 0, shown ? page.height : 0,
+                                      fit_area(hwnd, client_width, client_height));
   const ScaleRatio current = view_ratio(image);
   if (ratio.num != current.num || ratio.den != current.den) {
     view_rescale(image, ratio, anchor.x, anchor.y);
@@ -137,12 +139,16 @@ void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
       image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
   const ScaleRatio ratio = view_ratio(image);
   const ViewBlock& block = plan.block;
+  const Page page = page_of_record(image);
+  const DrawView view = {image->ink_highlight != 0, image->ink_limit, convert_best_level()};
+  DrawTarget target = draw_target_of(dc, image->palette);
+  target.band_sink = g_band_sink;
   if (plan.has_block && ratio.num == ratio.den) {
-    image_draw(image, dc, draw_screen_of(dc), block.dest_x, block.dest_y, block.width,
-               block.height, block.src_x, block.src_row);
+    image_draw(page, view, target, block.dest_x, block.dest_y, block.width, block.height,
+               block.src_x, block.src_row);
   } else if (plan.has_block) {
-    image_draw_scaled(image, dc, ratio, block.dest_x, block.dest_y, block.width, block.height,
-                      block.src_x, block.src_row);
+    image_draw_scaled(page, view, target, ratio, block.dest_x, block.dest_y, block.width,
+                      block.height, block.src_x, block.src_row);
   }
   if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
@@ -405,6 +411,8 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }
 }
+
+void image_windows_use_band_sink(SetDIBitsToDeviceFunction band_sink) { g_band_sink = band_sink; }
 
 void image_register_class() {
   HINSTANCE module = GetModuleHandleA(nullptr);

@@ -42,6 +42,10 @@ constexpr DWORD WAIT_LIMIT_MS = 30000;
 // in a modal loop. False on time-out.
 bool gui_fence();
 
+// As gui_fence, and then runs `work` on the GUI thread, where the program's
+// GUI-thread-only state may be set.
+bool gui_run(const std::function<void()>& work);
+
 // Counts the WM_TIMER messages for `window` that the GUI thread takes off its
 // queue, in whichever loop; a null window counts the ticks of thread timers.
 // False when the count cannot be made.
