@@ -71,6 +71,7 @@ tavrel_add_part(gui/settings USES image
 # block of the system menu, the readout and the highlight.
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
+    image_view.cpp image_view.h
     pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
     view_menu.h

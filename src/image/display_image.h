@@ -125,10 +125,6 @@ struct DisplayImage {
   // GUI thread only.
   int32_t ink_highlight;
   int32_t ink_limit;
-  // A left-button drag that moves the view: the cursor's last client position.
-  int32_t drag_active;
-  int32_t drag_x;
-  int32_t drag_y;
   // The readout of the page pixel under the cursor: whether the user turned
   // it on, its tooltip (made at the first move over the window while it is
   // on) and whether Windows is to tell the window when the cursor leaves it.

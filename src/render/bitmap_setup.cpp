@@ -116,6 +116,22 @@ Page page_of_record(const DisplayImage* image) {
   return page;
 }
 
+// A page without rows is made again each time: it is cheap, and it keeps no
+// address of the record's bitmap to compare.
+void page_follow_record(Page* page, const DisplayImage* image) {
+  const bool same_bitmap =
+      page_has_rows(*page) && image->device && page->rows == image->image &&
+      page->format == image->format && page->raster == image->raster &&
+      page->width == image->header.biWidth && page->height == image->header.biHeight &&
+      page->info.bit_count == image->header.biBitCount &&
+      page->dib_row_bytes == image->bytes_per_row && page->separations == image->separations;
+  if (!same_bitmap) {
+    *page = page_of_record(image);
+    return;
+  }
+  page->show_as_gray = image->show_as_gray;
+}
+
 bool image_has_rows_to_show(const DisplayImage* image) {
   return page_has_rows(page_of_record(image));
 }

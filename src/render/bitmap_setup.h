@@ -23,5 +23,10 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
 // image lock, and reads the page only while it holds the lock.
 Page page_of_record(const DisplayImage* image);
 
+// Brings `page`, made by page_of_record before, up to date with the record:
+// made again only when a size call has changed the bitmap since, so that the
+// format is described once a size call, with the grey view as it is now.
+void page_follow_record(Page* page, const DisplayImage* image);
+
 // Whether page_of_record gives rows.
 bool image_has_rows_to_show(const DisplayImage* image);

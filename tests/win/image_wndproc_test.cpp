@@ -461,8 +461,9 @@ TEST_F(ImageView, TheStoredPlacementIsTheLastNormalRectangleWhateverStateTheWind
   }
 }
 
-TEST_F(ImageView, TheWindowKeepsItsRecordAndAcceptsDroppedFiles) {
+TEST_F(ImageView, TheWindowKeepsItsRecordAndItsViewAndAcceptsDroppedFiles) {
   EXPECT_EQ(reinterpret_cast<DisplayImage*>(GetWindowLongPtrA(hwnd_, 0)), image_);
+  EXPECT_NE(image_view_of(hwnd_), nullptr);
   EXPECT_NE(GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
 

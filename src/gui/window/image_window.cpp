@@ -11,6 +11,7 @@
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_menu_win.h"
 #include "gui/view/zoom_win.h"
+#include "gui/window/image_wndproc.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
 
@@ -50,7 +51,6 @@ void reset_view(DisplayImage* image) {
   image->zoom_num = 0;
   image->zoom_den = 0;
   image->zoom_wheel_remainder = 0;
-  image->drag_active = 0;
 }
 
 // The new window's system menu holds no separation items yet, whatever the
@@ -175,9 +175,11 @@ void image_create_window(DisplayImage* image) {
   const WindowKind kind = window_kind_of(image);
   char title[ZOOM_TITLE_SIZE];
   zoom_window_title(image, title);
+  ImageWindowStart start = {image, image_view_new()};
   image->hwnd = CreateWindowExA(0, IMAGE_WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, image->window_x,
                                 image->window_y, image->window_width, image->window_height,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), image);
+                                nullptr, nullptr, GetModuleHandleA(nullptr), &start);
+  image_view_free(start.view);
   if (kind == WINDOW_KIND_TRACE && placement_known(image)) {
     MoveWindow(image->hwnd, image->window_x, image->window_y, image->window_width,
                image->window_height, FALSE);

@@ -30,7 +30,9 @@ static_assert(VIEW_WHEEL_DELTA == WHEEL_DELTA && VIEW_WHEEL_PAGESCROLL == WHEEL_
 
 namespace {
 
+// The window's extra bytes: its record, then its view.
 constexpr int RECORD_INDEX = 0;
+constexpr int VIEW_INDEX = sizeof(DisplayImage*);
 constexpr WORD CLASS_ICON_RESOURCE = 51;
 
 SetDIBitsToDeviceFunction g_band_sink = SetDIBitsToDevice;
@@ -44,9 +46,19 @@ bool is_normal(HWND hwnd) { return !IsIconic(hwnd) && !IsZoomed(hwnd); }
 
 LRESULT on_create(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-  SetWindowLongPtrA(hwnd, RECORD_INDEX, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  ImageWindowStart* start = static_cast<ImageWindowStart*>(create->lpCreateParams);
+  SetWindowLongPtrA(hwnd, RECORD_INDEX, reinterpret_cast<LONG_PTR>(start->image));
+  SetWindowLongPtrA(hwnd, VIEW_INDEX, reinterpret_cast<LONG_PTR>(start->view));
+  start->view = nullptr;
   DragAcceptFiles(hwnd, TRUE);
   return DefWindowProcA(hwnd, WM_CREATE, wparam, lparam);
+}
+
+// The last message the window gets: its view goes with it.
+LRESULT on_nc_destroy(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+  image_view_free(image_view_of(hwnd));
+  SetWindowLongPtrA(hwnd, VIEW_INDEX, 0);
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wparam, lparam);
 }
 
 LRESULT on_move(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
@@ -132,14 +144,15 @@ void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
   FillRect(dc, &rect, image->background_brush);
 }
 
-void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
+void paint_view(HDC dc, DisplayImage* image, ImageView* image_view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
   const ViewPaint plan = view_plan_paint(
       image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
   const ScaleRatio ratio = view_ratio(image);
   const ViewBlock& block = plan.block;
-  const Page page = page_of_record(image);
+  page_follow_record(&image_view->page, image);
+  const Page& page = image_view->page;
   const DrawView view = {image->ink_highlight != 0, image->ink_limit, convert_best_level()};
   DrawTarget target = draw_target_of(dc, image->palette);
   target.band_sink = g_band_sink;
@@ -154,11 +167,11 @@ void paint_view(HDC dc, DisplayImage* image, const RECT& paint_rect) {
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
 }
 
-LRESULT on_paint(HWND hwnd, DisplayImage* image) {
+LRESULT on_paint(HWND hwnd, DisplayImage* image, ImageView* view) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   if (image_lock_take_for_reading(image)) {
-    paint_view(dc, image, paint.rcPaint);
+    paint_view(dc, image, view, paint.rcPaint);
     image_lock_release(image);
   } else {
     // The bitmap may be gone with its closing device: background only.
@@ -290,29 +303,29 @@ LRESULT on_set_cursor(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lpar
 
 // The capture keeps the drag going when the cursor leaves the window; the
 // drag ends with the button or whenever the capture is lost.
-LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+LRESULT on_left_button_down(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lparam) {
   const int32_t x = GET_X_LPARAM(lparam);
   const int32_t y = GET_Y_LPARAM(lparam);
   if (!can_pan_at(image, x, y)) return 0;
   SetCapture(hwnd);
-  image->drag_active = 1;
-  image->drag_x = x;
-  image->drag_y = y;
+  view->drag_active = 1;
+  view->drag_x = x;
+  view->drag_y = y;
   return 0;
 }
 
 // The page follows the cursor: the view moves the other way.
-void drag_view(HWND hwnd, DisplayImage* image, int32_t x, int32_t y) {
-  scroll_view(hwnd, image, SB_HORZ, int64_t{image->drag_x} - x);
-  scroll_view(hwnd, image, SB_VERT, int64_t{image->drag_y} - y);
-  image->drag_x = x;
-  image->drag_y = y;
+void drag_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x, int32_t y) {
+  scroll_view(hwnd, image, SB_HORZ, int64_t{view->drag_x} - x);
+  scroll_view(hwnd, image, SB_VERT, int64_t{view->drag_y} - y);
+  view->drag_x = x;
+  view->drag_y = y;
 }
 
-LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, LPARAM lparam) {
+LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lparam) {
   const int32_t x = GET_X_LPARAM(lparam);
   const int32_t y = GET_Y_LPARAM(lparam);
-  if (image->drag_active) drag_view(hwnd, image, x, y);
+  if (view->drag_active) drag_view(hwnd, image, view, x, y);
   readout_follow_cursor(hwnd, image, x, y);
   return 0;
 }
@@ -322,14 +335,14 @@ LRESULT on_mouse_leave(DisplayImage* image) {
   return 0;
 }
 
-LRESULT on_left_button_up(HWND hwnd, DisplayImage* image) {
-  image->drag_active = 0;
+LRESULT on_left_button_up(HWND hwnd, ImageView* view) {
+  view->drag_active = 0;
   if (GetCapture() == hwnd) ReleaseCapture();
   return 0;
 }
 
-LRESULT on_capture_changed(DisplayImage* image) {
-  image->drag_active = 0;
+LRESULT on_capture_changed(ImageView* view) {
+  view->drag_active = 0;
   return 0;
 }
 
@@ -361,18 +374,24 @@ LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam)
 
 }  // namespace
 
+ImageView* image_view_of(HWND hwnd) {
+  return reinterpret_cast<ImageView*>(GetWindowLongPtrA(hwnd, VIEW_INDEX));
+}
+
 LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) return on_create(hwnd, wparam, lparam);
+  if (message == WM_NCDESTROY) return on_nc_destroy(hwnd, wparam, lparam);
   // Messages before WM_CREATE find no record and are left to the default.
   DisplayImage* image = record_of(hwnd);
-  if (!image) return DefWindowProcA(hwnd, message, wparam, lparam);
+  ImageView* view = image_view_of(hwnd);
+  if (!image || !view) return DefWindowProcA(hwnd, message, wparam, lparam);
   switch (message) {
     case WM_MOVE:
       return on_move(hwnd, image, wparam, lparam);
     case WM_SIZE:
       return on_size(hwnd, image, wparam, lparam);
     case WM_PAINT:
-      return on_paint(hwnd, image);
+      return on_paint(hwnd, image, view);
     case WM_TIMER:
       return on_timer(image);
     case WM_HSCROLL:
@@ -396,15 +415,15 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETCURSOR:
       return on_set_cursor(hwnd, image, wparam, lparam);
     case WM_LBUTTONDOWN:
-      return on_left_button_down(hwnd, image, lparam);
+      return on_left_button_down(hwnd, image, view, lparam);
     case WM_MOUSEMOVE:
-      return on_mouse_move(hwnd, image, lparam);
+      return on_mouse_move(hwnd, image, view, lparam);
     case WM_MOUSELEAVE:
       return on_mouse_leave(image);
     case WM_LBUTTONUP:
-      return on_left_button_up(hwnd, image);
+      return on_left_button_up(hwnd, view);
     case WM_CAPTURECHANGED:
-      return on_capture_changed(image);
+      return on_capture_changed(view);
     case WM_DPICHANGED:
       return on_dpi_changed(hwnd, lparam);
     default:
@@ -419,7 +438,7 @@ void image_register_class() {
   WNDCLASSA window_class = {};
   window_class.style = CS_HREDRAW | CS_VREDRAW;
   window_class.lpfnWndProc = image_wndproc;
-  window_class.cbWndExtra = sizeof(DisplayImage*);
+  window_class.cbWndExtra = sizeof(DisplayImage*) + sizeof(ImageView*);
   window_class.hInstance = module;
   window_class.hIcon = LoadIconA(module, MAKEINTRESOURCEA(CLASS_ICON_RESOURCE));
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
