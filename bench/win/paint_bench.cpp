@@ -200,8 +200,8 @@ struct BandSplit {
 
 BandSplit new_band_split(const Page& page) {
   const DisplayImage* image = page.image;
-  BandSplit split = {draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0, image->header.biWidth,
-                               image->header.biHeight),
+  BandSplit split = {draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0,
+                               image->header.biWidth, image->header.biHeight),
                      std::make_shared<std::vector<uint8_t>>()};
   split.buffer->resize(static_cast<size_t>(split.plan.buffer_bytes));
   return split;
@@ -249,7 +249,8 @@ Work copy_bands(const Page& page, const BandSplit& split) {
   auto copy = std::make_shared<std::vector<uint8_t>>(row_bytes * plan.band_rows);
   return [=] {
     for_each_band(plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
-      const uint8_t* band = image->image + page_band_offset(page_of_record(image), top, rows) + plan.drawn_offset;
+      const uint8_t* band =
+          image->image + page_band_offset(page_of_record(image), top, rows) + plan.drawn_offset;
       for (int32_t j = 0; j < rows; ++j) {
         memcpy(copy->data() + j * row_bytes, band + static_cast<ptrdiff_t>(j) * image->raster,
                row_bytes);

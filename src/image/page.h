@@ -16,15 +16,15 @@ struct Page {
   // The rows, the page's bottom row lowest in memory; null when there is
   // nothing to show, and then no reader reads the rest.
   const uint8_t* rows;
-  int32_t raster;         // bytes from one row's start to the next
+  int32_t raster;  // bytes from one row's start to the next
   int32_t width;
   int32_t height;
   int32_t dib_row_bytes;  // bytes of a row as a DIB of the format holds it
   uint32_t format;
-  FormatInfo info;                 // of `format`
-  const uint32_t* bgrx_palette;    // the BGRX pixel of each palette index, FORMAT_MOST_COLOURS
-  const Separation* separations;   // SEPARATION_COUNT entries
-  int32_t show_as_gray;            // the grey view, as the separations' menu sets it
+  FormatInfo info;                // of `format`
+  const uint32_t* bgrx_palette;   // the BGRX pixel of each palette index, FORMAT_MOST_COLOURS
+  const Separation* separations;  // SEPARATION_COUNT entries
+  int32_t show_as_gray;           // the grey view, as the separations' menu sets it
 };
 
 inline bool page_has_rows(const Page& page) { return page.rows != nullptr; }

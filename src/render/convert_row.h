@@ -135,8 +135,7 @@ inline void row_convert_highlighted(const RowConverter& converter,
 // Converts the whole source row of the page's width into a 24-bit row with
 // the functions of `level`; writes nothing for a format that has no such
 // conversion.
-void page_convert_row(const Page& page, uint8_t* destination, const uint8_t* source,
-                      int32_t level);
+void page_convert_row(const Page& page, uint8_t* destination, const uint8_t* source, int32_t level);
 
 // Which row functions run: the plain loops, or faster ones using processor
 // extensions. Each choice of row functions names its level; the program

@@ -167,8 +167,8 @@ DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band) {
   return {top, std::min(plan.band_rows, height - top)};
 }
 
-const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer,
-                              int32_t top, int32_t rows) {
+const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer, int32_t top,
+                              int32_t rows) {
   const uint8_t* band = page.rows + page_band_offset(page, top, rows);
   switch (plan.mode) {
     case DRAW_CONVERTED:
@@ -205,8 +205,8 @@ void draw_fetch_converted_row(const DrawScaledSource& source, int32_t row, int32
 
 ScalePage draw_scaled_page(DrawScaledSource* source) {
   const Page& page = source->page;
-  ScalePage scaled = {fetch_converted, source, page.width, page.height, nullptr, page.info.layout,
-                      source->level};
+  ScalePage scaled = {fetch_converted, source, page.width, page.height,
+                      nullptr, page.info.layout, source->level};
   if (scale_reads_layout(page.info.layout) && !source->highlighter.marks.function) {
     scaled.row_start = row_in_place;
   }

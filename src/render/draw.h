@@ -116,8 +116,8 @@ DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band);
 // The rows GDI is given for the band of page rows `top` to
 // `top + rows - 1`: the page's own, or rows made in `buffer` (of the plan's
 // buffer_bytes), bottom row first as in the page.
-const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer,
-                              int32_t top, int32_t rows);
+const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer, int32_t top,
+                              int32_t rows);
 
 // The rows of a band of 32-bit rows of `row_bytes` bytes for a block of
 // `height` rows (at least 1): the band rule of the enum above, at least one

@@ -35,9 +35,8 @@ void image_draw_scaled(const Page& page, const DrawView& view, const DrawTarget&
     // The scaled rows are made top row first.
     const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
     target.band_sink(target.dc, dest_x, dest_y + done, static_cast<DWORD>(width),
-                             static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
-                             reinterpret_cast<const BITMAPINFO*>(&info),
-                             static_cast<UINT>(colour_use));
+                     static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
+                     reinterpret_cast<const BITMAPINFO*>(&info), static_cast<UINT>(colour_use));
     done += rows;
   }
   scaler_free(scaler);
@@ -62,11 +61,10 @@ void hand_band_to_gdi(const DrawBlock& block, int32_t band, const uint8_t* bits,
                       DrawBitmapInfo* info) {
   const DrawBand rows = draw_band_of(*block.plan, block.height, band);
   info->header.biHeight = rows.rows;
-  block.target->band_sink(block.target->dc, block.dest_x, block.dest_y + rows.top,
-                          static_cast<DWORD>(block.width), static_cast<DWORD>(rows.rows),
-                          block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows), bits,
-                          reinterpret_cast<const BITMAPINFO*>(info),
-                          static_cast<UINT>(block.plan->colour_use));
+  block.target->band_sink(
+      block.target->dc, block.dest_x, block.dest_y + rows.top, static_cast<DWORD>(block.width),
+      static_cast<DWORD>(rows.rows), block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows),
+      bits, reinterpret_cast<const BITMAPINFO*>(info), static_cast<UINT>(block.plan->colour_use));
 }
 
 // The one way a band's rows are made, whichever thread makes them.

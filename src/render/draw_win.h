@@ -10,9 +10,9 @@
 #include "render/scale_row.h"
 
 typedef int(WINAPI* SetDIBitsToDeviceFunction)(HDC dc, int x, int y, DWORD width, DWORD height,
-                                                int src_x, int src_y, UINT start_scan,
-                                                UINT scan_lines, const void* bits,
-                                                const BITMAPINFO* info, UINT colour_use);
+                                               int src_x, int src_y, UINT start_scan,
+                                               UINT scan_lines, const void* bits,
+                                               const BITMAPINFO* info, UINT colour_use);
 
 // Where a paint goes and how it is made: the device context and the kind of
 // screen it paints on, the page's palette to select for palette rows (or

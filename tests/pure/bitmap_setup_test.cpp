@@ -302,11 +302,15 @@ TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
     c.change(image);
     EXPECT_EQ(image_has_rows_to_show(image), c.rows_to_show) << c.what;
     for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-      EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 4).mode != DRAW_NOTHING, c.rows_to_show)
+      EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 4).mode !=
+                    DRAW_NOTHING,
+                c.rows_to_show)
           << c.what << ", screen " << screen;
     }
     ClipboardLayout layout;
-    EXPECT_EQ(clipboard_layout(page_of_record(image), convert_best_level(), &layout), c.rows_to_show) << c.what;
+    EXPECT_EQ(clipboard_layout(page_of_record(image), convert_best_level(), &layout),
+              c.rows_to_show)
+        << c.what;
   }
 }
 

@@ -51,7 +51,8 @@ TEST(ClipboardDib, LayoutOfEverySupportedFormatAtOddWidths) {
       const int32_t height = 3;
       SizedRecord picture = sized_record_new(c.word, width, height);
       ClipboardLayout layout;
-      ASSERT_TRUE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout)) << std::hex << c.word;
+      ASSERT_TRUE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout))
+          << std::hex << c.word;
       const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
       const int32_t colors = c.clipboard_direct ? c.color_count : 0;
       const int64_t row_size = word_row_bytes(bits, width);
@@ -106,7 +107,8 @@ TEST(ClipboardDib, NothingToShowGivesNoLayout) {
   EXPECT_FALSE(clipboard_layout(page_of_record(&before_any_size), convert_best_level(), &layout));
   for (uint32_t word : refused_format_words()) {
     SizedRecord picture = sized_record_new(word, 4, 2, 64);
-    EXPECT_FALSE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout)) << std::hex << word;
+    EXPECT_FALSE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout))
+        << std::hex << word;
     sized_record_free(&picture);
   }
   // A raster too short for one row of the format is refused by the set-up.
@@ -189,8 +191,8 @@ TEST(ClipboardDib, RowsAreCopiedOrConvertedInStoredOrderWithZeroPadding) {
         for (int32_t r = 0; r < height; r++) {
           const uint8_t* expected = sized_record_row(picture, r);
           if (!c.clipboard_direct) {
-            page_convert_row(page_of_record(picture.image), converted.data(), sized_record_row(picture, r),
-                             convert_best_level());
+            page_convert_row(page_of_record(picture.image), converted.data(),
+                             sized_record_row(picture, r), convert_best_level());
             expected = converted.data();
           }
           const uint8_t* actual = block_row(block, layout, r);

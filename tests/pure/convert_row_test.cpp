@@ -519,14 +519,15 @@ TEST(RowConverterChoose, EveryFormatOfTheTableHasTheRowFunctionsItsPathsNeed) {
     DisplayImage* image = new_record(c.word, 4);
     const bool index = c.color_count > 0;
     at_every_level([&](int32_t level) {
-      EXPECT_NE(row_converter_choose(page_with_colours(image, index ? table : nullptr), ROW_BGRX32,
-                                     level)
-                    .function,
-                nullptr)
+      EXPECT_NE(
+          row_converter_choose(page_with_colours(image, index ? table : nullptr), ROW_BGRX32, level)
+              .function,
+          nullptr)
           << std::hex << c.word << ", level " << level;
       if (!c.paint_direct || !c.clipboard_direct) {
-        EXPECT_NE(row_converter_choose(page_with_colours(image, nullptr), ROW_BGR24, level).function,
-                  nullptr)
+        EXPECT_NE(
+            row_converter_choose(page_with_colours(image, nullptr), ROW_BGR24, level).function,
+            nullptr)
             << std::hex << c.word << ", level " << level;
       }
     });
@@ -660,7 +661,8 @@ TEST(RowConverterChoose, GivesEveryAmountItsMultiplierForEveryTint) {
       entry.black = std::min(first + 4 * j + 3, FULL);
     }
     const SeparationView view =
-        row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level()).view.separation;
+        row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level())
+            .view.separation;
     for (int32_t slot = 0; slot < slots; ++slot) {
       const uint32_t amount = view.amount[slot / 4][slot % 4];
       const uint32_t multiplier = view.multiplier[slot / 4][slot % 4];
@@ -724,8 +726,9 @@ TEST(ConvertIndex8, LooksUpATableOneBitAwayFromAnOwnPalette) {
     const uint8_t* entries = reinterpret_cast<const uint8_t*>(table.entries());
     const std::vector<uint8_t> want(entries, entries + 256 * 4);
     at_every_level([&](int32_t level) {
-      expect_same_bytes(convert_to_end({image, ROW_BGRX32, table.entries(), level}, every_index, 256, 0, 0),
-                        want, c.what, c.format, ROW_BGRX32, 256, 0, level);
+      expect_same_bytes(
+          convert_to_end({image, ROW_BGRX32, table.entries(), level}, every_index, 256, 0, 0), want,
+          c.what, c.format, ROW_BGRX32, 256, 0, level);
     });
     guarded_buffer_free(&table.buffer);
     free(image);
@@ -922,7 +925,8 @@ TEST(InkHighlighterChoose, HasAFunctionForTheFormatsOfInksOnly) {
         EXPECT_EQ(ink_highlighter_choose(page_of_record(image), destination_bits, 300, level)
                           .marks.function != nullptr,
                   inks)
-            << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level " << level;
+            << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level "
+            << level;
       }
     });
     free(image);

@@ -72,7 +72,8 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
   };
   for (const PlanCase& c : cases) {
     DisplayImage* image = new_record(c.format, c.width, 10, c.raster);
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_PALETTE, 0, c.width, 10);
+    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+                                    DRAW_SCREEN_PALETTE, 0, c.width, 10);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
     const bool buffered = c.mode == DRAW_CONVERTED || c.mode == DRAW_COPIED;
@@ -116,7 +117,8 @@ TEST(DrawPlan, ConvertsTheDrawnColumnsInCachedBandsOnAScreenWithoutAPalette) {
   for (const BandCase& c : cases) {
     const int32_t raster = word_aligned_raster(c.format, c.bitmap_width);
     DisplayImage* image = new_record(c.format, c.bitmap_width, c.height, raster);
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
+    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+                                    DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
     if (c.mode == DRAW_BGRX_BANDS) {
@@ -152,7 +154,8 @@ TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
   };
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 800, 2, word_aligned_raster(c.format, 800));
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
+    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+                                    DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
     EXPECT_EQ(plan.drawn_offset, c.offset) << std::hex << c.format;
     EXPECT_EQ(plan.drawn_bytes, c.bytes) << std::hex << c.format;
     free(image);
@@ -179,7 +182,8 @@ TEST(DrawPlan, MakesTheBandsOfSourcesOfSixteenBitsAndMoreOnWorkers) {
   };
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 640, 40, word_aligned_raster(c.format, 640));
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0, 640, 40);
+    const DrawPlan plan =
+        draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0, 640, 40);
     EXPECT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << c.format;
     EXPECT_EQ(plan.worth_workers, c.worth_workers) << std::hex << c.format;
     free(image);
@@ -214,9 +218,12 @@ TEST(DrawBandOf, CutsTheBlockIntoBandsOfThePlansRowsAndAShortLastOne) {
 TEST(DrawPlan, PlansNothingForAnEmptyBlock) {
   DisplayImage* image = new_record(RGB8 | LOW, 10, 10, 0);
   for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 0, 10).mode, DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 0).mode, DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, -1, 10).mode, DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 0, 10).mode,
+              DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 0).mode,
+              DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, -1, 10).mode,
+              DRAW_NOTHING);
   }
   free(image);
 }
@@ -236,7 +243,8 @@ SizedRecord new_page(uint32_t format, int32_t width, int32_t height) {
 std::vector<uint8_t> whole_bgrx_row(const DisplayImage* image, int32_t y) {
   const int32_t width = image->header.biWidth;
   std::vector<uint8_t> row(static_cast<size_t>(4 * width));
-  const RowConverter converter = row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level());
+  const RowConverter converter =
+      row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level());
   row_convert(converter, row.data(), page_row(page_of_record(image), y), 0, width);
   return row;
 }
@@ -253,10 +261,12 @@ TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
   for (uint32_t format : formats) {
     SizedRecord page = new_page(format, 37, 9);
     for (const auto& block : blocks) {
-      const DrawPlan plan = draw_plan(page_of_record(page.image), record_draw_view(page.image), DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
+      const DrawPlan plan = draw_plan(page_of_record(page.image), record_draw_view(page.image),
+                                      DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
       ASSERT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << format;
       GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
-      const uint8_t* bits = draw_band_bits(page_of_record(page.image), plan, buffer.data, block.top, block.rows);
+      const uint8_t* bits =
+          draw_band_bits(page_of_record(page.image), plan, buffer.data, block.top, block.rows);
       EXPECT_EQ(bits, buffer.data);
       const size_t row_bytes = static_cast<size_t>(4 * block.width);
       for (int32_t j = 0; j < block.rows; ++j) {
@@ -297,8 +307,10 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
     SizedRecord page = new_page(format, 37, 9);
     page.image->ink_highlight = 1;
     page.image->ink_limit = limit;
-    const DrawPlan bands = draw_plan(page_of_record(page.image), record_draw_view(page.image), DRAW_SCREEN_BGRX, 5, 30, 9);
-    const DrawPlan rows = draw_plan(page_of_record(page.image), record_draw_view(page.image), DRAW_SCREEN_PALETTE, 0, 37, 9);
+    const DrawPlan bands = draw_plan(page_of_record(page.image), record_draw_view(page.image),
+                                     DRAW_SCREEN_BGRX, 5, 30, 9);
+    const DrawPlan rows = draw_plan(page_of_record(page.image), record_draw_view(page.image),
+                                    DRAW_SCREEN_PALETTE, 0, 37, 9);
     ASSERT_EQ(bands.mode, DRAW_BGRX_BANDS);
     ASSERT_EQ(rows.mode, DRAW_CONVERTED);
     GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(bands.buffer_bytes));
@@ -313,9 +325,12 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
     buffer = guarded_buffer_new(static_cast<size_t>(rows.buffer_bytes));
     for (int32_t y = 0; y < 9; ++y) {
       std::vector<uint8_t> converted(static_cast<size_t>(page.image->bytes_per_row));
-      page_convert_row(page_of_record(page.image), converted.data(), page_row(page_of_record(page.image), y), convert_best_level());
+      page_convert_row(page_of_record(page.image), converted.data(),
+                       page_row(page_of_record(page.image), y), convert_best_level());
       const std::vector<uint8_t> want = rule_highlighted(page.image, y, limit, converted, 3);
-      EXPECT_EQ(memcmp(draw_band_bits(page_of_record(page.image), rows, buffer.data, y, 1), want.data(), 3 * 37), 0)
+      EXPECT_EQ(memcmp(draw_band_bits(page_of_record(page.image), rows, buffer.data, y, 1),
+                       want.data(), 3 * 37),
+                0)
           << std::hex << format << std::dec << ", row " << y;
     }
     guarded_buffer_free(&buffer);
@@ -348,15 +363,15 @@ TEST(DrawScaledPage, ReadsTheRgbFormatsInPlaceAndConvertsEveryFormatThroughOneSt
     SizedRecord record = new_page(c.format, 37, 9);
     record.image->ink_highlight = c.highlight ? 1 : 0;
     record.image->ink_limit = limit;
-    DrawScaledSource source = draw_scaled_source(page_of_record(record.image), record_draw_view(record.image));
+    DrawScaledSource source =
+        draw_scaled_source(page_of_record(record.image), record_draw_view(record.image));
     const ScalePage page = draw_scaled_page(&source);
     EXPECT_EQ(page.width, 37);
     EXPECT_EQ(page.height, 9);
     EXPECT_EQ(page.row_start != nullptr, c.in_place) << std::hex << c.format;
     for (int32_t y = 0; y < 9; ++y) {
       if (page.row_start) {
-        EXPECT_EQ(page.row_start(page.context, y),
-                  page_row(page_of_record(record.image), y));
+        EXPECT_EQ(page.row_start(page.context, y), page_row(page_of_record(record.image), y));
       }
       std::vector<uint8_t> fetched(4 * 30);
       page.fetch(page.context, y, 5, 30, fetched.data());

@@ -89,7 +89,7 @@ const uint8_t* row_start(void* context, int32_t row) {
 enum Reading { FETCHED, IN_PLACE };
 
 ScalePage source_of(Page* page, Reading reading, int32_t level) {
-  return {fetch,        page, page->width, page->height, reading == IN_PLACE ? row_start : nullptr,
+  return {fetch, page, page->width, page->height, reading == IN_PLACE ? row_start : nullptr,
           page->layout, level};
 }
 
@@ -121,11 +121,11 @@ void expect_block(Page* page, Reading reading, ScaleRatio ratio, const ScaleBloc
     scaler_rows(scaler, band_rows, destination.data + done * stride, stride);
   }
   scaler_free(scaler);
-  const std::string where =
-      std::to_string(page->width) + "x" + std::to_string(page->height) + " layout " +
-      std::to_string(page->layout) + " at " + std::to_string(ratio.num) + "/" +
-      std::to_string(ratio.den) + (reading == IN_PLACE ? " in place" : " fetched") + " level " +
-      std::to_string(level) + " bands of " + std::to_string(band_rows);
+  const std::string where = std::to_string(page->width) + "x" + std::to_string(page->height) +
+                            " layout " + std::to_string(page->layout) + " at " +
+                            std::to_string(ratio.num) + "/" + std::to_string(ratio.den) +
+                            (reading == IN_PLACE ? " in place" : " fetched") + " level " +
+                            std::to_string(level) + " bands of " + std::to_string(band_rows);
   for (int32_t y = 0; y < block.height; ++y) {
     for (int32_t x = 0; x < block.width; ++x) {
       const uint8_t* pixel = destination.data + y * stride + x * BGRX;

@@ -288,8 +288,8 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
 // The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
 std::vector<uint32_t> painted_page(DisplayImage* image) {
   PaintTarget target = paint_target_new(image->header.biWidth, image->header.biHeight, 0);
-  record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0, target.width, target.height, 0,
-             0);
+  record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0, target.width,
+              target.height, 0, 0);
   std::vector<uint32_t> page;
   for (int32_t y = 0; y < target.height; y++) {
     for (int32_t x = 0; x < target.width; x++) page.push_back(paint_target_pixel(target, x, y));
@@ -371,7 +371,8 @@ size_t committed_bytes() {
 TEST_F(Clipboard, EachCopyReplacesTheClipboardsPaletteAndEmptyingItDeletesTheLast) {
   Page page = new_page(FMT_NATIVE | FMT_DEPTH_8, 9, 3, 0);
   const DWORD before = gdi_object_count();
-  for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.record.image, OpenClipboard);
+  for (int32_t copy = 0; copy < 5; copy++)
+    copy_to_clipboard(owner_, page.record.image, OpenClipboard);
   EXPECT_EQ(gdi_object_count(), before + 1);
   ASSERT_TRUE(open_clipboard_soon(owner_));
   EmptyClipboard();
@@ -447,7 +448,8 @@ TEST_F(Clipboard, ClipboardHeldLongerThanTheRetriesGetsNothingAndTheBlockIsFreed
   });
   ASSERT_EQ(WaitForSingleObject(opened, WAIT_LIMIT_MS), WAIT_OBJECT_0);
   const size_t before = committed_bytes();
-  for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.record.image, OpenClipboard);
+  for (int32_t attempt = 0; attempt < 4; attempt++)
+    copy_to_clipboard(owner_, page.record.image, OpenClipboard);
   const size_t after = committed_bytes();
   Page palette_page = new_page(FMT_GRAY | FMT_DEPTH_8, 9, 3, 0);
   const DWORD objects_before = gdi_object_count();

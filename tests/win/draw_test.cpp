@@ -151,8 +151,8 @@ DrawTarget counted_target(const DisplayImage* image, HDC dc, DrawScreen screen) 
 
 void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block,
                 DrawScreen screen) {
-  record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), block.dest_x, block.dest_y, block.width,
-             block.height, block.src_x, block.src_row);
+  record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen),
+              block.dest_x, block.dest_y, block.width, block.height, block.src_x, block.src_row);
 }
 
 class ImageDraw : public testing::Test {
@@ -230,7 +230,9 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytesOnAPaletteScr
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, c.width, c.block_height, 0, 0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, c.width,
+                c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -273,8 +275,9 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), 0, 0, c.block_width, c.height, c.src_x,
-               0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), 0, 0,
+                c.block_width, c.height, c.src_x, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -313,8 +316,8 @@ TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
     record_draw_scaled(bitmap.record.image,
-                       counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), c.ratio, 0, 0, c.block_width, c.block_height,
-                      0, 0);
+                       counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), c.ratio, 0,
+                       0, c.block_width, c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -396,7 +399,9 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
 TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
   Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
   PaintTarget target = paint_target_new(12, 6, BACKGROUND);
-  record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, 12, 1, 0, 0);
+  record_draw(bitmap.record.image,
+              counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, 12, 1, 0,
+              0);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].bits, bitmap.record.image->image + 5 * bitmap.record.image->raster);
   expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
@@ -424,7 +429,8 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
       c.spoil(bitmap.record.image);
       PaintTarget target = paint_target_new(8, 6, BACKGROUND);
       g_calls.clear();
-      record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0, 6, c.height, 0, 0);
+      record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0,
+                  6, c.height, 0, 0);
       EXPECT_TRUE(g_calls.empty()) << c.what;
       expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
       paint_target_free(&target);
@@ -444,7 +450,9 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
     Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
     PaintTarget target = paint_target_new(7, 6, BACKGROUND);
-    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 1, 1, c.width, 4, 0, 0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 1, 1, c.width,
+                4, 0, 0);
     EXPECT_EQ(g_calls.size(), 4u);
     for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
     expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
@@ -459,7 +467,8 @@ TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
     Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
     PaintTarget target = paint_target_new(16, 4, BACKGROUND);
     const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
-    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0, 16, 4, 0, 0);
+    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0,
+                16, 4, 0, 0);
     EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
     EXPECT_NE(before, bitmap.record.image->palette);
     expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});

@@ -285,7 +285,8 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   picture_free(&picture);
   const NetpbmPage& page = file.page;
   PaintTarget target = paint_target_new(page.width, page.height, BACKGROUND);
-  record_draw(record.image, record_target(record.image, target.dc, screen), 0, 0, page.width, page.height, 0, 0);
+  record_draw(record.image, record_target(record.image, target.dc, screen), 0, 0, page.width,
+              page.height, 0, 0);
   int32_t wrong = 0, first_x = 0, first_y = 0;
   for (int32_t y = 0; y < page.height; ++y) {
     for (int32_t x = 0; x < page.width; ++x) {

@@ -100,7 +100,8 @@ void paint_random_block(DisplayImage* image, HDC dc, DrawScreen screen, std::mt1
   const int32_t block_height = pick_between(generator, 1, height - src_row);
   const int32_t dest_x = pick_between(generator, -TARGET_WIDTH / 2, TARGET_WIDTH);
   const int32_t dest_y = pick_between(generator, -TARGET_HEIGHT / 2, TARGET_HEIGHT);
-  record_draw(image, record_target(image, dc, screen), dest_x, dest_y, block_width, block_height, src_x, src_row);
+  record_draw(image, record_target(image, dc, screen), dest_x, dest_y, block_width, block_height,
+              src_x, src_row);
 }
 
 // A copy of a page with pixel columns carries the page's size; there is
@@ -179,8 +180,8 @@ TEST(RandomBitmaps, AnySizeCallIsPaintedAndCopiedWithinItsBitmapWithoutLeakingGd
       counts.blocks += BLOCKS_PER_PAGE;
     } else if (!accepted) {
       paint_target_fill(&target, BACKGROUND);
-      record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0, TARGET_WIDTH, TARGET_HEIGHT, 0,
-                 0);
+      record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0,
+                  TARGET_WIDTH, TARGET_HEIGHT, 0, 0);
       ASSERT_TRUE(target_is_clear(target))
           << std::hex << call.format << std::dec << " " << call.width << "x" << call.height
           << " raster " << call.raster;

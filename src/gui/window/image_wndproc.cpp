@@ -105,8 +105,9 @@ void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t c
                  POINT anchor) {
   const Page page = page_of_record(image);
   const bool shown = page_has_rows(page);
-  const ScaleRatio ratio = zoom_ratio(zoom_of(image), shown ? page.width : 0, shown ? page.height : 0,
-                                      fit_area(hwnd, client_width, client_height));
+  const ScaleRatio ratio =
+      zoom_ratio(zoom_of(image), shown ? page.width : 0, shown ? page.height : 0,
+                 fit_area(hwnd, client_width, client_height));
   const ScaleRatio current = view_ratio(image);
   if (ratio.num != current.num || ratio.den != current.den) {
     view_rescale(image, ratio, anchor.x, anchor.y);
