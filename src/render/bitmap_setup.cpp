@@ -131,7 +131,3 @@ void page_follow_record(Page* page, const DisplayImage* image) {
   }
   page->show_as_gray = image->show_as_gray;
 }
-
-bool image_has_rows_to_show(const DisplayImage* image) {
-  return page_has_rows(page_of_record(image));
-}

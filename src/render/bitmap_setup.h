@@ -28,5 +28,3 @@ Page page_of_record(const DisplayImage* image);
 // format is described once a size call, with the grey view as it is now.
 void page_follow_record(Page* page, const DisplayImage* image);
 
-// Whether page_of_record gives rows.
-bool image_has_rows_to_show(const DisplayImage* image);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "image/format_word.h"
-#include "image/palette.h"
 #include "render/dib.h"
 
 bool clipboard_layout(const Page& page, int32_t level, ClipboardLayout* layout) {
@@ -24,12 +23,13 @@ bool clipboard_layout(const Page& page, int32_t level, ClipboardLayout* layout) 
 
 namespace {
 
+// The page's BGRX palette holds a colour table's entries as they are: blue,
+// green, red, then a fourth byte of 0.
+static_assert(sizeof(DibColor) == sizeof(uint32_t) && BGRX32_FOURTH_BYTE == 0,
+              "a BGRX palette entry is a colour table entry");
+
 void write_color_table(const Page& page, const ClipboardLayout* layout, uint8_t* table) {
-  for (int32_t i = 0; i < layout->color_count; i++) {
-    DibColor entry = {0, 0, 0, 0};
-    format_palette_entry(page.format, i, &entry.rgbRed, &entry.rgbGreen, &entry.rgbBlue);
-    memcpy(table + i * sizeof entry, &entry, sizeof entry);
-  }
+  memcpy(table, page.bgrx_palette, static_cast<size_t>(layout->color_count) * sizeof(DibColor));
 }
 
 // A direct row is copied as far as the interpreter's row reaches: a raster

@@ -252,7 +252,7 @@ TEST(ImageDescribeBitmap, SeparationFormatStartsWithAnEmptyTable) {
 
 // Painting and the clipboard ask the same rule, so a record is painted
 // exactly when it can be copied.
-TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
+TEST(PageOfRecord, PaintingAndTheClipboardAgreeOnEveryRecord) {
   struct Case {
     const char* what;
     void (*change)(DisplayImage*);
@@ -300,7 +300,7 @@ TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
     image->device = &device;
     ASSERT_EQ(image_describe_bitmap(image, 10, 4, 40, CMYK8, g_bitmap), 0);
     c.change(image);
-    EXPECT_EQ(image_has_rows_to_show(image), c.rows_to_show) << c.what;
+    EXPECT_EQ(page_has_rows(page_of_record(image)), c.rows_to_show) << c.what;
     for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
       EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 4).mode !=
                     DRAW_NOTHING,

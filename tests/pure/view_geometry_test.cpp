@@ -49,8 +49,8 @@ int32_t position(const DisplayImage& image, int32_t bar) {
 // height, then the horizontal one from the client width it has stored.
 void fit_to_client(DisplayImage* image, int32_t client_width, int32_t client_height) {
   image->client_width = client_width;
-  view_fit(image, VIEW_SB_VERT, client_height);
-  view_fit(image, VIEW_SB_HORZ, image->client_width);
+  view_fit(image, page_of_record(image), VIEW_SB_VERT, client_height);
+  view_fit(image, page_of_record(image), VIEW_SB_HORZ, image->client_width);
 }
 
 std::string describe_view(const DisplayImage& image) {
@@ -94,7 +94,7 @@ TEST(ViewFit, ExtentIsTheFittedBitmapSizeUntilTheNextFit) {
     for (const Case& c : cases) {
       DisplayImage image{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, bar, c.client);
+      view_fit(&image, page_of_record(&image), bar, c.client);
       set_bitmap(&image, 5, 5);
       EXPECT_EQ(view_extent(&image, bar), c.bitmap) << bar_name(bar) << " client " << c.client;
     }
@@ -117,10 +117,10 @@ TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
     for (const Case& c : cases) {
       DisplayImage image{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, bar, c.client);
+      view_fit(&image, page_of_record(&image), bar, c.client);
       view_scroll_by(&image, bar, c.pos);
       ASSERT_EQ(position(image, bar), c.pos);
-      view_fit(&image, bar, c.new_client);
+      view_fit(&image, page_of_record(&image), bar, c.new_client);
       EXPECT_EQ(bar == VIEW_SB_HORZ ? image.client_width : image.client_height, c.visible)
           << bar_name(bar) << " client " << c.client << " -> " << c.new_client;
       EXPECT_EQ(position(image, bar), c.new_pos) << bar_name(bar) << " -> " << c.new_client;
@@ -352,7 +352,7 @@ TEST(ViewPaint, BlockIsThePaintRectangleClippedToTheBitmapAndTheRestIsFilled) {
     set_bitmap(&image, c.bitmap_width, c.bitmap_height);
     image.hscroll_pos = c.hpos;
     image.vscroll_pos = c.vpos;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, c.paint)), c.plan) << c.name;
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, page_of_record(&image), c.paint)), c.plan) << c.name;
   }
 }
 
@@ -385,7 +385,7 @@ TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
     c.spoil(&image);
     fit_to_client(&image, 500, 400);
     EXPECT_EQ(describe_view(image), "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0") << c.what;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, {0, 0, 500, 400})),
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, page_of_record(&image), {0, 0, 500, 400})),
               " right 0,0,500,400; bottom 0,0,500,400;")
         << c.what;
   }
@@ -410,7 +410,7 @@ TEST(ViewZoom, RangesAndPaintsAreInScreenPixelsOfTheScaledPage) {
     view_rescale(&image, c.ratio, 0, 0);
     fit_to_client(&image, 1000, 500);
     EXPECT_EQ(describe_view(image), c.view) << c.ratio.num << "/" << c.ratio.den;
-    const ViewPaint plan = view_plan_paint(&image, {0, 0, 2000, 3000});
+    const ViewPaint plan = view_plan_paint(&image, page_of_record(&image), {0, 0, 2000, 3000});
     EXPECT_EQ(plan.right_fill.left, c.fill_left);
     EXPECT_EQ(plan.bottom_fill.top, c.fill_top);
     EXPECT_EQ(plan.block.width, std::min(2000, c.fill_left));
@@ -487,7 +487,7 @@ TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {
     const std::string name = std::to_string(c.ratio.num) + "/" + std::to_string(c.ratio.den) +
                              " at " + std::to_string(c.client_x) + "," +
                              std::to_string(c.client_y);
-    ASSERT_EQ(view_page_pixel(&image, c.client_x, c.client_y, &pixel), c.on_page) << name;
+    ASSERT_EQ(view_page_pixel(&image, page_of_record(&image), c.client_x, c.client_y, &pixel), c.on_page) << name;
     if (!c.on_page) continue;
     EXPECT_EQ(pixel.x, c.x) << name;
     EXPECT_EQ(pixel.y, c.y) << name;
@@ -523,7 +523,7 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
     fit_to_client(&image, 1000, 1000);
     for (int32_t s = 0; s < image.client_width; ++s) {
       ViewPoint pixel = {};
-      ASSERT_TRUE(view_page_pixel(&image, s, 0, &pixel)) << ratio.num << "/" << ratio.den;
+      ASSERT_TRUE(view_page_pixel(&image, page_of_record(&image), s, 0, &pixel)) << ratio.num << "/" << ratio.den;
       const ScaleSpan span = scale_source_span(ratio, s, 1, 37);
       EXPECT_GE(pixel.x, span.first) << ratio.num << "/" << ratio.den << " at " << s;
       EXPECT_LT(pixel.x, span.first + span.count) << ratio.num << "/" << ratio.den << " at " << s;
@@ -532,12 +532,12 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
       }
     }
     ViewPoint pixel = {};
-    EXPECT_FALSE(view_page_pixel(&image, image.client_width, 0, &pixel));
+    EXPECT_FALSE(view_page_pixel(&image, page_of_record(&image), image.client_width, 0, &pixel));
   }
   DisplayImage empty{};
   fit_to_client(&empty, 300, 200);
   ViewPoint pixel = {};
-  EXPECT_FALSE(view_page_pixel(&empty, 0, 0, &pixel));
+  EXPECT_FALSE(view_page_pixel(&empty, page_of_record(&empty), 0, 0, &pixel));
 }
 
 }  // namespace

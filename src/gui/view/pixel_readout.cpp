@@ -7,7 +7,6 @@
 
 #include "image/format_word.h"
 #include "image/ink.h"
-#include "image/palette.h"
 #include "render/convert_row.h"
 
 namespace {
@@ -94,8 +93,10 @@ void append_rgb(TextOut* out, uint32_t red, uint32_t green, uint32_t blue) {
 
 void append_palette_colour(TextOut* out, const Page& page, const uint8_t* row, int32_t x) {
   const uint32_t index = palette_index(row, page.info.layout, x);
-  uint8_t red = 0, green = 0, blue = 0;
-  format_palette_entry(page.format, static_cast<int32_t>(index), &red, &green, &blue);
+  // A BGRX entry holds the colour's bytes in memory order: blue first.
+  uint8_t bgrx[4];
+  memcpy(bgrx, &page.bgrx_palette[index], sizeof bgrx);
+  const uint32_t blue = bgrx[0], green = bgrx[1], red = bgrx[2];
   if (page.info.palette == PALETTE_GREY) {
     append(out, "Grey %u", red);
     return;

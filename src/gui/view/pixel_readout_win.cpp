@@ -66,13 +66,15 @@ void stop_tracking(HWND hwnd, DisplayImage* image) {
   image->readout_tracking = 0;
 }
 
-// The readout of the page pixel under client point (x, y), from the
-// interpreter's rows; false over the background or while the device closes.
-bool read_pixel_at(DisplayImage* image, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
+// The readout of the pixel under client point (x, y) of the page the view
+// shows; false over the background or while the device closes.
+bool read_pixel_at(DisplayImage* image, ImageView* view, int32_t x, int32_t y,
+                   char text[READOUT_TEXT_SIZE]) {
   if (!image_lock_take_for_reading(image)) return false;
+  page_follow_record(&view->page, image);
   ViewPoint pixel;
-  const bool on_page = view_page_pixel(image, x, y, &pixel);
-  if (on_page) readout_text(page_of_record(image), pixel.x, pixel.y, text);
+  const bool on_page = view_page_pixel(image, view->page, x, y, &pixel);
+  if (on_page) readout_text(view->page, pixel.x, pixel.y, text);
   image_lock_release(image);
   return on_page;
 }
@@ -119,24 +121,24 @@ void readout_refresh_menu(HWND hwnd, const DisplayImage* image) {
   menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES, image->show_pixel_values);
 }
 
-void readout_toggle(HWND hwnd, DisplayImage* image) {
+void readout_toggle(HWND hwnd, DisplayImage* image, ImageView* view) {
   image->show_pixel_values = !image->show_pixel_values;
   readout_refresh_menu(hwnd, image);
   // Turned on from the menu, the readout shows at once if the cursor is
   // over the window, without waiting for it to move.
   if (image->show_pixel_values) {
-    readout_follow_view(hwnd, image);
+    readout_follow_view(hwnd, image, view);
   } else {
     stop_tracking(hwnd, image);
     readout_end(image);
   }
 }
 
-void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y) {
+void readout_follow_cursor(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x, int32_t y) {
   if (!image->show_pixel_values) return;
   track_leaving(hwnd, image);
   char text[READOUT_TEXT_SIZE];
-  if (!read_pixel_at(image, x, y, text)) {
+  if (!read_pixel_at(image, view, x, y, text)) {
     hide_tip(image);
     return;
   }
@@ -144,12 +146,12 @@ void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y)
   if (image->readout_tip) show_tip(hwnd, image, x, y, text);
 }
 
-void readout_follow_view(HWND hwnd, DisplayImage* image) {
+void readout_follow_view(HWND hwnd, DisplayImage* image, ImageView* view) {
   if (!image->show_pixel_values) return;
   POINT cursor = {};
   if (!GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd) return;
   ScreenToClient(hwnd, &cursor);
-  readout_follow_cursor(hwnd, image, cursor.x, cursor.y);
+  readout_follow_cursor(hwnd, image, view, cursor.x, cursor.y);
 }
 
 void readout_on_leave(DisplayImage* image) {

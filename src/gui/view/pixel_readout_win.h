@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "gui/view/image_view.h"
 #include "image/display_image.h"
 
 // The item, after the zoom items.
@@ -20,18 +21,18 @@ bool readout_is_command(WPARAM wparam);
 
 // Turns the readout on or off, with the item's check mark; off, the tooltip
 // goes.
-void readout_toggle(HWND hwnd, DisplayImage* image);
+void readout_toggle(HWND hwnd, DisplayImage* image, ImageView* view);
 
 // The item's check mark for the state.
 void readout_refresh_menu(HWND hwnd, const DisplayImage* image);
 
-// The cursor moved to client point (x, y): the tooltip shows the page pixel
-// there, or hides over the background beyond the page.
-void readout_follow_cursor(HWND hwnd, DisplayImage* image, int32_t x, int32_t y);
+// The cursor moved to client point (x, y): the tooltip shows the pixel there
+// of the page the view shows, or hides over the background beyond the page.
+void readout_follow_cursor(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x, int32_t y);
 
 // The view scrolled or zoomed under a cursor that stayed where it was: the
 // tooltip shows the page pixel now under it.
-void readout_follow_view(HWND hwnd, DisplayImage* image);
+void readout_follow_view(HWND hwnd, DisplayImage* image, ImageView* view);
 
 // WM_MOUSELEAVE: the tooltip hides until the cursor comes back.
 void readout_on_leave(DisplayImage* image);

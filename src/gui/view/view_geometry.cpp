@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gui/view/zoom.h"
-#include "render/bitmap_setup.h"
 
 namespace {
 
@@ -21,15 +20,14 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
   return {image->client_height, image->vscroll_pos, image->vscroll_max};
 }
 
-// The bitmap's size in screen pixels along the bar as the view shows it. A record with
+// The page's size in screen pixels along the bar as the view shows it. A page with
 // nothing to show is an empty bitmap to the view, whatever size its last size
 // call gave, so that its window shows only the background: a refused call
 // leaves the header's size behind, and the block there would be left
 // unpainted with whatever the window showed before.
-int32_t shown_size(const DisplayImage* image, int32_t bar) {
-  if (!image_has_rows_to_show(image)) return 0;
-  return scale_size(view_ratio(image),
-                    bar == VIEW_SB_HORZ ? image->header.biWidth : image->header.biHeight);
+int32_t shown_size(const DisplayImage* image, const Page& page, int32_t bar) {
+  if (!page_has_rows(page)) return 0;
+  return scale_size(view_ratio(image), bar == VIEW_SB_HORZ ? page.width : page.height);
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
@@ -64,10 +62,11 @@ int64_t gather_notches(int32_t* remainder, int32_t delta) {
 }
 
 // The page pixel along one axis under client coordinate `client`, or -1.
-int32_t page_pixel_along(const DisplayImage* image, int32_t bar, int32_t client) {
+int32_t page_pixel_along(const DisplayImage* image, const Page& page, int32_t bar,
+                         int32_t client) {
   const Axis axis = read_axis(image, bar);
   const int64_t screen = int64_t{axis.pos} + client;
-  if (client < 0 || client >= axis.visible || screen >= shown_size(image, bar)) return -1;
+  if (client < 0 || client >= axis.visible || screen >= shown_size(image, page, bar)) return -1;
   const ScaleRatio ratio = view_ratio(image);
   return static_cast<int32_t>(screen * ratio.den / ratio.num);
 }
@@ -92,9 +91,9 @@ void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32
   image->zoom_den = ratio.den;
 }
 
-void view_fit(DisplayImage* image, int32_t bar, int32_t client_size) {
+void view_fit(DisplayImage* image, const Page& page, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
-  const int32_t bitmap = shown_size(image, bar);
+  const int32_t bitmap = shown_size(image, page, bar);
   axis.visible = std::min(bitmap, client_size);
   axis.max = bitmap - axis.visible;
   axis.pos = std::min(axis.pos, axis.max);
@@ -147,9 +146,9 @@ int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
   return moved;
 }
 
-ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
-  const int32_t bitmap_width = shown_size(image, VIEW_SB_HORZ);
-  const int32_t bitmap_height = shown_size(image, VIEW_SB_VERT);
+ViewPaint view_plan_paint(const DisplayImage* image, const Page& page, ViewRect paint) {
+  const int32_t bitmap_width = shown_size(image, page, VIEW_SB_HORZ);
+  const int32_t bitmap_height = shown_size(image, page, VIEW_SB_VERT);
   ViewPaint plan = {};
   const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;
@@ -170,10 +169,10 @@ ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint) {
   return plan;
 }
 
-bool view_page_pixel(const DisplayImage* image, int32_t client_x, int32_t client_y,
-                     ViewPoint* pixel) {
-  const int32_t x = page_pixel_along(image, VIEW_SB_HORZ, client_x);
-  const int32_t y = page_pixel_along(image, VIEW_SB_VERT, client_y);
+bool view_page_pixel(const DisplayImage* image, const Page& page, int32_t client_x,
+                     int32_t client_y, ViewPoint* pixel) {
+  const int32_t x = page_pixel_along(image, page, VIEW_SB_HORZ, client_x);
+  const int32_t y = page_pixel_along(image, page, VIEW_SB_VERT, client_y);
   if (x < 0 || y < 0) return false;
   *pixel = {x, y};
   return true;

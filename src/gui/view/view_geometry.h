@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "image/page.h"
 #include "render/scale_row.h"
 
 // Windows' numbers of the scroll bars, the scroll requests and the wheel's
@@ -45,10 +46,9 @@ void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
-// and the position is pulled back within the maximum. A record with nothing
-// to show counts as a bitmap of 0 x 0. Reads the bitmap's description, so
-// the caller holds the image lock.
-void view_fit(DisplayImage* image, int32_t bar, int32_t client_size);
+// and the position is pulled back within the maximum. A page with nothing
+// to show counts as a bitmap of 0 x 0. `page` is the page the view shows.
+void view_fit(DisplayImage* image, const Page& page, int32_t bar, int32_t client_size);
 
 // The bitmap's size along the bar as the last fit saw it: the visible part
 // and the maximum together. The scroll bar's range comes from here, so
@@ -101,8 +101,9 @@ struct ViewBlock {
 
 // What one paint of the client rectangle `paint` does: the part of the
 // bitmap under it, and the background fills right of and below the bitmap
-// (they overlap in the bottom-right corner). A record with nothing to show
-// gets no block, and its fills cover the whole rectangle.
+// (they overlap in the bottom-right corner). A page with nothing to show
+// gets no block, and its fills cover the whole rectangle. `page` is the page
+// the view shows.
 struct ViewPaint {
   bool has_block;
   ViewBlock block;
@@ -112,8 +113,7 @@ struct ViewPaint {
   ViewRect bottom_fill;
 };
 
-// Reads the bitmap's description, so the caller holds the image lock.
-ViewPaint view_plan_paint(const DisplayImage* image, ViewRect paint);
+ViewPaint view_plan_paint(const DisplayImage* image, const Page& page, ViewRect paint);
 
 struct ViewPoint {
   int32_t x;
@@ -124,7 +124,6 @@ struct ViewPoint {
 // area holds the point's screen pixel of the scaled page, as the paint takes
 // it (screen pixel s shows page pixel s * den / num, the remainder
 // discarded). False outside the visible part, over the background beyond the
-// page, and for a record with nothing to show. Reads the bitmap's
-// description, so the caller holds the image lock.
-bool view_page_pixel(const DisplayImage* image, int32_t client_x, int32_t client_y,
-                     ViewPoint* pixel);
+// page, and for a page with nothing to show.
+bool view_page_pixel(const DisplayImage* image, const Page& page, int32_t client_x,
+                     int32_t client_y, ViewPoint* pixel);

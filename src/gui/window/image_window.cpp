@@ -227,7 +227,7 @@ void image_repaint_now(DisplayImage* image) {
       repaint_next_interval(image->update_interval, elapsed_ms, image->update_tick);
   image->update_count = 0;
   // The interpreter may have drawn under the cursor.
-  readout_follow_view(image->hwnd, image);
+  readout_follow_view(image->hwnd, image, image_view_of(image->hwnd));
 }
 
 void image_destroy(DisplayImage* image) {

@@ -100,10 +100,9 @@ ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
 
 // The zoom's scale for this window and page, which a fit mode takes from
 // both; a new scale moves the view so that the page point under the anchor
-// stays where it is. Reads the header, so the caller holds the image lock.
-void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
-                 POINT anchor) {
-  const Page page = page_of_record(image);
+// stays where it is.
+void follow_zoom(HWND hwnd, DisplayImage* image, const Page& page, int32_t client_width,
+                 int32_t client_height, POINT anchor) {
   const bool shown = page_has_rows(page);
   const ScaleRatio ratio =
       zoom_ratio(zoom_of(image), shown ? page.width : 0, shown ? page.height : 0,
@@ -118,25 +117,27 @@ void follow_zoom(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t c
 // then sends a nested WM_SIZE before SetScrollInfo returns, and that pass
 // stores its own client width. The horizontal fit therefore reads the width
 // back from the record instead of using the one this pass began with.
-void fit_view(HWND hwnd, DisplayImage* image, int32_t client_width, int32_t client_height,
-              POINT anchor) {
+void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_width,
+              int32_t client_height, POINT anchor) {
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
-  follow_zoom(hwnd, image, client_width, client_height, anchor);
+  page_follow_record(&view->page, image);
+  const Page& page = view->page;
+  follow_zoom(hwnd, image, page, client_width, client_height, anchor);
   image->client_width = client_width;
-  view_fit(image, SB_VERT, client_height);
+  view_fit(image, page, SB_VERT, client_height);
   image_set_vscroll(hwnd, image);
-  view_fit(image, SB_HORZ, image->client_width);
+  view_fit(image, page, SB_HORZ, image->client_width);
   image_set_hscroll(hwnd, image);
   image_lock_release(image);
   zoom_refresh_menu(hwnd, image);
 }
 
-LRESULT on_size(HWND hwnd, DisplayImage* image, WPARAM kind, LPARAM lparam) {
+LRESULT on_size(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM kind, LPARAM lparam) {
   if (kind == SIZE_MINIMIZED) return 0;
   if (kind != SIZE_MAXIMIZED) image_note_rectangle(image, hwnd);
   // A fit mode that follows the new size keeps the view's top-left page point.
-  fit_view(hwnd, image, LOWORD(lparam), HIWORD(lparam), POINT{0, 0});
+  fit_view(hwnd, image, view, LOWORD(lparam), HIWORD(lparam), POINT{0, 0});
   return 0;
 }
 
@@ -148,12 +149,12 @@ void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
 void paint_view(HDC dc, DisplayImage* image, ImageView* image_view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
-  const ViewPaint plan = view_plan_paint(
-      image, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
-  const ScaleRatio ratio = view_ratio(image);
-  const ViewBlock& block = plan.block;
   page_follow_record(&image_view->page, image);
   const Page& page = image_view->page;
+  const ViewPaint plan = view_plan_paint(
+      image, page, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
+  const ScaleRatio ratio = view_ratio(image);
+  const ViewBlock& block = plan.block;
   const DrawView view = {image->ink_highlight != 0, image->ink_limit, convert_best_level()};
   DrawTarget target = draw_target_of(dc, image->palette);
   target.band_sink = g_band_sink;
@@ -192,9 +193,9 @@ void scroll_view(HWND hwnd, DisplayImage* image, int bar, int64_t step) {
   UpdateWindow(hwnd);
 }
 
-LRESULT on_scroll(HWND hwnd, DisplayImage* image, int bar, WPARAM wparam) {
+LRESULT on_scroll(HWND hwnd, DisplayImage* image, ImageView* view, int bar, WPARAM wparam) {
   scroll_view(hwnd, image, bar, view_request_step(image, bar, LOWORD(wparam), HIWORD(wparam)));
-  readout_follow_view(hwnd, image);
+  readout_follow_view(hwnd, image, view);
   return 0;
 }
 
@@ -209,9 +210,10 @@ uint32_t wheel_lines_per_notch() {
 }
 
 // `toward_end` is the wheel movement in wheel units, positive down or right.
-LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, int bar, int32_t toward_end) {
+LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, ImageView* view, int bar,
+                       int32_t toward_end) {
   scroll_view(hwnd, image, bar, view_wheel_step(image, bar, toward_end, wheel_lines_per_notch()));
-  readout_follow_view(hwnd, image);
+  readout_follow_view(hwnd, image, view);
   return 0;
 }
 
@@ -223,22 +225,24 @@ POINT client_centre(HWND hwnd) {
 
 // Shows the page at `zoom`, keeping the page point under `anchor` (client
 // coordinates) where it is, as far as the new scroll range allows.
-void zoom_to(HWND hwnd, DisplayImage* image, Zoom zoom, POINT anchor) {
+void zoom_to(HWND hwnd, DisplayImage* image, ImageView* view, Zoom zoom, POINT anchor) {
   image->zoom_mode = zoom.mode;
   image->zoom_step = zoom.step;
   RECT client = {};
   GetClientRect(hwnd, &client);
-  fit_view(hwnd, image, client.right, client.bottom, anchor);
+  fit_view(hwnd, image, view, client.right, client.bottom, anchor);
   zoom_show_title(hwnd, image);
   image_redraw(hwnd);
-  readout_follow_view(hwnd, image);
+  readout_follow_view(hwnd, image, view);
 }
 
 // Menu zooms keep the centre of the view; a step beyond the range (its item
 // is greyed) does nothing.
-LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, WPARAM wparam) {
+LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam) {
   Zoom zoom;
-  if (zoom_for_command(image, wparam, &zoom)) zoom_to(hwnd, image, zoom, client_centre(hwnd));
+  if (zoom_for_command(image, wparam, &zoom)) {
+    zoom_to(hwnd, image, view, zoom, client_centre(hwnd));
+  }
   return 0;
 }
 
@@ -250,39 +254,44 @@ LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image) {
   return 0;
 }
 
-LRESULT on_system_command(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
-  if (zoom_applies(image) && zoom_is_command(wparam)) return on_zoom_command(hwnd, image, wparam);
+LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                          LPARAM lparam) {
+  if (zoom_applies(image) && zoom_is_command(wparam)) {
+    return on_zoom_command(hwnd, image, view, wparam);
+  }
   if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
     return on_ink_highlight_command(hwnd, image);
   }
   if (zoom_applies(image) && readout_is_command(wparam)) {
-    readout_toggle(hwnd, image);
+    readout_toggle(hwnd, image, view);
     return 0;
   }
-  return on_syscommand(hwnd, image, wparam, lparam);
+  return on_syscommand(hwnd, image, view, wparam, lparam);
 }
 
 // Ctrl + wheel: each notch away from the user is a step in, and the page
 // point under the cursor stays under it. The wheel's position is in screen
 // coordinates.
-LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                      LPARAM lparam) {
   const int32_t notches = view_zoom_notches(image, GET_WHEEL_DELTA_WPARAM(wparam));
   Zoom zoom;
   if (notches == 0 || !zoom_for_notches(image, notches, &zoom)) return 0;
   POINT cursor = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   ScreenToClient(hwnd, &cursor);
-  zoom_to(hwnd, image, zoom, cursor);
+  zoom_to(hwnd, image, view, zoom, cursor);
   return 0;
 }
 
 // Turning the wheel away from the user scrolls up, or left with Shift held;
 // with Ctrl held it zooms.
-LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                          LPARAM lparam) {
   if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && zoom_applies(image)) {
-    return on_zoom_wheel(hwnd, image, wparam, lparam);
+    return on_zoom_wheel(hwnd, image, view, wparam, lparam);
   }
   const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
-  return on_mouse_wheel(hwnd, image, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
+  return on_mouse_wheel(hwnd, image, view, bar, -GET_WHEEL_DELTA_WPARAM(wparam));
 }
 
 // A page larger than the window can be dragged wherever it is shown.
@@ -327,7 +336,7 @@ LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lp
   const int32_t x = GET_X_LPARAM(lparam);
   const int32_t y = GET_Y_LPARAM(lparam);
   if (view->drag_active) drag_view(hwnd, image, view, x, y);
-  readout_follow_cursor(hwnd, image, x, y);
+  readout_follow_cursor(hwnd, image, view, x, y);
   return 0;
 }
 
@@ -390,19 +399,19 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_MOVE:
       return on_move(hwnd, image, wparam, lparam);
     case WM_SIZE:
-      return on_size(hwnd, image, wparam, lparam);
+      return on_size(hwnd, image, view, wparam, lparam);
     case WM_PAINT:
       return on_paint(hwnd, image, view);
     case WM_TIMER:
       return on_timer(image);
     case WM_HSCROLL:
-      return on_scroll(hwnd, image, SB_HORZ, wparam);
+      return on_scroll(hwnd, image, view, SB_HORZ, wparam);
     case WM_VSCROLL:
-      return on_scroll(hwnd, image, SB_VERT, wparam);
+      return on_scroll(hwnd, image, view, SB_VERT, wparam);
     case WM_MOUSEWHEEL:
-      return on_vertical_wheel(hwnd, image, wparam, lparam);
+      return on_vertical_wheel(hwnd, image, view, wparam, lparam);
     case WM_MOUSEHWHEEL:
-      return on_mouse_wheel(hwnd, image, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
+      return on_mouse_wheel(hwnd, image, view, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
     case WM_DESTROY:
       return on_destroy(hwnd, image, wparam, lparam);
     case WM_KEYDOWN:
@@ -412,7 +421,7 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_DROPFILES:
       return on_drop_files(hwnd, wparam, lparam);
     case WM_SYSCOMMAND:
-      return on_system_command(hwnd, image, wparam, lparam);
+      return on_system_command(hwnd, image, view, wparam, lparam);
     case WM_SETCURSOR:
       return on_set_cursor(hwnd, image, wparam, lparam);
     case WM_LBUTTONDOWN:

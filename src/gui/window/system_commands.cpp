@@ -43,9 +43,11 @@ void place_on_clipboard(HWND hwnd, const Page& page, HGLOBAL block,
 
 }  // namespace
 
-void copy_to_clipboard(HWND hwnd, DisplayImage* image, OpenClipboardFunction open_clipboard) {
+void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
+                       OpenClipboardFunction open_clipboard) {
   if (!image_lock_take_for_reading(image)) return;
-  const Page page = page_of_record(image);
+  page_follow_record(&view->page, image);
+  const Page& page = view->page;
   ClipboardLayout layout;
   if (!clipboard_layout(page, convert_best_level(), &layout)) {
     image_lock_release(image);
@@ -77,10 +79,11 @@ void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
   image_redraw(hwnd);
 }
 
-LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_syscommand(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                      LPARAM lparam) {
   const uint32_t command = static_cast<uint32_t>(wparam & 0xFFFF);
   if (command == MENU_COPY_CLIPBOARD) {
-    copy_to_clipboard(hwnd, image, OpenClipboard);
+    copy_to_clipboard(hwnd, image, view, OpenClipboard);
     return 0;
   }
   if (command == MENU_SHOW_AS_GRAY) {
