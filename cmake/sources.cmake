@@ -67,20 +67,21 @@ tavrel_add_part(gui/settings USES image
     settings_win.cpp settings_win.h
   WINDOWS_LIBRARIES advapi32 kernel32)
 
-# How an image window shows its page: the view's geometry and zoom, the view
-# block of the system menu, the readout and the highlight.
+# How an image window shows its page: the window's view, its geometry and
+# zoom, the table of view options with their block of the system menu, the
+# title, the readout and the highlight.
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
     image_view.cpp image_view.h
     pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
     view_menu.h
+    view_title.cpp view_title.h
     zoom.cpp zoom.h
   WINDOWS
-    ink_highlight_win.cpp ink_highlight_win.h
     pixel_readout_win.cpp pixel_readout_win.h
     view_menu_win.h
-    zoom_win.cpp zoom_win.h
+    view_options_win.cpp view_options_win.h
   WINDOWS_LIBRARIES comctl32 gdi32 kernel32 user32)
 
 # An image window: its life, its procedure, its system commands and the pace

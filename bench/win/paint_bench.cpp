@@ -133,16 +133,18 @@ typedef std::function<void()> Work;
 // A paint of the block of a page from (src_x, src_row) at the target's top
 // left.
 Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int32_t src_row,
-                 int32_t width, int32_t height) {
+                 int32_t width, int32_t height, int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   DisplayImage* image = page.image;
   return [=] {
-    record_draw(image, record_target(image, dc, screen), 0, 0, width, height, src_x, src_row);
+    record_draw(image, record_target(image, dc, screen), 0, 0, width, height, src_x, src_row,
+                ink_limit);
   };
 }
 
-Work paint_whole(const Page& page, HDC dc, DrawScreen screen) {
+Work paint_whole(const Page& page, HDC dc, DrawScreen screen,
+                 int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   return paint_block(page, dc, screen, 0, 0, page.image->header.biWidth,
-                     page.image->header.biHeight);
+                     page.image->header.biHeight, ink_limit);
 }
 
 double time_work(const Work& work) {
@@ -200,7 +202,7 @@ struct BandSplit {
 
 BandSplit new_band_split(const Page& page) {
   const DisplayImage* image = page.image;
-  BandSplit split = {draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0,
+  BandSplit split = {draw_plan(page_of_record(image), paint_view_of(), DRAW_SCREEN_BGRX, 0,
                                image->header.biWidth, image->header.biHeight),
                      std::make_shared<std::vector<uint8_t>>()};
   split.buffer->resize(static_cast<size_t>(split.plan.buffer_bytes));
@@ -332,9 +334,8 @@ void compare_highlighted_pages(HDC dc) {
     if (!format_has_separations(c.format)) continue;
     Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
     Page highlighted = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
-    highlighted.image->ink_highlight = 1;
-    highlighted.image->ink_limit = INK_LIMIT_DEFAULT;
-    const Timing timing = time_side_by_side({paint_whole(highlighted, dc, DRAW_SCREEN_BGRX),
+    const Timing timing = time_side_by_side({paint_whole(highlighted, dc, DRAW_SCREEN_BGRX,
+                                                         INK_LIMIT_DEFAULT),
                                              paint_whole(page, dc, DRAW_SCREEN_BGRX)});
     const double ratio = timing.ratio(HIGHLIGHTED, PLAIN);
     printf("%-28s %9.0f %14.0f %7.2fx %5.1fx %s\n", c.name, timing.time(PLAIN),

@@ -1,6 +1,8 @@
 // The record of one display device of the interpreter: its bitmap and how to
-// read it, its separations, its window and view, its repaint timer and the
-// image lock; and the messages and menu commands that concern a record.
+// read it, its separations, its window and the geometry of its view, its
+// repaint timer and the image lock; and the messages and menu commands that
+// concern a record. How the user looks at the page (zoom, drag, readout,
+// highlight) is the window's own, on the GUI thread, not the record's.
 #pragma once
 
 #include <atomic>
@@ -105,31 +107,4 @@ struct DisplayImage {
   // Set by the close callback: the interpreter's thread holds the image lock
   // for good and may release the bitmap, so the GUI thread stops waiting.
   SharedFlag closing;
-  // Mouse-wheel movement not yet worth a whole notch, per bar, in wheel units
-  // toward the bitmap's right or bottom end. GUI thread only.
-  int32_t hwheel_remainder;
-  int32_t vwheel_remainder;
-  // The zoom the user chose (a zoom mode and, for a step, how many steps
-  // from actual size; all zero is actual size) and the screen pixels per page
-  // pixel, zoom_num / zoom_den, that it gave at the last fit (0 / 0, before
-  // any, is 1:1). GUI thread only.
-  int32_t zoom_mode;
-  int32_t zoom_step;
-  int32_t zoom_num;
-  int32_t zoom_den;
-  // Ctrl + wheel movement not yet worth a whole notch, positive away from the
-  // user.
-  int32_t zoom_wheel_remainder;
-  // The ink-limit highlight: whether the user turned it on, and the limit in
-  // percent of full tint that a pixel's total ink must go over to be marked.
-  // GUI thread only.
-  int32_t ink_highlight;
-  int32_t ink_limit;
-  // The readout of the page pixel under the cursor: whether the user turned
-  // it on, its tooltip (made at the first move over the window while it is
-  // on) and whether Windows is to tell the window when the cursor leaves it.
-  // GUI thread only.
-  int32_t show_pixel_values;
-  HWND readout_tip;
-  int32_t readout_tracking;
 };

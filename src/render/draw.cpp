@@ -144,7 +144,7 @@ DrawPlan draw_plan(const Page& page, const DrawView& view, DrawScreen screen, in
 }
 
 InkHighlighter draw_highlighter(const Page& page, const DrawView& view, int32_t destination_bits) {
-  if (!view.ink_highlight) return InkHighlighter{};
+  if (view.ink_limit == DRAW_NO_HIGHLIGHT) return InkHighlighter{};
   return ink_highlighter_choose(page, destination_bits, view.ink_limit, view.level);
 }
 

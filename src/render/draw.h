@@ -30,6 +30,11 @@ enum : int32_t {
   DRAW_PAL_COLOURS = 1,  // DIB_PAL_COLORS
 };
 
+// The highlight a paint marks its converted rows with: the ink limit in
+// percent of full tint that a pixel's total ink must go over to be marked
+// (INK_LIMIT_LOWEST or more), or DRAW_NO_HIGHLIGHT for none.
+enum : int32_t { DRAW_NO_HIGHLIGHT = 0 };
+
 // What the screen takes best. GDI brings whatever it is given into the
 // screen's own pixel format, and does that far more slowly than the row
 // functions do; a screen without a palette holds 32-bit pixels (Windows'
@@ -57,11 +62,10 @@ struct DrawBitmapInfo {
   } colours;
 };
 
-// What the window's view adds to a paint of a page: the ink-limit
-// highlight, while the user has it on, at its limit in percent; and the
-// level of the row functions that make the paint's rows (CONVERT_*).
+// What the window's view adds to a paint of a page: the highlight's ink
+// limit (or DRAW_NO_HIGHLIGHT), and the level of the row functions that make
+// the paint's rows (CONVERT_*).
 struct DrawView {
-  bool ink_highlight;
   int32_t ink_limit;
   int32_t level;
 };
@@ -90,8 +94,8 @@ DrawPlan draw_plan(const Page& page, const DrawView& view, DrawScreen screen, in
                    int32_t width, int32_t height);
 
 // The ink-limit highlight of the page's converted rows of
-// `destination_bits` while the view has it on; without a function
-// otherwise.
+// `destination_bits` at the view's limit; without a function for
+// DRAW_NO_HIGHLIGHT.
 InkHighlighter draw_highlighter(const Page& page, const DrawView& view, int32_t destination_bits);
 
 // Describes a band of `rows` rows of the page; returns the colour use for

@@ -85,7 +85,7 @@ void check_refused(const DisplayImage* image) {
   check(image->bytes_per_row == 0);
   const Page page = page_of_record(image);
   check(!page_has_rows(page));
-  const DrawView view = {false, INK_LIMIT_DEFAULT, convert_best_level()};
+  const DrawView view = {DRAW_NO_HIGHLIGHT, convert_best_level()};
   check(draw_plan(page, view, DRAW_SCREEN_PALETTE, 0, 1, 1).mode == DRAW_NOTHING);
   check(draw_plan(page, view, DRAW_SCREEN_BGRX, 0, 1, 1).mode == DRAW_NOTHING);
   ClipboardLayout layout;
@@ -101,12 +101,12 @@ void check_accepted(const DisplayImage* image) {
   check(image->raster >= format_row_bytes(image->header.biWidth, info.source_bits));
 }
 
-// What the window's view adds: the highlight, at a limit the user can set,
-// and the level of the row functions.
+// What the window's view adds: the highlight, off or at a limit the user
+// can set, and the level of the row functions.
 DrawView pick_view(FuzzedDataProvider* data) {
   DrawView view = {};
-  view.ink_highlight = data->ConsumeBool();
-  view.ink_limit = data->ConsumeIntegralInRange<int32_t>(INK_LIMIT_LOWEST, INK_LIMIT_HIGHEST);
+  const int32_t limit = data->ConsumeIntegralInRange<int32_t>(INK_LIMIT_LOWEST, INK_LIMIT_HIGHEST);
+  view.ink_limit = data->ConsumeBool() ? limit : int32_t{DRAW_NO_HIGHLIGHT};
   view.level = data->ConsumeIntegralInRange<int32_t>(CONVERT_PLAIN, convert_best_level());
   return view;
 }

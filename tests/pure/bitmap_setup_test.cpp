@@ -302,7 +302,7 @@ TEST(PageOfRecord, PaintingAndTheClipboardAgreeOnEveryRecord) {
     c.change(image);
     EXPECT_EQ(page_has_rows(page_of_record(image)), c.rows_to_show) << c.what;
     for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-      EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 4).mode !=
+      EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 10, 4).mode !=
                     DRAW_NOTHING,
                 c.rows_to_show)
           << c.what << ", screen " << screen;

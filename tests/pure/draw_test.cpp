@@ -72,7 +72,7 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
   };
   for (const PlanCase& c : cases) {
     DisplayImage* image = new_record(c.format, c.width, 10, c.raster);
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
                                     DRAW_SCREEN_PALETTE, 0, c.width, 10);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
@@ -117,7 +117,7 @@ TEST(DrawPlan, ConvertsTheDrawnColumnsInCachedBandsOnAScreenWithoutAPalette) {
   for (const BandCase& c : cases) {
     const int32_t raster = word_aligned_raster(c.format, c.bitmap_width);
     DisplayImage* image = new_record(c.format, c.bitmap_width, c.height, raster);
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
                                     DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
@@ -154,7 +154,7 @@ TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
   };
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 800, 2, word_aligned_raster(c.format, 800));
-    const DrawPlan plan = draw_plan(page_of_record(image), record_draw_view(image),
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
                                     DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
     EXPECT_EQ(plan.drawn_offset, c.offset) << std::hex << c.format;
     EXPECT_EQ(plan.drawn_bytes, c.bytes) << std::hex << c.format;
@@ -183,7 +183,7 @@ TEST(DrawPlan, MakesTheBandsOfSourcesOfSixteenBitsAndMoreOnWorkers) {
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 640, 40, word_aligned_raster(c.format, 640));
     const DrawPlan plan =
-        draw_plan(page_of_record(image), record_draw_view(image), DRAW_SCREEN_BGRX, 0, 640, 40);
+        draw_plan(page_of_record(image), paint_view_of(), DRAW_SCREEN_BGRX, 0, 640, 40);
     EXPECT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << c.format;
     EXPECT_EQ(plan.worth_workers, c.worth_workers) << std::hex << c.format;
     free(image);
@@ -218,11 +218,11 @@ TEST(DrawBandOf, CutsTheBlockIntoBandsOfThePlansRowsAndAShortLastOne) {
 TEST(DrawPlan, PlansNothingForAnEmptyBlock) {
   DisplayImage* image = new_record(RGB8 | LOW, 10, 10, 0);
   for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 0, 10).mode,
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 0, 10).mode,
               DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, 10, 0).mode,
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 10, 0).mode,
               DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(page_of_record(image), record_draw_view(image), screen, 0, -1, 10).mode,
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, -1, 10).mode,
               DRAW_NOTHING);
   }
   free(image);
@@ -261,7 +261,7 @@ TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
   for (uint32_t format : formats) {
     SizedRecord page = new_page(format, 37, 9);
     for (const auto& block : blocks) {
-      const DrawPlan plan = draw_plan(page_of_record(page.image), record_draw_view(page.image),
+      const DrawPlan plan = draw_plan(page_of_record(page.image), paint_view_of(),
                                       DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
       ASSERT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << format;
       GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
@@ -305,12 +305,10 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
   constexpr int32_t limit = 250;
   for (uint32_t format : {FMT_CMYK | FMT_DEPTH_8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8}) {
     SizedRecord page = new_page(format, 37, 9);
-    page.image->ink_highlight = 1;
-    page.image->ink_limit = limit;
-    const DrawPlan bands = draw_plan(page_of_record(page.image), record_draw_view(page.image),
-                                     DRAW_SCREEN_BGRX, 5, 30, 9);
-    const DrawPlan rows = draw_plan(page_of_record(page.image), record_draw_view(page.image),
-                                    DRAW_SCREEN_PALETTE, 0, 37, 9);
+    const DrawPlan bands =
+        draw_plan(page_of_record(page.image), paint_view_of(limit), DRAW_SCREEN_BGRX, 5, 30, 9);
+    const DrawPlan rows =
+        draw_plan(page_of_record(page.image), paint_view_of(limit), DRAW_SCREEN_PALETTE, 0, 37, 9);
     ASSERT_EQ(bands.mode, DRAW_BGRX_BANDS);
     ASSERT_EQ(rows.mode, DRAW_CONVERTED);
     GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(bands.buffer_bytes));
@@ -361,10 +359,8 @@ TEST(DrawScaledPage, ReadsTheRgbFormatsInPlaceAndConvertsEveryFormatThroughOneSt
                {FMT_SEPARATION | FMT_DEPTH_8, true, false}};
   for (const auto& c : cases) {
     SizedRecord record = new_page(c.format, 37, 9);
-    record.image->ink_highlight = c.highlight ? 1 : 0;
-    record.image->ink_limit = limit;
-    DrawScaledSource source =
-        draw_scaled_source(page_of_record(record.image), record_draw_view(record.image));
+    DrawScaledSource source = draw_scaled_source(page_of_record(record.image),
+                                                 paint_view_of(c.highlight ? limit : DRAW_NO_HIGHLIGHT));
     const ScalePage page = draw_scaled_page(&source);
     EXPECT_EQ(page.width, 37);
     EXPECT_EQ(page.height, 9);

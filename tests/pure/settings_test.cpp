@@ -213,4 +213,15 @@ TEST(SettingsParseInkLimit, ReadsAWholePercentFromOneTo800AndGives300ForAnything
   }
 }
 
+TEST(SettingsSwitch, IsOnOnlyForTheTextItWritesForOn) {
+  EXPECT_TRUE(settings_switch_parse(settings_switch_text(true)));
+  EXPECT_FALSE(settings_switch_parse(settings_switch_text(false)));
+  EXPECT_STREQ(settings_switch_text(true), "on");
+  EXPECT_STREQ(settings_switch_text(false), "off");
+  for (const char* text : {"off", "On", "on ", " on", "1", "yes", ""}) {
+    EXPECT_FALSE(settings_switch_parse(text)) << '"' << text << '"';
+  }
+  EXPECT_FALSE(settings_switch_parse(nullptr));
+}
+
 }  // namespace

@@ -45,12 +45,20 @@ int32_t position(const DisplayImage& image, int32_t bar) {
   return bar == VIEW_SB_HORZ ? image.hscroll_pos : image.vscroll_pos;
 }
 
+// The view with the page of the record, as a reader of the window brings it
+// up to date under the image lock.
+const ImageView* showing(ImageView* view, const DisplayImage* image) {
+  page_follow_record(&view->page, image);
+  return view;
+}
+
 // The window procedure's order: the vertical axis from the new client
 // height, then the horizontal one from the client width it has stored.
-void fit_to_client(DisplayImage* image, int32_t client_width, int32_t client_height) {
+void fit_to_client(DisplayImage* image, ImageView* view, int32_t client_width,
+                   int32_t client_height) {
   image->client_width = client_width;
-  view_fit(image, page_of_record(image), VIEW_SB_VERT, client_height);
-  view_fit(image, page_of_record(image), VIEW_SB_HORZ, image->client_width);
+  view_fit(image, showing(view, image), VIEW_SB_VERT, client_height);
+  view_fit(image, showing(view, image), VIEW_SB_HORZ, image->client_width);
 }
 
 std::string describe_view(const DisplayImage& image) {
@@ -78,8 +86,9 @@ TEST(ViewFit, VisiblePartIsTheClientClippedToTheBitmapAndTheMaximumWhatLiesBeyon
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, c.bitmap_width, c.bitmap_height);
-    fit_to_client(&image, c.client_width, c.client_height);
+    fit_to_client(&image, &view, c.client_width, c.client_height);
     EXPECT_EQ(describe_view(image), c.view)
         << "bitmap " << c.bitmap_width << "x" << c.bitmap_height << " client " << c.client_width
         << "x" << c.client_height;
@@ -93,8 +102,9 @@ TEST(ViewFit, ExtentIsTheFittedBitmapSizeUntilTheNextFit) {
   for (int32_t bar : BARS) {
     for (const Case& c : cases) {
       DisplayImage image{};
+      ImageView view{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, page_of_record(&image), bar, c.client);
+      view_fit(&image, showing(&view, &image), bar, c.client);
       set_bitmap(&image, 5, 5);
       EXPECT_EQ(view_extent(&image, bar), c.bitmap) << bar_name(bar) << " client " << c.client;
     }
@@ -116,11 +126,12 @@ TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
   for (int32_t bar : BARS) {
     for (const Case& c : cases) {
       DisplayImage image{};
+      ImageView view{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, page_of_record(&image), bar, c.client);
+      view_fit(&image, showing(&view, &image), bar, c.client);
       view_scroll_by(&image, bar, c.pos);
       ASSERT_EQ(position(image, bar), c.pos);
-      view_fit(&image, page_of_record(&image), bar, c.new_client);
+      view_fit(&image, showing(&view, &image), bar, c.new_client);
       EXPECT_EQ(bar == VIEW_SB_HORZ ? image.client_width : image.client_height, c.visible)
           << bar_name(bar) << " client " << c.client << " -> " << c.new_client;
       EXPECT_EQ(position(image, bar), c.new_pos) << bar_name(bar) << " -> " << c.new_client;
@@ -132,15 +143,16 @@ TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
 
 TEST(ViewFit, NewBitmapSizeRefitsBothAxesAndClampsThePositions) {
   DisplayImage image{};
+  ImageView view{};
   set_bitmap(&image, 2000, 1500);
-  fit_to_client(&image, 800, 600);
+  fit_to_client(&image, &view, 800, 600);
   view_scroll_by(&image, VIEW_SB_HORZ, 1200);
   view_scroll_by(&image, VIEW_SB_VERT, 500);
   set_bitmap(&image, 1000, 700);
-  fit_to_client(&image, 800, 600);
+  fit_to_client(&image, &view, 800, 600);
   EXPECT_EQ(describe_view(image), "width 800 hpos 200 hmax 200 height 600 vpos 100 vmax 100");
   set_bitmap(&image, 300, 200);
-  fit_to_client(&image, 800, 600);
+  fit_to_client(&image, &view, 800, 600);
   EXPECT_EQ(describe_view(image), "width 300 hpos 0 hmax 0 height 200 vpos 0 vmax 0");
 }
 
@@ -208,8 +220,9 @@ TEST(ViewScroll, LeftAndRightCodesTakeTheHorizontalBarToItsEnds) {
 
 TEST(ViewScroll, ScrollingOneBarLeavesTheOtherAlone) {
   DisplayImage image{};
+  ImageView view{};
   set_bitmap(&image, 2000, 1500);
-  fit_to_client(&image, 800, 600);
+  fit_to_client(&image, &view, 800, 600);
   view_scroll_by(&image, VIEW_SB_VERT, 250);
   EXPECT_EQ(describe_view(image), "width 800 hpos 0 hmax 1200 height 600 vpos 250 vmax 900");
   view_scroll_by(&image, VIEW_SB_HORZ, -5);
@@ -247,9 +260,10 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
   for (int32_t bar : BARS) {
     for (const WheelCase& c : cases) {
       DisplayImage image{};
+      ImageView view{};
       set_axis(&image, bar, 480, c.start_pos, 1020);
       for (size_t i = 0; i < c.deltas.size(); ++i) {
-        const int64_t step = view_wheel_step(&image, bar, c.deltas[i], THREE_LINES);
+        const int64_t step = view_wheel_step(&image, &view, bar, c.deltas[i], THREE_LINES);
         EXPECT_EQ(view_scroll_by(&image, bar, step), c.moved[i])
             << bar_name(bar) << ": " << c.name << ", movement " << i;
       }
@@ -259,12 +273,13 @@ TEST(ViewWheel, WholeNotchesScrollAndPartialDeltasAddUpToOne) {
 
 TEST(ViewWheel, EachBarGathersItsOwnPartialNotches) {
   DisplayImage image{};
+  ImageView view{};
   set_axis(&image, VIEW_SB_HORZ, 480, 0, 1020);
   set_axis(&image, VIEW_SB_VERT, 480, 0, 1020);
-  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, 60, THREE_LINES), 0);
-  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_HORZ, 60, THREE_LINES), 0);
-  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
-  EXPECT_EQ(view_wheel_step(&image, VIEW_SB_HORZ, -60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, &view, VIEW_SB_VERT, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, &view, VIEW_SB_HORZ, 60, THREE_LINES), 0);
+  EXPECT_EQ(view_wheel_step(&image, &view, VIEW_SB_VERT, 60, THREE_LINES), THREE_LINES_OF_480);
+  EXPECT_EQ(view_wheel_step(&image, &view, VIEW_SB_HORZ, -60, THREE_LINES), 0);
 }
 
 TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
@@ -285,20 +300,22 @@ TEST(ViewWheel, NotchDistanceFollowsTheUsersLinesPerNotch) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_axis(&image, VIEW_SB_VERT, c.visible, 50000, 100000 - c.visible);
-    EXPECT_EQ(view_wheel_step(&image, VIEW_SB_VERT, c.delta, c.lines), c.step)
+    EXPECT_EQ(view_wheel_step(&image, &view, VIEW_SB_VERT, c.delta, c.lines), c.step)
         << "lines " << c.lines << " visible " << c.visible << " delta " << c.delta;
   }
 }
 
 TEST(ViewWheel, HugeStepsAreClampedToTheEnds) {
   DisplayImage image{};
+  ImageView view{};
   set_axis(&image, VIEW_SB_VERT, 480, 50000, 99520);
   EXPECT_EQ(view_scroll_by(&image, VIEW_SB_VERT,
-                           view_wheel_step(&image, VIEW_SB_VERT, 32767, 0xFFFFFFFEu)),
+                           view_wheel_step(&image, &view, VIEW_SB_VERT, 32767, 0xFFFFFFFEu)),
             49520);
   EXPECT_EQ(view_scroll_by(&image, VIEW_SB_VERT,
-                           view_wheel_step(&image, VIEW_SB_VERT, -32768, 0xFFFFFFFEu)),
+                           view_wheel_step(&image, &view, VIEW_SB_VERT, -32768, 0xFFFFFFFEu)),
             -99520);
 }
 
@@ -349,10 +366,11 @@ TEST(ViewPaint, BlockIsThePaintRectangleClippedToTheBitmapAndTheRestIsFilled) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, c.bitmap_width, c.bitmap_height);
     image.hscroll_pos = c.hpos;
     image.vscroll_pos = c.vpos;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, page_of_record(&image), c.paint)), c.plan) << c.name;
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, showing(&view, &image), c.paint)), c.plan) << c.name;
   }
 }
 
@@ -378,14 +396,15 @@ TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, 900, 700);
-    fit_to_client(&image, 500, 400);
+    fit_to_client(&image, &view, 500, 400);
     view_scroll_by(&image, VIEW_SB_HORZ, 100);
     view_scroll_by(&image, VIEW_SB_VERT, 100);
     c.spoil(&image);
-    fit_to_client(&image, 500, 400);
+    fit_to_client(&image, &view, 500, 400);
     EXPECT_EQ(describe_view(image), "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0") << c.what;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, page_of_record(&image), {0, 0, 500, 400})),
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, showing(&view, &image), {0, 0, 500, 400})),
               " right 0,0,500,400; bottom 0,0,500,400;")
         << c.what;
   }
@@ -406,11 +425,12 @@ TEST(ViewZoom, RangesAndPaintsAreInScreenPixelsOfTheScaledPage) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, 600, 800);
-    view_rescale(&image, c.ratio, 0, 0);
-    fit_to_client(&image, 1000, 500);
+    view_rescale(&image, &view, c.ratio, 0, 0);
+    fit_to_client(&image, &view, 1000, 500);
     EXPECT_EQ(describe_view(image), c.view) << c.ratio.num << "/" << c.ratio.den;
-    const ViewPaint plan = view_plan_paint(&image, page_of_record(&image), {0, 0, 2000, 3000});
+    const ViewPaint plan = view_plan_paint(&image, showing(&view, &image), {0, 0, 2000, 3000});
     EXPECT_EQ(plan.right_fill.left, c.fill_left);
     EXPECT_EQ(plan.bottom_fill.top, c.fill_top);
     EXPECT_EQ(plan.block.width, std::min(2000, c.fill_left));
@@ -421,30 +441,59 @@ TEST(ViewZoom, RangesAndPaintsAreInScreenPixelsOfTheScaledPage) {
 // position into the new range as a resize does.
 TEST(ViewZoom, RescaleKeepsTheAnchorAndTheFitClampsThePosition) {
   DisplayImage image{};
+  ImageView view{};
   set_bitmap(&image, 600, 800);
-  fit_to_client(&image, 300, 200);
+  fit_to_client(&image, &view, 300, 200);
   view_scroll_by(&image, VIEW_SB_HORZ, 100);
   view_scroll_by(&image, VIEW_SB_VERT, 50);
-  view_rescale(&image, {2, 1}, 30, 40);  // page point (130, 90) under (30, 40)
-  fit_to_client(&image, 300, 200);
+  view_rescale(&image, &view, {2, 1}, 30, 40);  // page point (130, 90) under (30, 40)
+  fit_to_client(&image, &view, 300, 200);
   EXPECT_EQ(describe_view(image), "width 300 hpos 230 hmax 900 height 200 vpos 140 vmax 1400");
-  view_rescale(&image, {1, 4}, 30, 40);  // now below the window: back to 0
-  fit_to_client(&image, 300, 200);
+  view_rescale(&image, &view, {1, 4}, 30, 40);  // now below the window: back to 0
+  fit_to_client(&image, &view, 300, 200);
   EXPECT_EQ(describe_view(image), "width 150 hpos 0 hmax 0 height 200 vpos 0 vmax 0");
-  view_rescale(&image, {16, 1}, 0, 0);
-  fit_to_client(&image, 300, 200);
+  view_rescale(&image, &view, {16, 1}, 0, 0);
+  fit_to_client(&image, &view, 300, 200);
   EXPECT_EQ(describe_view(image), "width 300 hpos 0 hmax 9300 height 200 vpos 0 vmax 12600");
-  EXPECT_EQ(view_ratio(&image).num, 16);
+  EXPECT_EQ(view_ratio(&view).num, 16);
 }
 
 TEST(ViewZoom, CtrlWheelCountsWholeNotchesAsScrollingDoes) {
-  DisplayImage image{};
-  EXPECT_EQ(view_zoom_notches(&image, 60), 0);
-  EXPECT_EQ(view_zoom_notches(&image, 60), 1);
-  EXPECT_EQ(view_zoom_notches(&image, -360), -3);
-  EXPECT_EQ(view_zoom_notches(&image, -100), 0);
-  EXPECT_EQ(view_zoom_notches(&image, 100), 0);  // the turn drops the -100
-  EXPECT_EQ(view_zoom_notches(&image, 20), 1);
+  ImageView view{};
+  EXPECT_EQ(view_zoom_notches(&view, 60), 0);
+  EXPECT_EQ(view_zoom_notches(&view, 60), 1);
+  EXPECT_EQ(view_zoom_notches(&view, -360), -3);
+  EXPECT_EQ(view_zoom_notches(&view, -100), 0);
+  EXPECT_EQ(view_zoom_notches(&view, 100), 0);  // the turn drops the -100
+  EXPECT_EQ(view_zoom_notches(&view, 20), 1);
+}
+
+// Each notch is a step from the view's scale, which a fit may have put
+// between two steps; the range's end stops the notches.
+TEST(ViewZoom, NotchesStepFromTheScaleUntilTheRangeEnds) {
+  const struct {
+    ScaleRatio scale;
+    int32_t notches;
+    bool stepped;
+    int32_t step;
+  } cases[] = {
+      {{1, 1}, 1, true, 1},     {{1, 1}, 2, true, 2},   {{1, 1}, -3, true, -3},
+      {{5, 7}, 1, true, 0},     {{5, 7}, -1, true, -1}, {{12, 1}, 5, true, ZOOM_STEP_MAX},
+      {{16, 1}, 1, false, 0},   {{1, 16}, -1, false, 0}, {{0, 0}, 1, true, 1},
+  };
+  for (const auto& c : cases) {
+    ImageView view{};
+    view.scale = c.scale;
+    Zoom zoom = {ZOOM_FIT_PAGE, 99};
+    EXPECT_EQ(view_zoom_after_notches(&view, c.notches, &zoom), c.stepped)
+        << c.scale.num << "/" << c.scale.den << " by " << c.notches;
+    if (c.stepped) {
+      EXPECT_EQ(zoom.mode, ZOOM_STEP);
+      EXPECT_EQ(zoom.step, c.step) << c.scale.num << "/" << c.scale.den << " by " << c.notches;
+    } else {
+      EXPECT_EQ(zoom.mode, ZOOM_FIT_PAGE) << "left as it was";
+    }
+  }
 }
 
 // The page pixel under a client point, in a 300 x 200 window over a 600 x 800
@@ -476,9 +525,10 @@ TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {
   };
   for (const Case& c : cases) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, 600, 800);
-    view_rescale(&image, c.ratio, 0, 0);
-    fit_to_client(&image, 300, 200);
+    view_rescale(&image, &view, c.ratio, 0, 0);
+    fit_to_client(&image, &view, 300, 200);
     view_scroll_by(&image, VIEW_SB_HORZ, c.hpos);
     view_scroll_by(&image, VIEW_SB_VERT, c.vpos);
     ASSERT_EQ(image.hscroll_pos, c.hpos);
@@ -487,7 +537,7 @@ TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {
     const std::string name = std::to_string(c.ratio.num) + "/" + std::to_string(c.ratio.den) +
                              " at " + std::to_string(c.client_x) + "," +
                              std::to_string(c.client_y);
-    ASSERT_EQ(view_page_pixel(&image, page_of_record(&image), c.client_x, c.client_y, &pixel), c.on_page) << name;
+    ASSERT_EQ(view_page_pixel(&image, showing(&view, &image), c.client_x, c.client_y, &pixel), c.on_page) << name;
     if (!c.on_page) continue;
     EXPECT_EQ(pixel.x, c.x) << name;
     EXPECT_EQ(pixel.y, c.y) << name;
@@ -518,12 +568,13 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
   const ScaleRatio ratios[] = {{1, 16}, {1, 3}, {2, 3}, {1, 1}, {3, 2}, {3, 1}, {16, 1}};
   for (const ScaleRatio ratio : ratios) {
     DisplayImage image{};
+    ImageView view{};
     set_bitmap(&image, 37, 23);
-    view_rescale(&image, ratio, 0, 0);
-    fit_to_client(&image, 1000, 1000);
+    view_rescale(&image, &view, ratio, 0, 0);
+    fit_to_client(&image, &view, 1000, 1000);
     for (int32_t s = 0; s < image.client_width; ++s) {
       ViewPoint pixel = {};
-      ASSERT_TRUE(view_page_pixel(&image, page_of_record(&image), s, 0, &pixel)) << ratio.num << "/" << ratio.den;
+      ASSERT_TRUE(view_page_pixel(&image, showing(&view, &image), s, 0, &pixel)) << ratio.num << "/" << ratio.den;
       const ScaleSpan span = scale_source_span(ratio, s, 1, 37);
       EXPECT_GE(pixel.x, span.first) << ratio.num << "/" << ratio.den << " at " << s;
       EXPECT_LT(pixel.x, span.first + span.count) << ratio.num << "/" << ratio.den << " at " << s;
@@ -532,12 +583,13 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
       }
     }
     ViewPoint pixel = {};
-    EXPECT_FALSE(view_page_pixel(&image, page_of_record(&image), image.client_width, 0, &pixel));
+    EXPECT_FALSE(view_page_pixel(&image, showing(&view, &image), image.client_width, 0, &pixel));
   }
   DisplayImage empty{};
-  fit_to_client(&empty, 300, 200);
+  ImageView view{};
+  fit_to_client(&empty, &view, 300, 200);
   ViewPoint pixel = {};
-  EXPECT_FALSE(view_page_pixel(&empty, page_of_record(&empty), 0, 0, &pixel));
+  EXPECT_FALSE(view_page_pixel(&empty, showing(&view, &empty), 0, 0, &pixel));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gui/view/view_title.h"
+
 namespace {
 
 std::string text_of(ScaleRatio ratio) {
@@ -128,14 +130,18 @@ TEST(ZoomTitle, AddsTheZoomAndTheNoteInParenthesesExceptAtActualSizeWithoutANote
                         {{ZOOM_STEP, -4}, "ink over 300%", "Tavrel Image (25%, ink over 300%)"},
                         {{ZOOM_FIT_PAGE, 0}, "ink over 1%", "Tavrel Image (Fit Page, ink over 1%)"}};
   for (const Case& c : cases) {
-    char title[ZOOM_TITLE_SIZE];
-    zoom_title("Tavrel Image", c.zoom, c.note, title);
+    char zoom_note[VIEW_NOTE_SIZE];
+    zoom_title_note(c.zoom, zoom_note, sizeof zoom_note);
+    const char* const notes[] = {zoom_note, c.note};
+    char title[VIEW_TITLE_SIZE];
+    view_title("Tavrel Image", notes, 2, title);
     EXPECT_STREQ(title, c.title);
   }
   const std::string long_title(300, 'T');
-  char title[ZOOM_TITLE_SIZE];
-  zoom_title(long_title.c_str(), {ZOOM_FIT_PAGE, 0}, "ink over 300%", title);
-  EXPECT_EQ(std::string(title), long_title.substr(0, ZOOM_TITLE_SIZE - 1));
+  const char* const notes[] = {"Fit Page", "ink over 300%"};
+  char title[VIEW_TITLE_SIZE];
+  view_title(long_title.c_str(), notes, 2, title);
+  EXPECT_EQ(std::string(title), long_title.substr(0, VIEW_TITLE_SIZE - 1));
 }
 
 TEST(ZoomSetting, ReadsBackEveryZoomItWrites) {

@@ -39,8 +39,9 @@ const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
 void sized_record_use_palette_colours(SizedRecord* record);
 void sized_record_free(SizedRecord* record);
 
-// What the window's paint adds to the record's page: the record's ink-limit
-// highlight, with the row functions of `level`.
-inline DrawView record_draw_view(const DisplayImage* image, int32_t level = convert_best_level()) {
-  return {image->ink_highlight != 0, image->ink_limit, level};
+// What a paint adds to a page: the highlight at `ink_limit` (or none), with
+// the row functions of `level`.
+inline DrawView paint_view_of(int32_t ink_limit = DRAW_NO_HIGHLIGHT,
+                              int32_t level = convert_best_level()) {
+  return {ink_limit, level};
 }

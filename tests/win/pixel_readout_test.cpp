@@ -1,7 +1,8 @@
 // The pixel readout as the user meets it: the tooltip beside the cursor with
 // the page pixel under it at every zoom, hidden over the background and when
 // the cursor leaves, the menu item's check mark, and the switch remembered
-// for the next window and the next run.
+// for the next run (for the next window it is tested with the other options
+// in view_options_test.cpp).
 #include "gui/view/pixel_readout_win.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "gui/view/view_menu.h"
+#include "gui/window/image_wndproc.h"
 #include "image/display_image.h"
 #include "image/format_word.h"
 #include "image/ink.h"
@@ -24,6 +26,7 @@
 #include "support/win/program_windows.h"
 #include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
+#include "support/win/tooltips.h"
 
 namespace {
 
@@ -33,63 +36,14 @@ constexpr char PLACEMENT[] = "40 40 520 420";
 constexpr char SWITCH_VALUE[] = "PixelValues";
 constexpr int32_t PAGE_WIDTH = 120;
 constexpr int32_t PAGE_HEIGHT = 150;
-constexpr char TOOLTIP_CLASS[] = "tooltips_class32";
 const char* const SPOT_NAMES[] = {"Orange", "Green"};
 constexpr int32_t HIDDEN_SPOT = 5;  // Green
-
-bool is_tooltip(HWND hwnd) {
-  char name[64] = "";
-  GetClassNameA(hwnd, name, sizeof name);
-  return _stricmp(name, TOOLTIP_CLASS) == 0;
-}
-
-BOOL CALLBACK collect_tooltip(HWND hwnd, LPARAM found) {
-  if (is_tooltip(hwnd)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
-  return TRUE;
-}
-
-// The tooltip windows of the thread that owns `hwnd`, in whichever process.
-std::vector<HWND> tooltips_of_thread(HWND hwnd) {
-  std::vector<HWND> found;
-  EnumThreadWindows(GetWindowThreadProcessId(hwnd, nullptr), collect_tooltip,
-                    reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// The text a visible tooltip of the window's thread shows, asked of the
-// tooltip itself: GetWindowText of another process's window would read only
-// the caption that Windows keeps for it. "(hidden)" when none is visible.
-std::string shown_tip(HWND hwnd) {
-  for (HWND tip : tooltips_of_thread(hwnd)) {
-    if (!IsWindowVisible(tip)) continue;
-    char text[2048] = "";
-    SendMessageA(tip, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  return "(hidden)";
-}
-
-// Puts the cursor on client point (x, y). The window hears of it from the
-// test at once (Wine passes the pointer's motion on a little later, to the
-// same point); the real cursor must be there too, or the leave tracking would
-// find it outside and hide the tip.
-void move_cursor(HWND hwnd, int32_t x, int32_t y) {
-  POINT screen = {x, y};
-  ClientToScreen(hwnd, &screen);
-  SetCursorPos(screen.x, screen.y);
-  SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-}
 
 // The test plays the interpreter: a separation page of random tints with
 // the process inks and two spot inks, the second hidden from view, or an RGB
 // page.
 class Readout : public CallbackDeviceTest {
  protected:
-  void close_window() {
-    close_device();
-    EXPECT_TRUE(gui_image_windows().empty());
-  }
-
   void show_page(uint32_t format) {
     FormatInfo info = {};
     ASSERT_EQ(format_describe(format, &info), 0);
@@ -146,9 +100,11 @@ class Readout : public CallbackDeviceTest {
 
   void command(WPARAM command) { SendMessageA(hwnd_, WM_SYSCOMMAND, command, 0); }
 
+  const ImageView* view() const { return image_view_of(hwnd_); }
+
   void turn_on() {
-    if (!image_->show_pixel_values) command(MENU_SHOW_PIXEL_VALUES);
-    ASSERT_TRUE(image_->show_pixel_values);
+    if (!view()->show_pixel_values) command(MENU_SHOW_PIXEL_VALUES);
+    ASSERT_TRUE(view()->show_pixel_values);
   }
 
   int32_t pixel_bytes_ = 0;
@@ -190,7 +146,7 @@ TEST_F(Readout, TheTipBesideTheCursorShowsThePagePixelUnderItAtEveryZoom) {
                                                          : expected_rgb(c.page_x, c.page_y);
       EXPECT_EQ(shown_tip(hwnd_), expected) << c.what;
       RECT tip = {};
-      GetWindowRect(image_->readout_tip, &tip);
+      GetWindowRect(view()->readout_tip, &tip);
       POINT cursor = {c.client_x, c.client_y};
       ClientToScreen(hwnd_, &cursor);
       EXPECT_GT(tip.left, cursor.x) << c.what << ": right of the cursor";
@@ -233,14 +189,14 @@ TEST_F(Readout, TheTipHidesOverTheBackgroundAndWhenTheCursorLeaves) {
   turn_on();
   move_cursor(hwnd_, 5, 6);
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(5, 6));
-  const HWND tip = image_->readout_tip;
+  const HWND tip = view()->readout_tip;
   move_cursor(hwnd_, 300, 50);
   EXPECT_EQ(shown_tip(hwnd_), "(hidden)") << "beyond the page's right edge";
   move_cursor(hwnd_, 50, 200);
   EXPECT_EQ(shown_tip(hwnd_), "(hidden)") << "below the page";
   move_cursor(hwnd_, 7, 8);
   EXPECT_EQ(shown_tip(hwnd_), expected_inks(7, 8));
-  EXPECT_EQ(image_->readout_tip, tip) << "the same tooltip, not a new one";
+  EXPECT_EQ(view()->readout_tip, tip) << "the same tooltip, not a new one";
   EXPECT_EQ(tooltips_of_thread(hwnd_).size(), 1u);
 
   RECT outer = {};
@@ -285,48 +241,6 @@ TEST_F(Readout, TheItemIsEnabledForEveryFormat) {
     EXPECT_FALSE(system_menu_item(hwnd_, MENU_SHOW_PIXEL_VALUES).grayed) << std::hex << format;
     EXPECT_EQ(system_menu_item(hwnd_, MENU_SHOW_PIXEL_VALUES).command, MENU_SHOW_PIXEL_VALUES);
   }
-}
-
-// The switch is read when a window is created and stored when it is
-// destroyed; only "on" is on.
-TEST_F(Readout, TheNextWindowStartsWithTheSwitchTheLastOneWasClosedWith) {
-  struct Case {
-    const char* stored;  // null: no value
-    DWORD type;
-    bool on;
-    bool toggle;
-    const char* stored_after;
-  } cases[] = {
-      {nullptr, REG_SZ, false, true, "on"},   {"on", REG_SZ, true, false, "on"},
-      {"on", REG_SZ, true, true, "off"},      {"off", REG_SZ, false, false, "off"},
-      {"On", REG_SZ, false, false, "off"},    {"yes", REG_SZ, false, false, "off"},
-      {"", REG_SZ, false, false, "off"},      {"on ", REG_SZ, false, false, "off"},
-  };
-  close_window();
-  for (const Case& c : cases) {
-    const std::string what = c.stored ? c.stored : "(none)";
-    ASSERT_TRUE(settings_key_plant_text(SWITCH_VALUE, c.type, c.stored));
-    open_device();
-    show_page(RGB_CONVERTED);
-    EXPECT_EQ(system_menu_item(hwnd_, MENU_SHOW_PIXEL_VALUES).checked, c.on) << what;
-    move_cursor(hwnd_, 3, 4);
-    EXPECT_EQ(shown_tip(hwnd_), c.on ? expected_rgb(3, 4) : "(hidden)") << what;
-    if (c.toggle) command(MENU_SHOW_PIXEL_VALUES);
-    close_window();
-    EXPECT_EQ(settings_key_text(SWITCH_VALUE), c.stored_after) << what;
-  }
-  open_device();
-}
-
-class TraceReadout : public GuiRecordTest {};
-
-TEST_F(TraceReadout, ATraceWindowHasNoReadout) {
-  DisplayImage* trace = open_record(nullptr);
-  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_SHOW_PIXEL_VALUES).command, 0u);
-  SendMessageA(trace->hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
-  EXPECT_FALSE(trace->show_pixel_values);
-  move_cursor(trace->hwnd, 5, 5);
-  EXPECT_TRUE(tooltips_of_thread(trace->hwnd).empty());
 }
 
 // The program itself, run twice: the first run turns the readout on, and

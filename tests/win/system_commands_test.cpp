@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_menu.h"
 #include "image/format_word.h"
 #include "interp/image_registry.h"
 #include "render/bitmap_setup_win.h"

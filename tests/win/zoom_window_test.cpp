@@ -1,9 +1,10 @@
 // The view of an image window as the user sees it: the pixels at each zoom in
 // a direct, a converted and a separation format, Ctrl + wheel, the menu
-// block, drag to pan, the title, the remembered zoom and the DPI change; and
-// the ink-limit highlight at each zoom, its item, its note in the title and
-// its remembered state.
-#include "gui/view/zoom_win.h"
+// block, drag to pan, the title and the DPI change; and the ink-limit
+// highlight at each zoom, its item and its note in the title. The options
+// remembered for the next window are tested with the others in
+// view_options_test.cpp.
+#include "gui/view/view_menu.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,7 +25,6 @@
 #include "support/win/gui_harness.h"
 #include "support/win/ini_file.h"
 #include "support/win/program_windows.h"
-#include "support/win/settings_key.h"
 #include "support/win/system_menu.h"
 #include "support/win/window_pixels.h"
 
@@ -36,19 +36,12 @@ constexpr uint32_t RGB_CONVERTED = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t SEPARATIONS = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t CMYK = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t WARNING = rgb_pixel(INK_WARNING_RED, INK_WARNING_GREEN, INK_WARNING_BLUE);
-constexpr char ZOOM_VALUE[] = "ImageZoom";
-constexpr char HIGHLIGHT_VALUE[] = "InkHighlight";
 constexpr WPARAM ACTUAL = MENU_ACTUAL_SIZE;
 
 // The test plays the interpreter: it renders a page of random pixels in one
 // format and hands it to the program through the display callbacks.
 class ZoomView : public CallbackDeviceTest {
  protected:
-  void close_window() {
-    close_device();
-    EXPECT_TRUE(gui_image_windows().empty());
-  }
-
   // A page of random bytes in `format`, with four spot inks for the
   // separation format; the page call restores and paints the window.
   void show_page(uint32_t format, int32_t width, int32_t height) {
@@ -354,43 +347,6 @@ TEST_F(ZoomView, TheCursorIsAHandOverAPageLargerThanTheWindow) {
             TRUE);
 }
 
-// The zoom is read when a window is created and stored when it is destroyed;
-// anything but a zoom's own text is actual size.
-TEST_F(ZoomView, TheNextWindowStartsAtTheZoomTheLastOneWasClosedAt) {
-  struct Case {
-    const char* stored;  // null: no value
-    DWORD type;
-    const char* title;
-    WPARAM command;  // 0: none
-    const char* stored_after;
-  };
-  const std::string too_long(300, '1');
-  const Case cases[] = {
-      {nullptr, REG_SZ, "Tavrel Image", MENU_FIT_PAGE, "fit-page"},
-      {"fit-page", REG_SZ, "Tavrel Image (Fit Page)", 0, "fit-page"},
-      {"fit-width", REG_SZ, "Tavrel Image (Fit Width)", 0, "fit-width"},
-      {"1/4", REG_SZ, "Tavrel Image (25%)", MENU_ZOOM_IN, "1/3"},
-      {"3/2", REG_SZ, "Tavrel Image (150%)", MENU_ZOOM_IN, "2"},
-      {"actual", REG_SZ, "Tavrel Image", MENU_ZOOM_OUT, "2/3"},
-      {"2/4", REG_SZ, "Tavrel Image", 0, "actual"},
-      {"fit page", REG_SZ, "Tavrel Image", 0, "actual"},
-      {"", REG_SZ, "Tavrel Image", 0, "actual"},
-      {too_long.c_str(), REG_SZ, "Tavrel Image", 0, "actual"},
-      {"\x01\x02\x03", REG_BINARY, "Tavrel Image", 0, "actual"},
-  };
-  close_window();
-  for (const Case& c : cases) {
-    ASSERT_TRUE(settings_key_plant_text(ZOOM_VALUE, c.type, c.stored));
-    open_device();
-    show_page(BGR_DIRECT, 120, 150);
-    EXPECT_EQ(window_title(hwnd_), c.title) << (c.stored ? c.stored : "(none)");
-    if (c.command) command(c.command);
-    close_window();
-    EXPECT_EQ(settings_key_text(ZOOM_VALUE), c.stored_after) << (c.stored ? c.stored : "(none)");
-  }
-  open_device();
-}
-
 // Windows suggests the rectangle for the new monitor's scale; the window
 // takes it.
 TEST_F(ZoomView, ADpiChangeTakesTheSuggestedRectangle) {
@@ -474,55 +430,6 @@ TEST_F(ZoomView, TheHighlightItemFollowsTheStateAndThePageAndTheTitleNamesTheLim
     EXPECT_EQ(item.grayed, step.grayed) << step.title;
     EXPECT_EQ(window_title(hwnd_), step.title);
   }
-}
-
-// The state is read when a window is created and stored when it is
-// destroyed; anything but "on" is off.
-TEST_F(ZoomView, TheNextWindowStartsWithTheHighlightAsTheLastOneWasClosed) {
-  struct Case {
-    const char* stored;  // null: no value
-    DWORD type;
-    bool toggle;
-    const char* title;
-    const char* stored_after;
-  };
-  const Case cases[] = {
-      {nullptr, REG_SZ, false, "Tavrel Image", "off"},
-      {nullptr, REG_SZ, true, "Tavrel Image", "on"},
-      {"on", REG_SZ, false, "Tavrel Image (ink over 300%)", "on"},
-      {"on", REG_SZ, true, "Tavrel Image (ink over 300%)", "off"},
-      {"off", REG_SZ, true, "Tavrel Image", "on"},
-      {"On", REG_SZ, false, "Tavrel Image", "off"},
-      {"on ", REG_SZ, false, "Tavrel Image", "off"},
-      {"1", REG_SZ, false, "Tavrel Image", "off"},
-      {"", REG_SZ, false, "Tavrel Image", "off"},
-      {"on", REG_BINARY, false, "Tavrel Image (ink over 300%)", "on"},
-      {"\x01\x02\x03", REG_BINARY, false, "Tavrel Image", "off"},
-  };
-  close_window();
-  for (const Case& c : cases) {
-    const std::string what = c.stored ? c.stored : "(none)";
-    ASSERT_TRUE(settings_key_plant_text(HIGHLIGHT_VALUE, c.type, c.stored));
-    open_device();
-    show_page(CMYK, 120, 150);
-    EXPECT_EQ(window_title(hwnd_), c.title) << what;
-    if (c.toggle) command(MENU_INK_HIGHLIGHT);
-    close_window();
-    EXPECT_EQ(settings_key_text(HIGHLIGHT_VALUE), c.stored_after) << what;
-  }
-  open_device();
-}
-
-class TraceZoom : public GuiRecordTest {};
-
-TEST_F(TraceZoom, ATraceWindowHasNoZoom) {
-  DisplayImage* trace = open_record(nullptr);
-  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_ZOOM_IN).command, 0u);
-  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_FIT_PAGE).command, 0u);
-  EXPECT_EQ(system_menu_item(trace->hwnd, MENU_INK_HIGHLIGHT).command, 0u);
-  SendMessageA(trace->hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
-  SendMessageA(trace->hwnd, WM_SYSCOMMAND, MENU_FIT_PAGE, 0);
-  EXPECT_EQ(window_title(trace->hwnd), "Tavrel Graphical Trace");
 }
 
 }  // namespace

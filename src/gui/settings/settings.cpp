@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char INI_EXTENSION[] = ".ini";
+constexpr char SWITCH_ON[] = "on";
+constexpr char SWITCH_OFF[] = "off";
 
 // sscanf's %d gives no defined result for a number out of range, so each
 // number is read with strtoll (which skips leading white space as %d does)
@@ -96,3 +98,7 @@ int32_t settings_ini_path(const char* module_path, char* ini_path, size_t size) 
   memcpy(ini_path + stem_length, INI_EXTENSION, sizeof(INI_EXTENSION));
   return 0;
 }
+
+bool settings_switch_parse(const char* text) { return text && strcmp(text, SWITCH_ON) == 0; }
+
+const char* settings_switch_text(bool on) { return on ? SWITCH_ON : SWITCH_OFF; }

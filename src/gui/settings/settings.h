@@ -36,6 +36,11 @@ bool placement_overlaps(const Placement& placement, int32_t left, int32_t top, i
 // whatever the value's type.
 void settings_terminate_value(char* buffer, uint32_t size, uint32_t length);
 
+// A switch as the registry keeps it: on only for "on"; "off", anything else
+// or no value (null) is off.
+bool settings_switch_parse(const char* text);
+const char* settings_switch_text(bool on);
+
 // The ink limit an ini file's text gives: a whole percent from
 // INK_LIMIT_LOWEST to INK_LIMIT_HIGHEST in decimal digits, with blanks around
 // it as GetPrivateProfileStringA would strip; INK_LIMIT_DEFAULT for anything

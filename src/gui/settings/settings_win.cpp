@@ -16,8 +16,6 @@ constexpr char INI_WINDOW_SECTION[] = "Window";
 constexpr char INI_TITLE_KEY[] = "Title";
 constexpr char INI_VIEW_SECTION[] = "View";
 constexpr char INI_INK_LIMIT_KEY[] = "InkLimit";
-constexpr char SWITCH_ON[] = "on";
-constexpr char SWITCH_OFF[] = "off";
 
 struct WindowKindSettings {
   const char* value_name;
@@ -107,16 +105,6 @@ void settings_get_title(char title[SETTINGS_TITLE_SIZE], WindowKind kind) {
   if (!find_ini_path(ini_path)) return;
   GetPrivateProfileStringA(INI_WINDOW_SECTION, INI_TITLE_KEY, built_in, title, SETTINGS_TITLE_SIZE,
                            ini_path);
-}
-
-bool settings_get_switch(const char* name) {
-  char text[SETTINGS_VALUE_SIZE];
-  uint32_t length = sizeof text;
-  return settings_get(name, text, &length) == 0 && strcmp(text, SWITCH_ON) == 0;
-}
-
-void settings_set_switch(const char* name, bool on) {
-  settings_set(name, on ? SWITCH_ON : SWITCH_OFF);
 }
 
 int32_t settings_get_ink_limit() {

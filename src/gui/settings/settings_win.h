@@ -37,11 +37,6 @@ int32_t settings_set(const char* name, const char* text);
 // ini file beside the executable.
 void settings_get_title(char title[SETTINGS_TITLE_SIZE], WindowKind kind);
 
-// A switch stored as the string value `name`: on only for "on"; "off",
-// anything else or no value is off.
-bool settings_get_switch(const char* name);
-void settings_set_switch(const char* name, bool on);
-
 // The "InkLimit" key of section "View" in the ini file beside the
 // executable, as settings_parse_ink_limit reads it.
 int32_t settings_get_ink_limit();

@@ -1,22 +1,46 @@
 // The GUI thread's own state of one image window: how the user looks at the
 // page, kept apart from the device record that the interpreter's thread
-// shares. Made with the window and freed with it; GUI thread only.
+// shares, so that a feature of the view adds its state here. Made with the
+// window and freed with it; GUI thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "gui/view/zoom.h"
 #include "image/page.h"
+#include "image/win_types.h"
+#include "render/scale_row.h"
 
 struct ImageView {
-  // The page the window paints, as the last size call described it; brought
-  // up to date under the image lock at each paint (page_follow_record).
+  // The page the window shows, as the last size call described it; brought
+  // up to date under the image lock by every reader (page_follow_record).
   Page page;
+  // The zoom the user chose, and the screen pixels per page pixel that it
+  // gave at the last fit (0 / 0, before any, is 1:1).
+  Zoom zoom;
+  ScaleRatio scale;
+  // Mouse-wheel movement not yet worth a whole notch, per bar, in wheel units
+  // toward the bitmap's right or bottom end; and of Ctrl + wheel, positive
+  // away from the user.
+  int32_t hwheel_remainder;
+  int32_t vwheel_remainder;
+  int32_t zoom_wheel_remainder;
   // A left-button drag that moves the view: the cursor's last client position.
   int32_t drag_active;
   int32_t drag_x;
   int32_t drag_y;
+  // The readout of the page pixel under the cursor: whether the user turned
+  // it on, its tooltip (made at the first move over the window while it is
+  // on) and whether Windows is to tell the window when the cursor leaves it.
+  int32_t show_pixel_values;
+  HWND readout_tip;
+  int32_t readout_tracking;
+  // The ink-limit highlight: whether the user turned it on, and the limit in
+  // percent of full tint that a pixel's total ink must go over to be marked.
+  int32_t ink_highlight;
+  int32_t ink_limit;
 };
 
-// A view with every field zero.
+// A view with every field zero: actual size, nothing gathered, nothing on.
 ImageView* image_view_new();
 void image_view_free(ImageView* view);

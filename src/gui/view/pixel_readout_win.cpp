@@ -4,19 +4,13 @@
 
 #include <cstring>
 
-#include "gui/settings/settings_win.h"
 #include "gui/view/pixel_readout.h"
 #include "gui/view/view_geometry.h"
-#include "gui/view/view_menu.h"
-#include "gui/view/view_menu_win.h"
-#include "gui/view/zoom_win.h"
 #include "image/image_lock.h"
 #include "render/bitmap_setup.h"
 
 namespace {
 
-const char PIXEL_VALUES_VALUE_NAME[] = "PixelValues";
-const char PIXEL_VALUES_TEXT[] = "Show Pixel Values";
 constexpr UINT_PTR TOOL_ID = 1;
 // The tip stands right of and below the cursor's hot spot, clear of the
 // arrow, so that it never lies under the cursor.
@@ -53,17 +47,17 @@ HWND create_tip(HWND hwnd) {
 }
 
 // Asks Windows for one WM_MOUSELEAVE each time the cursor comes in.
-void track_leaving(HWND hwnd, DisplayImage* image) {
-  if (image->readout_tracking) return;
+void track_leaving(HWND hwnd, ImageView* view) {
+  if (view->readout_tracking) return;
   TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
-  image->readout_tracking = TrackMouseEvent(&track) ? 1 : 0;
+  view->readout_tracking = TrackMouseEvent(&track) ? 1 : 0;
 }
 
-void stop_tracking(HWND hwnd, DisplayImage* image) {
-  if (!image->readout_tracking) return;
+void stop_tracking(HWND hwnd, ImageView* view) {
+  if (!view->readout_tracking) return;
   TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_CANCEL, hwnd, 0};
   TrackMouseEvent(&track);
-  image->readout_tracking = 0;
+  view->readout_tracking = 0;
 }
 
 // The readout of the pixel under client point (x, y) of the page the view
@@ -73,103 +67,80 @@ bool read_pixel_at(DisplayImage* image, ImageView* view, int32_t x, int32_t y,
   if (!image_lock_take_for_reading(image)) return false;
   page_follow_record(&view->page, image);
   ViewPoint pixel;
-  const bool on_page = view_page_pixel(image, view->page, x, y, &pixel);
+  const bool on_page = view_page_pixel(image, view, x, y, &pixel);
   if (on_page) readout_text(view->page, pixel.x, pixel.y, text);
   image_lock_release(image);
   return on_page;
 }
 
-void hide_tip(const DisplayImage* image) {
-  if (!image->readout_tip) return;
+void hide_tip(HWND hwnd, const ImageView* view) {
+  if (!view->readout_tip) return;
   char empty[] = "";
-  TOOLINFOA tool = tool_of(image->hwnd, empty);
-  SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  TOOLINFOA tool = tool_of(hwnd, empty);
+  SendMessageA(view->readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The one tooltip changes its text and moves. The text is set only when it
 // changes, so that a move within one page pixel redraws nothing, and before
 // the move: Wine's tracking tooltip shows a new text only once it is
 // positioned again.
-void show_tip(HWND hwnd, const DisplayImage* image, int32_t x, int32_t y, char* text) {
+void show_tip(HWND hwnd, const ImageView* view, int32_t x, int32_t y, char* text) {
   char shown[READOUT_TEXT_SIZE] = "";
   TOOLINFOA tool = tool_of(hwnd, shown);
-  SendMessageA(image->readout_tip, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(view->readout_tip, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
   if (strcmp(shown, text) != 0) {
     tool.lpszText = text;
-    SendMessageA(image->readout_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(view->readout_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
   }
   POINT place = {x + TIP_OFFSET_X, y + TIP_OFFSET_Y};
   ClientToScreen(hwnd, &place);
-  SendMessageA(image->readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
-  if (!IsWindowVisible(image->readout_tip)) {
-    SendMessageA(image->readout_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(view->readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
+  if (!IsWindowVisible(view->readout_tip)) {
+    SendMessageA(view->readout_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   }
 }
 
 }  // namespace
 
-void readout_append_menu_item(HMENU menu) {
-  AppendMenuA(menu, MF_STRING, MENU_SHOW_PIXEL_VALUES, PIXEL_VALUES_TEXT);
-}
-
-bool readout_is_command(WPARAM wparam) {
-  return view_menu_command(wparam) == MENU_SHOW_PIXEL_VALUES;
-}
-
-void readout_refresh_menu(HWND hwnd, const DisplayImage* image) {
-  if (!zoom_applies(image)) return;
-  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_PIXEL_VALUES, image->show_pixel_values);
-}
-
 void readout_toggle(HWND hwnd, DisplayImage* image, ImageView* view) {
-  image->show_pixel_values = !image->show_pixel_values;
-  readout_refresh_menu(hwnd, image);
+  view->show_pixel_values = !view->show_pixel_values;
   // Turned on from the menu, the readout shows at once if the cursor is
   // over the window, without waiting for it to move.
-  if (image->show_pixel_values) {
+  if (view->show_pixel_values) {
     readout_follow_view(hwnd, image, view);
   } else {
-    stop_tracking(hwnd, image);
-    readout_end(image);
+    stop_tracking(hwnd, view);
+    readout_end(view);
   }
 }
 
-void readout_follow_cursor(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x, int32_t y) {
-  if (!image->show_pixel_values) return;
-  track_leaving(hwnd, image);
+void readout_follow_cursor(HWND hwnd, DisplayImage* image, ImageView* view, int32_t x,
+                           int32_t y) {
+  if (!view->show_pixel_values) return;
+  track_leaving(hwnd, view);
   char text[READOUT_TEXT_SIZE];
   if (!read_pixel_at(image, view, x, y, text)) {
-    hide_tip(image);
+    hide_tip(hwnd, view);
     return;
   }
-  if (!image->readout_tip) image->readout_tip = create_tip(hwnd);
-  if (image->readout_tip) show_tip(hwnd, image, x, y, text);
+  if (!view->readout_tip) view->readout_tip = create_tip(hwnd);
+  if (view->readout_tip) show_tip(hwnd, view, x, y, text);
 }
 
 void readout_follow_view(HWND hwnd, DisplayImage* image, ImageView* view) {
-  if (!image->show_pixel_values) return;
+  if (!view->show_pixel_values) return;
   POINT cursor = {};
   if (!GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd) return;
   ScreenToClient(hwnd, &cursor);
   readout_follow_cursor(hwnd, image, view, cursor.x, cursor.y);
 }
 
-void readout_on_leave(DisplayImage* image) {
-  image->readout_tracking = 0;
-  hide_tip(image);
+void readout_on_leave(HWND hwnd, ImageView* view) {
+  view->readout_tracking = 0;
+  hide_tip(hwnd, view);
 }
 
-void readout_end(DisplayImage* image) {
-  if (image->readout_tip) DestroyWindow(image->readout_tip);
-  image->readout_tip = nullptr;
-}
-
-void readout_read_setting(DisplayImage* image) {
-  image->show_pixel_values = zoom_applies(image) && settings_get_switch(PIXEL_VALUES_VALUE_NAME);
-  image->readout_tip = nullptr;
-  image->readout_tracking = 0;
-}
-
-void readout_store_setting(const DisplayImage* image) {
-  if (zoom_applies(image)) settings_set_switch(PIXEL_VALUES_VALUE_NAME, image->show_pixel_values);
+void readout_end(ImageView* view) {
+  if (view->readout_tip) DestroyWindow(view->readout_tip);
+  view->readout_tip = nullptr;
 }

@@ -25,9 +25,10 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
 // call gave, so that its window shows only the background: a refused call
 // leaves the header's size behind, and the block there would be left
 // unpainted with whatever the window showed before.
-int32_t shown_size(const DisplayImage* image, const Page& page, int32_t bar) {
+int32_t shown_size(const DisplayImage* image, const ImageView* view, int32_t bar) {
+  const Page& page = view->page;
   if (!page_has_rows(page)) return 0;
-  return scale_size(view_ratio(image), bar == VIEW_SB_HORZ ? page.width : page.height);
+  return scale_size(view_ratio(view), bar == VIEW_SB_HORZ ? page.width : page.height);
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
@@ -42,8 +43,8 @@ void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {
   }
 }
 
-int32_t* wheel_remainder(DisplayImage* image, int32_t bar) {
-  return bar == VIEW_SB_HORZ ? &image->hwheel_remainder : &image->vwheel_remainder;
+int32_t* wheel_remainder(ImageView* view, int32_t bar) {
+  return bar == VIEW_SB_HORZ ? &view->hwheel_remainder : &view->vwheel_remainder;
 }
 
 // A line is a sixteenth of the visible part, so a small view may have
@@ -62,12 +63,12 @@ int64_t gather_notches(int32_t* remainder, int32_t delta) {
 }
 
 // The page pixel along one axis under client coordinate `client`, or -1.
-int32_t page_pixel_along(const DisplayImage* image, const Page& page, int32_t bar,
+int32_t page_pixel_along(const DisplayImage* image, const ImageView* view, int32_t bar,
                          int32_t client) {
   const Axis axis = read_axis(image, bar);
   const int64_t screen = int64_t{axis.pos} + client;
-  if (client < 0 || client >= axis.visible || screen >= shown_size(image, page, bar)) return -1;
-  const ScaleRatio ratio = view_ratio(image);
+  if (client < 0 || client >= axis.visible || screen >= shown_size(image, view, bar)) return -1;
+  const ScaleRatio ratio = view_ratio(view);
   return static_cast<int32_t>(screen * ratio.den / ratio.num);
 }
 
@@ -78,22 +79,22 @@ int64_t notch_step(int32_t visible, uint32_t lines_per_notch) {
 
 }  // namespace
 
-ScaleRatio view_ratio(const DisplayImage* image) {
-  if (image->zoom_num <= 0 || image->zoom_den <= 0) return {1, 1};
-  return {image->zoom_num, image->zoom_den};
+ScaleRatio view_ratio(const ImageView* view) {
+  if (view->scale.num <= 0 || view->scale.den <= 0) return {1, 1};
+  return view->scale;
 }
 
-void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32_t anchor_y) {
-  const ScaleRatio from = view_ratio(image);
+void view_rescale(DisplayImage* image, ImageView* view, ScaleRatio ratio, int32_t anchor_x,
+                  int32_t anchor_y) {
+  const ScaleRatio from = view_ratio(view);
   image->hscroll_pos = zoom_anchored_position(image->hscroll_pos, anchor_x, from, ratio);
   image->vscroll_pos = zoom_anchored_position(image->vscroll_pos, anchor_y, from, ratio);
-  image->zoom_num = ratio.num;
-  image->zoom_den = ratio.den;
+  view->scale = ratio;
 }
 
-void view_fit(DisplayImage* image, const Page& page, int32_t bar, int32_t client_size) {
+void view_fit(DisplayImage* image, const ImageView* view, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
-  const int32_t bitmap = shown_size(image, page, bar);
+  const int32_t bitmap = shown_size(image, view, bar);
   axis.visible = std::min(bitmap, client_size);
   axis.max = bitmap - axis.visible;
   axis.pos = std::min(axis.pos, axis.max);
@@ -128,13 +129,27 @@ int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t reques
   }
 }
 
-int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch) {
-  const int64_t notches = gather_notches(wheel_remainder(image, bar), delta);
+int64_t view_wheel_step(const DisplayImage* image, ImageView* view, int32_t bar, int32_t delta,
+                        uint32_t lines_per_notch) {
+  const int64_t notches = gather_notches(wheel_remainder(view, bar), delta);
   return notches * notch_step(read_axis(image, bar).visible, lines_per_notch);
 }
 
-int32_t view_zoom_notches(DisplayImage* image, int32_t delta) {
-  return static_cast<int32_t>(gather_notches(&image->zoom_wheel_remainder, delta));
+int32_t view_zoom_notches(ImageView* view, int32_t delta) {
+  return static_cast<int32_t>(gather_notches(&view->zoom_wheel_remainder, delta));
+}
+
+bool view_zoom_after_notches(const ImageView* view, int32_t notches, Zoom* zoom) {
+  const int32_t direction = notches > 0 ? 1 : -1;
+  ScaleRatio ratio = view_ratio(view);
+  bool stepped = false;
+  int32_t step = 0;
+  for (int32_t i = 0; i != notches && zoom_next_step(ratio, direction, &step); i += direction) {
+    ratio = zoom_step_ratio(step);
+    *zoom = {ZOOM_STEP, step};
+    stepped = true;
+  }
+  return stepped;
 }
 
 int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
@@ -146,9 +161,9 @@ int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
   return moved;
 }
 
-ViewPaint view_plan_paint(const DisplayImage* image, const Page& page, ViewRect paint) {
-  const int32_t bitmap_width = shown_size(image, page, VIEW_SB_HORZ);
-  const int32_t bitmap_height = shown_size(image, page, VIEW_SB_VERT);
+ViewPaint view_plan_paint(const DisplayImage* image, const ImageView* view, ViewRect paint) {
+  const int32_t bitmap_width = shown_size(image, view, VIEW_SB_HORZ);
+  const int32_t bitmap_height = shown_size(image, view, VIEW_SB_VERT);
   ViewPaint plan = {};
   const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;
@@ -169,10 +184,10 @@ ViewPaint view_plan_paint(const DisplayImage* image, const Page& page, ViewRect 
   return plan;
 }
 
-bool view_page_pixel(const DisplayImage* image, const Page& page, int32_t client_x,
+bool view_page_pixel(const DisplayImage* image, const ImageView* view, int32_t client_x,
                      int32_t client_y, ViewPoint* pixel) {
-  const int32_t x = page_pixel_along(image, page, VIEW_SB_HORZ, client_x);
-  const int32_t y = page_pixel_along(image, page, VIEW_SB_VERT, client_y);
+  const int32_t x = page_pixel_along(image, view, VIEW_SB_HORZ, client_x);
+  const int32_t y = page_pixel_along(image, view, VIEW_SB_VERT, client_y);
   if (x < 0 || y < 0) return false;
   *pixel = {x, y};
   return true;

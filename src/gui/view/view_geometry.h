@@ -1,15 +1,16 @@
 // An image window's view of the bitmap: how much of it is visible, where the
 // two scroll positions stand and how far a scroll request or a wheel turn
 // moves them, and what one paint draws and fills. Pure arithmetic on the
-// record; the window procedure makes the Windows calls. `bar` is
-// VIEW_SB_HORZ or VIEW_SB_VERT. Every size and position is a signed pixel
-// count.
+// record's geometry and the window's view, whose page the caller has
+// brought up to date under the image lock; the window procedure makes the
+// Windows calls. `bar` is VIEW_SB_HORZ or VIEW_SB_VERT. Every size and
+// position is a signed pixel count.
 #pragma once
 
 #include <cstdint>
 
+#include "gui/view/image_view.h"
 #include "image/display_image.h"
-#include "image/page.h"
 #include "render/scale_row.h"
 
 // Windows' numbers of the scroll bars, the scroll requests and the wheel's
@@ -37,18 +38,19 @@ enum : uint32_t { VIEW_WHEEL_PAGESCROLL = 0xFFFFFFFF };
 // The scale the view shows the page at, in screen pixels per page pixel:
 // 1:1 until a zoom sets another. Every position, size and maximum of the view
 // is in screen pixels at this scale.
-ScaleRatio view_ratio(const DisplayImage* image);
+ScaleRatio view_ratio(const ImageView* view);
 
 // Sets the scale to `ratio` and moves both scroll positions so that the page
 // point under client point (anchor_x, anchor_y) stays there; the next fit
 // clamps them into the new range.
-void view_rescale(DisplayImage* image, ScaleRatio ratio, int32_t anchor_x, int32_t anchor_y);
+void view_rescale(DisplayImage* image, ImageView* view, ScaleRatio ratio, int32_t anchor_x,
+                  int32_t anchor_y);
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
 // and the position is pulled back within the maximum. A page with nothing
-// to show counts as a bitmap of 0 x 0. `page` is the page the view shows.
-void view_fit(DisplayImage* image, const Page& page, int32_t bar, int32_t client_size);
+// to show counts as a bitmap of 0 x 0.
+void view_fit(DisplayImage* image, const ImageView* view, int32_t bar, int32_t client_size);
 
 // The bitmap's size along the bar as the last fit saw it: the visible part
 // and the maximum together. The scroll bar's range comes from here, so
@@ -70,11 +72,17 @@ int64_t view_request_step(const DisplayImage* image, int32_t bar, int32_t reques
 // direction turns. A notch scrolls `lines_per_notch` line steps (the user's
 // wheel setting; a line is a sixteenth of the visible part, as for the scroll
 // bar's arrows), or one page when it is VIEW_WHEEL_PAGESCROLL.
-int64_t view_wheel_step(DisplayImage* image, int32_t bar, int32_t delta, uint32_t lines_per_notch);
+int64_t view_wheel_step(const DisplayImage* image, ImageView* view, int32_t bar, int32_t delta,
+                        uint32_t lines_per_notch);
 
 // The whole notches of a Ctrl + wheel movement of `delta` wheel units,
 // positive away from the user; movement is gathered as for scrolling.
-int32_t view_zoom_notches(DisplayImage* image, int32_t delta);
+int32_t view_zoom_notches(ImageView* view, int32_t delta);
+
+// The zoom `notches` whole Ctrl + wheel notches ask for (positive: in), a
+// step from the view's scale for each; false when the range ends before the
+// first step.
+bool view_zoom_after_notches(const ImageView* view, int32_t notches, Zoom* zoom);
 
 // Moves the bar's position by `step`, clamped so that it stays from 0 to the
 // maximum, and returns how far it moved: 0 when it is already at the end
@@ -102,8 +110,7 @@ struct ViewBlock {
 // What one paint of the client rectangle `paint` does: the part of the
 // bitmap under it, and the background fills right of and below the bitmap
 // (they overlap in the bottom-right corner). A page with nothing to show
-// gets no block, and its fills cover the whole rectangle. `page` is the page
-// the view shows.
+// gets no block, and its fills cover the whole rectangle.
 struct ViewPaint {
   bool has_block;
   ViewBlock block;
@@ -113,7 +120,7 @@ struct ViewPaint {
   ViewRect bottom_fill;
 };
 
-ViewPaint view_plan_paint(const DisplayImage* image, const Page& page, ViewRect paint);
+ViewPaint view_plan_paint(const DisplayImage* image, const ImageView* view, ViewRect paint);
 
 struct ViewPoint {
   int32_t x;
@@ -125,5 +132,5 @@ struct ViewPoint {
 // it (screen pixel s shows page pixel s * den / num, the remainder
 // discarded). False outside the visible part, over the background beyond the
 // page, and for a page with nothing to show.
-bool view_page_pixel(const DisplayImage* image, const Page& page, int32_t client_x,
+bool view_page_pixel(const DisplayImage* image, const ImageView* view, int32_t client_x,
                      int32_t client_y, ViewPoint* pixel);

@@ -149,19 +149,14 @@ int32_t zoom_anchored_position(int32_t position, int32_t anchor, ScaleRatio from
   return result > INT32_MAX ? INT32_MAX : static_cast<int32_t>(result);
 }
 
-void zoom_title(const char* base, Zoom zoom, const char* note, char title[ZOOM_TITLE_SIZE]) {
-  char text[ZOOM_SETTING_SIZE] = "";
+void zoom_title_note(Zoom zoom, char* note, size_t size) {
   const ModeName* name = mode_name(zoom.mode);
   if (name) {
-    snprintf(text, sizeof text, "%s", name->title);
-  } else if (!zoom_is_actual(zoom)) {
-    format_percent(zoom_step_ratio(zoom.step), text, sizeof text);
-  }
-  if (text[0] == '\0' && note[0] == '\0') {
-    snprintf(title, ZOOM_TITLE_SIZE, "%s", base);
+    snprintf(note, size, "%s", name->title);
+  } else if (zoom_is_actual(zoom)) {
+    snprintf(note, size, "%s", "");
   } else {
-    const char* separator = text[0] != '\0' && note[0] != '\0' ? ", " : "";
-    snprintf(title, ZOOM_TITLE_SIZE, "%s (%s%s%s)", base, text, separator, note);
+    format_percent(zoom_step_ratio(zoom.step), note, size);
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "render/scale_row.h"
 
-// ZOOM_STEP with step 0 is actual size, the zero a new record starts with.
+// ZOOM_STEP with step 0 is actual size, the zero a new view starts with.
 enum ZoomMode : int32_t {
   ZOOM_STEP = 0,
   ZOOM_FIT_PAGE = 1,
@@ -21,7 +21,6 @@ enum : int32_t {
   ZOOM_STEP_MIN = -8,
   ZOOM_STEP_MAX = 8,
   ZOOM_SETTING_SIZE = 16,
-  ZOOM_TITLE_SIZE = 256,
 };
 
 struct Zoom {
@@ -57,11 +56,9 @@ bool zoom_next_step(ScaleRatio ratio, int32_t direction, int32_t* step);
 // to the new range, but never below 0.
 int32_t zoom_anchored_position(int32_t position, int32_t anchor, ScaleRatio from, ScaleRatio to);
 
-// The window's own title with the zoom and then `note` (empty for none)
-// after it in parentheses, such as "Tavrel Image (25%)", "Tavrel Image (Fit
-// Page)" or "Tavrel Image (25%, ink over 300%)"; at actual size the note
-// alone, and without a note the title alone. Cut to fit ZOOM_TITLE_SIZE.
-void zoom_title(const char* base, Zoom zoom, const char* note, char title[ZOOM_TITLE_SIZE]);
+// The zoom's note in the window's title, such as "25%", "33.3%" or "Fit
+// Page"; empty at actual size. Cut to fit `size` bytes.
+void zoom_title_note(Zoom zoom, char* note, size_t size);
 
 // The registry text of a zoom: "actual", "fit-page", "fit-width", or a step
 // as "1/4", "3/2" or "2".

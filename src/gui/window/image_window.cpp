@@ -7,10 +7,9 @@
 
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
-#include "gui/view/ink_highlight_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_menu_win.h"
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_options_win.h"
 #include "gui/window/image_wndproc.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
@@ -47,10 +46,6 @@ void reset_view(DisplayImage* image) {
   image->vscroll_max = 0;
   image->hscroll_pos = 0;
   image->hscroll_max = 0;
-  // The first fit of the new window sets the scale of the zoom it reads.
-  image->zoom_num = 0;
-  image->zoom_den = 0;
-  image->zoom_wheel_remainder = 0;
 }
 
 // The new window's system menu holds no separation items yet, whatever the
@@ -106,15 +101,11 @@ bool placement_known(const DisplayImage* image) {
          image->window_width != CW_USEDEFAULT && image->window_height != CW_USEDEFAULT;
 }
 
-// The zoom block stands before the fixed items, so that those and the
+// The view block stands before the fixed items, so that those and the
 // separation items after them stay together at the end.
 void append_menu_items(const DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (zoom_applies(image)) {
-    zoom_append_menu_items(menu);
-    readout_append_menu_item(menu);
-    ink_highlight_append_menu_item(menu);
-  }
+  if (view_options_apply(image)) view_options_append_menu_items(menu);
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
     AppendMenuA(menu, item.flags, item.command, item.text);
   }
@@ -162,6 +153,14 @@ void remove_separation_items(DisplayImage* image, HMENU menu) {
   menu_enable(menu, MENU_SHOW_AS_GRAY, false);
 }
 
+// The view a new window starts with: the options the last window of its kind
+// was closed with; the first fit sets the scale of the zoom it reads.
+ImageView* new_view(const DisplayImage* image) {
+  ImageView* view = image_view_new();
+  view_options_read_settings(image, view);
+  return view;
+}
+
 }  // namespace
 
 void image_create_window(DisplayImage* image) {
@@ -169,13 +168,10 @@ void image_create_window(DisplayImage* image) {
   reset_view(image);
   read_placement(image);
   forget_menu_items(image);
-  zoom_read_setting(image);
-  ink_highlight_read_setting(image);
-  readout_read_setting(image);
   const WindowKind kind = window_kind_of(image);
-  char title[ZOOM_TITLE_SIZE];
-  zoom_window_title(image, title);
-  ImageWindowStart start = {image, image_view_new()};
+  ImageWindowStart start = {image, new_view(image)};
+  char title[VIEW_TITLE_SIZE];
+  view_options_title(image, start.view, title);
   image->hwnd = CreateWindowExA(0, IMAGE_WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, image->window_x,
                                 image->window_y, image->window_width, image->window_height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), &start);
@@ -187,13 +183,13 @@ void image_create_window(DisplayImage* image) {
   ShowWindow(image->hwnd, kind == WINDOW_KIND_TRACE ? SW_SHOW : SW_SHOWMINNOACTIVE);
   append_menu_items(image);
   image_refresh_menu(image);
-  zoom_refresh_menu(image->hwnd, image);
 }
 
 void image_on_size(DisplayImage* image) {
   image_refresh_menu(image);
-  // The highlight's note in the title depends on whether the format has inks.
-  if (image->ink_highlight) zoom_show_title(image->hwnd, image);
+  // A note in the title may depend on the format, as the highlight's does.
+  const ImageView* view = image_view_of(image->hwnd);
+  if (view) view_options_show_title(image->hwnd, image, view);
   if (IsIconic(image->hwnd)) return;
   RECT client = {};
   GetClientRect(image->hwnd, &client);
@@ -227,7 +223,8 @@ void image_repaint_now(DisplayImage* image) {
       repaint_next_interval(image->update_interval, elapsed_ms, image->update_tick);
   image->update_count = 0;
   // The interpreter may have drawn under the cursor.
-  readout_follow_view(image->hwnd, image, image_view_of(image->hwnd));
+  ImageView* view = image_view_of(image->hwnd);
+  if (view) readout_follow_view(image->hwnd, image, view);
 }
 
 void image_destroy(DisplayImage* image) {
@@ -276,8 +273,8 @@ void image_refresh_menu(DisplayImage* image) {
   } else {
     remove_separation_items(image, menu);
   }
-  readout_refresh_menu(image->hwnd, image);
-  ink_highlight_refresh_menu(image->hwnd, image);
+  const ImageView* view = image_view_of(image->hwnd);
+  if (view) view_options_refresh_menu(image->hwnd, image, view);
 }
 
 void image_update_gray_item(const DisplayImage* image, HMENU menu) {

@@ -4,10 +4,9 @@
 #include <windowsx.h>
 
 #include "gui/input/input_win.h"
-#include "gui/view/ink_highlight_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
-#include "gui/view/zoom_win.h"
+#include "gui/view/view_options_win.h"
 #include "gui/window/image_window.h"
 #include "gui/window/system_commands.h"
 #include "image/display_image.h"
@@ -101,15 +100,16 @@ ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
 // The zoom's scale for this window and page, which a fit mode takes from
 // both; a new scale moves the view so that the page point under the anchor
 // stays where it is.
-void follow_zoom(HWND hwnd, DisplayImage* image, const Page& page, int32_t client_width,
+void follow_zoom(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_width,
                  int32_t client_height, POINT anchor) {
+  const Page& page = view->page;
   const bool shown = page_has_rows(page);
   const ScaleRatio ratio =
-      zoom_ratio(zoom_of(image), shown ? page.width : 0, shown ? page.height : 0,
+      zoom_ratio(view->zoom, shown ? page.width : 0, shown ? page.height : 0,
                  fit_area(hwnd, client_width, client_height));
-  const ScaleRatio current = view_ratio(image);
+  const ScaleRatio current = view_ratio(view);
   if (ratio.num != current.num || ratio.den != current.den) {
-    view_rescale(image, ratio, anchor.x, anchor.y);
+    view_rescale(image, view, ratio, anchor.x, anchor.y);
   }
 }
 
@@ -122,15 +122,14 @@ void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_wi
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
   page_follow_record(&view->page, image);
-  const Page& page = view->page;
-  follow_zoom(hwnd, image, page, client_width, client_height, anchor);
+  follow_zoom(hwnd, image, view, client_width, client_height, anchor);
   image->client_width = client_width;
-  view_fit(image, page, SB_VERT, client_height);
+  view_fit(image, view, SB_VERT, client_height);
   image_set_vscroll(hwnd, image);
-  view_fit(image, page, SB_HORZ, image->client_width);
+  view_fit(image, view, SB_HORZ, image->client_width);
   image_set_hscroll(hwnd, image);
   image_lock_release(image);
-  zoom_refresh_menu(hwnd, image);
+  view_options_refresh_menu(hwnd, image, view);
 }
 
 LRESULT on_size(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM kind, LPARAM lparam) {
@@ -146,24 +145,28 @@ void fill_background(HDC dc, const DisplayImage* image, const ViewRect& area) {
   FillRect(dc, &rect, image->background_brush);
 }
 
-void paint_view(HDC dc, DisplayImage* image, ImageView* image_view, const RECT& paint_rect) {
+// The highlight the paint marks the page with while the user has it on.
+int32_t paint_ink_limit(const ImageView* view) {
+  return view->ink_highlight ? view->ink_limit : int32_t{DRAW_NO_HIGHLIGHT};
+}
+
+void paint_view(HDC dc, DisplayImage* image, ImageView* view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
-  page_follow_record(&image_view->page, image);
-  const Page& page = image_view->page;
+  page_follow_record(&view->page, image);
   const ViewPaint plan = view_plan_paint(
-      image, page, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
-  const ScaleRatio ratio = view_ratio(image);
+      image, view, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
+  const ScaleRatio ratio = view_ratio(view);
   const ViewBlock& block = plan.block;
-  const DrawView view = {image->ink_highlight != 0, image->ink_limit, convert_best_level()};
+  const DrawView draw_view = {paint_ink_limit(view), convert_best_level()};
   DrawTarget target = draw_target_of(dc, image->palette);
   target.band_sink = g_band_sink;
   if (plan.has_block && ratio.num == ratio.den) {
-    image_draw(page, view, target, block.dest_x, block.dest_y, block.width, block.height,
-               block.src_x, block.src_row);
+    image_draw(view->page, draw_view, target, block.dest_x, block.dest_y, block.width,
+               block.height, block.src_x, block.src_row);
   } else if (plan.has_block) {
-    image_draw_scaled(page, view, target, ratio, block.dest_x, block.dest_y, block.width,
-                      block.height, block.src_x, block.src_row);
+    image_draw_scaled(view->page, draw_view, target, ratio, block.dest_x, block.dest_y,
+                      block.width, block.height, block.src_x, block.src_row);
   }
   if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
@@ -212,7 +215,8 @@ uint32_t wheel_lines_per_notch() {
 // `toward_end` is the wheel movement in wheel units, positive down or right.
 LRESULT on_mouse_wheel(HWND hwnd, DisplayImage* image, ImageView* view, int bar,
                        int32_t toward_end) {
-  scroll_view(hwnd, image, bar, view_wheel_step(image, bar, toward_end, wheel_lines_per_notch()));
+  scroll_view(hwnd, image, bar,
+              view_wheel_step(image, view, bar, toward_end, wheel_lines_per_notch()));
   readout_follow_view(hwnd, image, view);
   return 0;
 }
@@ -223,47 +227,27 @@ POINT client_centre(HWND hwnd) {
   return {client.right / 2, client.bottom / 2};
 }
 
-// Shows the page at `zoom`, keeping the page point under `anchor` (client
-// coordinates) where it is, as far as the new scroll range allows.
-void zoom_to(HWND hwnd, DisplayImage* image, ImageView* view, Zoom zoom, POINT anchor) {
-  image->zoom_mode = zoom.mode;
-  image->zoom_step = zoom.step;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  fit_view(hwnd, image, view, client.right, client.bottom, anchor);
-  zoom_show_title(hwnd, image);
-  image_redraw(hwnd);
-  readout_follow_view(hwnd, image, view);
-}
-
-// Menu zooms keep the centre of the view; a step beyond the range (its item
-// is greyed) does nothing.
-LRESULT on_zoom_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam) {
-  Zoom zoom;
-  if (zoom_for_command(image, wparam, &zoom)) {
-    zoom_to(hwnd, image, view, zoom, client_centre(hwnd));
+// Shows the view as a view option changed it (see ViewEffect); a new scale
+// keeps the page point under `anchor` (client coordinates) where it is, as
+// far as the new scroll range allows.
+void follow_view_change(HWND hwnd, DisplayImage* image, ImageView* view, uint32_t effects,
+                        POINT anchor) {
+  if (effects & VIEW_REFIT) {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    fit_view(hwnd, image, view, client.right, client.bottom, anchor);
   }
-  return 0;
+  if (effects & VIEW_RETITLE) view_options_show_title(hwnd, image, view);
+  if (effects & VIEW_REDRAW) image_redraw(hwnd);
+  if (effects & VIEW_FOLLOW_READOUT) readout_follow_view(hwnd, image, view);
 }
 
-// The title names the limit while the highlight shows.
-LRESULT on_ink_highlight_command(HWND hwnd, DisplayImage* image) {
-  toggle_ink_highlight(hwnd, image);
-  zoom_show_title(hwnd, image);
-  image_redraw(hwnd);
-  return 0;
-}
-
+// Menu zooms keep the centre of the view.
 LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                           LPARAM lparam) {
-  if (zoom_applies(image) && zoom_is_command(wparam)) {
-    return on_zoom_command(hwnd, image, view, wparam);
-  }
-  if (zoom_applies(image) && ink_highlight_is_command(wparam)) {
-    return on_ink_highlight_command(hwnd, image);
-  }
-  if (zoom_applies(image) && readout_is_command(wparam)) {
-    readout_toggle(hwnd, image, view);
+  uint32_t effects = 0;
+  if (view_options_apply(image) && view_options_command(hwnd, image, view, wparam, &effects)) {
+    follow_view_change(hwnd, image, view, effects, client_centre(hwnd));
     return 0;
   }
   return on_syscommand(hwnd, image, view, wparam, lparam);
@@ -274,12 +258,11 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARA
 // coordinates.
 LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                       LPARAM lparam) {
-  const int32_t notches = view_zoom_notches(image, GET_WHEEL_DELTA_WPARAM(wparam));
-  Zoom zoom;
-  if (notches == 0 || !zoom_for_notches(image, notches, &zoom)) return 0;
+  const int32_t notches = view_zoom_notches(view, GET_WHEEL_DELTA_WPARAM(wparam));
+  if (notches == 0 || !view_zoom_after_notches(view, notches, &view->zoom)) return 0;
   POINT cursor = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   ScreenToClient(hwnd, &cursor);
-  zoom_to(hwnd, image, view, zoom, cursor);
+  follow_view_change(hwnd, image, view, VIEW_ZOOM_EFFECTS, cursor);
   return 0;
 }
 
@@ -287,7 +270,7 @@ LRESULT on_zoom_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wp
 // with Ctrl held it zooms.
 LRESULT on_vertical_wheel(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
                           LPARAM lparam) {
-  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && zoom_applies(image)) {
+  if ((GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) && view_options_apply(image)) {
     return on_zoom_wheel(hwnd, image, view, wparam, lparam);
   }
   const int bar = (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) ? SB_HORZ : SB_VERT;
@@ -340,8 +323,8 @@ LRESULT on_mouse_move(HWND hwnd, DisplayImage* image, ImageView* view, LPARAM lp
   return 0;
 }
 
-LRESULT on_mouse_leave(DisplayImage* image) {
-  readout_on_leave(image);
+LRESULT on_mouse_leave(HWND hwnd, ImageView* view) {
+  readout_on_leave(hwnd, view);
   return 0;
 }
 
@@ -372,12 +355,11 @@ LRESULT on_timer(DisplayImage* image) {
   return 0;
 }
 
-LRESULT on_destroy(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_destroy(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                   LPARAM lparam) {
   image_store_placement(image);
-  zoom_store_setting(image);
-  ink_highlight_store_setting(image);
-  readout_store_setting(image);
-  readout_end(image);
+  view_options_store_settings(image, view);
+  readout_end(view);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }
@@ -413,7 +395,7 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_MOUSEHWHEEL:
       return on_mouse_wheel(hwnd, image, view, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wparam));
     case WM_DESTROY:
-      return on_destroy(hwnd, image, wparam, lparam);
+      return on_destroy(hwnd, image, view, wparam, lparam);
     case WM_KEYDOWN:
       return on_keydown(hwnd, wparam);
     case WM_CHAR:
@@ -429,7 +411,7 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_MOUSEMOVE:
       return on_mouse_move(hwnd, image, view, lparam);
     case WM_MOUSELEAVE:
-      return on_mouse_leave(image);
+      return on_mouse_leave(hwnd, view);
     case WM_LBUTTONUP:
       return on_left_button_up(hwnd, view);
     case WM_CAPTURECHANGED:

@@ -1,6 +1,6 @@
 // Painting a record's page as its window does, into any device context:
-// the page made from the record, the record's ink-limit highlight at the
-// best level of the row functions.
+// the page made from the record, with the highlight at `ink_limit` (or
+// none) and the best level of the row functions.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +15,9 @@
 DrawTarget record_target(const DisplayImage* image, HDC dc, DrawScreen screen);
 
 void record_draw(const DisplayImage* image, const DrawTarget& target, int32_t dest_x,
-                 int32_t dest_y, int32_t width, int32_t height, int32_t src_x, int32_t src_row);
+                 int32_t dest_y, int32_t width, int32_t height, int32_t src_x, int32_t src_row,
+                 int32_t ink_limit = DRAW_NO_HIGHLIGHT);
 
 void record_draw_scaled(const DisplayImage* image, const DrawTarget& target, ScaleRatio ratio,
                         int32_t dest_x, int32_t dest_y, int32_t width, int32_t height,
-                        int32_t src_x, int32_t src_y);
+                        int32_t src_x, int32_t src_y, int32_t ink_limit = DRAW_NO_HIGHLIGHT);
