@@ -6,13 +6,14 @@
 include(cmake/parts.cmake)
 
 # The record of a display device, its lock, the format word with its
-# palettes, the image messages, and the Windows types they need.
+# palettes, the page value every reader takes, the image messages, and the Windows types they need.
 tavrel_add_part(image
   PURE
     display_image.h
     format_word.cpp format_word.h
     layout.h
     ink.h
+    page.h
     palette.cpp palette.h
     win_types.h
   WINDOWS

@@ -40,7 +40,8 @@ int on_preclose(void* handle, void* device) {
 }
 
 bool window_is_foreground(const DisplayImage* image) {
-  return image->hwnd != nullptr && image->hwnd == GetForegroundWindow();
+  const HWND window = image->hwnd;
+  return window != nullptr && window == GetForegroundWindow();
 }
 
 // Unlinking before posting: no later callback finds the record, so the close

@@ -1,6 +1,5 @@
 #include "render/convert_row.h"
 
-#include <atomic>
 #include <initializer_list>
 #include <cstring>
 
@@ -260,20 +259,6 @@ int32_t detect_best_level() {
 const ConvertKernels* const LEVEL_KERNELS[CONVERT_LEVEL_COUNT] = {
     &g_plain_kernels, &g_ssse3_kernels, &g_avx2_kernels};
 
-// Chosen on first use, so that code running before this file's
-// initialisation (another file's start-up) sees the right level; atomic, as
-// either thread may be the first.
-std::atomic<int32_t> g_convert_level{-1};
-
-int32_t current_level() {
-  int32_t level = g_convert_level.load(std::memory_order_relaxed);
-  if (level < 0) {
-    level = convert_best_level();
-    g_convert_level.store(level, std::memory_order_relaxed);
-  }
-  return level;
-}
-
 typedef RowFunction KernelTable[KERNEL_COUNT];
 
 KernelTable ConvertKernels::*conversions_to(int32_t destination_bits) {
@@ -285,12 +270,12 @@ KernelTable ConvertKernels::*highlights_of(int32_t destination_bits) {
                                        : &ConvertKernels::highlight_bgrx32;
 }
 
-// The function of the current level, or of the nearest level below it that
-// has one; null where the plain level has none either. `kernel` is a source
-// layout or a KERNEL_ entry.
-RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel) {
-  for (int32_t level = current_level(); level >= CONVERT_PLAIN; --level) {
-    const RowFunction function = (LEVEL_KERNELS[level]->*table)[kernel];
+// The function of `level`, or of the nearest level below it that has one;
+// null where the plain level has none either. `kernel` is a source layout or
+// a KERNEL_ entry.
+RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel, int32_t level) {
+  for (int32_t at = convert_runnable_level(level); at >= CONVERT_PLAIN; --at) {
+    const RowFunction function = (LEVEL_KERNELS[at]->*table)[kernel];
     if (function) return function;
   }
   return nullptr;
@@ -298,12 +283,12 @@ RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel) {
 
 // 8-bit indices are converted without their table where a function of the
 // level makes the table.
-RowFunction index8_function(const uint32_t* colours) {
+RowFunction index8_function(const uint32_t* colours, int32_t level) {
   for (int32_t kernel : {KERNEL_GREY8, KERNEL_CUBE8}) {
-    const RowFunction function = pick(&ConvertKernels::to_bgrx32, kernel);
+    const RowFunction function = pick(&ConvertKernels::to_bgrx32, kernel, level);
     if (function && makes_table(function, colours)) return function;
   }
-  return pick(&ConvertKernels::to_bgrx32, LAYOUT_INDEX8);
+  return pick(&ConvertKernels::to_bgrx32, LAYOUT_INDEX8, level);
 }
 
 // The plain function of each layout into DESTINATION rows; the index
@@ -342,10 +327,10 @@ struct PlainHighlight {
   }
 };
 
-// The record's format, for a destination that the row functions make.
-bool describe_for_rows(const DisplayImage* image, int32_t destination_bits, FormatInfo* info) {
+// A known format, for a destination that the row functions make.
+bool rows_convert(const Page& page, int32_t destination_bits) {
   const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
-  return known_destination && format_describe(image->format, info) == 0;
+  return known_destination && page_format_known(page);
 }
 
 constexpr ConvertKernels plain_kernels() {
@@ -361,48 +346,47 @@ constexpr ConvertKernels plain_kernels() {
 
 const ConvertKernels g_plain_kernels = plain_kernels();
 
-RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
-                                  const uint32_t* index_colours) {
+RowConverter row_converter_choose(const Page& page, int32_t destination_bits, int32_t level) {
   RowConverter converter = {};
-  FormatInfo info;
-  if (!describe_for_rows(image, destination_bits, &info)) return converter;
-  if (info.color_count > 0 && !index_colours) return converter;
+  const FormatInfo& info = page.info;
+  if (!rows_convert(page, destination_bits)) return converter;
+  if (info.color_count > 0 && !page.bgrx_palette) return converter;
   if (info.separations == SEPARATIONS_PROCESS) {
-    converter.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+    converter.view.cmyk = cmyk_view(page.separations, page.show_as_gray);
   } else if (info.separations == SEPARATIONS_ANNOUNCED) {
-    converter.view.separation = separation_view(image->separations, image->show_as_gray);
+    converter.view.separation = separation_view(page.separations, page.show_as_gray);
   }
-  converter.view.colours = index_colours;
+  converter.view.colours = page.bgrx_palette;
   converter.function = info.layout == LAYOUT_INDEX8 && destination_bits == ROW_BGRX32
-                           ? index8_function(index_colours)
-                           : pick(conversions_to(destination_bits), info.layout);
+                           ? index8_function(page.bgrx_palette, level)
+                           : pick(conversions_to(destination_bits), info.layout, level);
   return converter;
 }
 
-InkHighlighter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
-                                      int32_t limit_percent) {
+InkHighlighter ink_highlighter_choose(const Page& page, int32_t destination_bits,
+                                      int32_t limit_percent, int32_t level) {
   InkHighlighter highlighter = {};
-  FormatInfo info;
-  if (!describe_for_rows(image, destination_bits, &info)) return highlighter;
+  const FormatInfo& info = page.info;
+  if (!rows_convert(page, destination_bits)) return highlighter;
   if (info.separations == SEPARATIONS_NONE) return highlighter;
   RowConverter& marks = highlighter.marks;
-  marks.view.ink = ink_view(image->separations, limit_percent);
+  marks.view.ink = ink_view(page.separations, limit_percent);
   if (info.layout == LAYOUT_CMYK4) {
-    marks.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+    marks.view.cmyk = cmyk_view(page.separations, page.show_as_gray);
     warn_over_limit_nibbles(marks.view.ink, &marks.view.cmyk);
-    marks.function = pick(conversions_to(destination_bits), info.layout);
+    marks.function = pick(conversions_to(destination_bits), info.layout, level);
     highlighter.makes_whole_row = true;
   } else {
-    marks.function = pick(highlights_of(destination_bits), info.layout);
+    marks.function = pick(highlights_of(destination_bits), info.layout, level);
   }
   return highlighter;
 }
 
-void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source) {
-  const int32_t count = image->header.biWidth;
-  if (count <= 0) return;
-  const RowConverter converter = row_converter_choose(image, ROW_BGR24, nullptr);
-  if (converter.function) row_convert(converter, destination, source, 0, count);
+void page_convert_row(const Page& page, uint8_t* destination, const uint8_t* source,
+                      int32_t level) {
+  if (page.width <= 0) return;
+  const RowConverter converter = row_converter_choose(page, ROW_BGR24, level);
+  if (converter.function) row_convert(converter, destination, source, 0, page.width);
 }
 
 int32_t convert_best_level() {
@@ -410,11 +394,7 @@ int32_t convert_best_level() {
   return best;
 }
 
-int32_t convert_level() { return current_level(); }
-
-int32_t convert_set_level(int32_t level) {
-  if (level < CONVERT_PLAIN) level = CONVERT_PLAIN;
-  const int32_t chosen = level > convert_best_level() ? convert_best_level() : level;
-  g_convert_level.store(chosen, std::memory_order_relaxed);
-  return chosen;
+int32_t convert_runnable_level(int32_t level) {
+  if (level < CONVERT_PLAIN) return CONVERT_PLAIN;
+  return level > convert_best_level() ? convert_best_level() : level;
 }

@@ -166,7 +166,7 @@ Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& bl
   if (is_reduction(ratio)) {
     plan_columns(ratio, scaler->columns, block.x, block.width, scaler->plan);
     const int32_t layout = reads_in_place(scaler) ? page.layout : LAYOUT_BGRX32;
-    scaler->sum_rows = LEVEL_KERNELS[convert_level()]->sum_rows[layout];
+    scaler->sum_rows = LEVEL_KERNELS[convert_runnable_level(page.level)]->sum_rows[layout];
   }
   return scaler;
 }

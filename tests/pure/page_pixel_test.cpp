@@ -64,7 +64,8 @@ TEST(PagePixelRead, GivesTheValuesTheRowFunctionsConvert) {
     InkAmounts inks[RULE_SEPARATION_TINTS];
     rule_process_inks(inks);
     if (info.separations == SEPARATIONS_ANNOUNCED) use_every_separation(record.image, inks);
-    const RowConverter converter = row_converter_choose(record.image, ROW_BGRX32, colours);
+    const RowConverter converter = row_converter_choose(page_with_colours(record.image, colours),
+                                                        ROW_BGRX32, convert_best_level());
     ASSERT_NE(converter.function, nullptr) << std::hex << c.word;
     const uint8_t* row = sized_record_row(record, 0);
     for (int32_t x = 0; x < ROW_WIDTH; ++x) {

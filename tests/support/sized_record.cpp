@@ -65,3 +65,9 @@ void render_bgr_rows(uint8_t* bitmap, int32_t raster, int32_t width, int32_t hei
     }
   }
 }
+
+Page page_with_colours(const DisplayImage* image, const uint32_t* colours) {
+  Page page = page_of_record(image);
+  page.bgrx_palette = colours;
+  return page;
+}

@@ -406,12 +406,12 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   g_slow_image = image_;
   g_repaint_count = 0;
   ASSERT_TRUE(start_counting_timer_ticks(hwnd_));
-  g_set_dib_bits_to_device = slow_set_dib_bits;
+  ASSERT_TRUE(gui_run([] { image_windows_use_band_sink(slow_set_dib_bits); }));
 
   g_display_callbacks.update(&handle_, &device_);
   const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; });
   page_call();
-  g_set_dib_bits_to_device = SetDIBitsToDevice;
+  EXPECT_TRUE(gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); }));
   stop_counting_timer_ticks();
 
   ASSERT_TRUE(seen);

@@ -6,8 +6,6 @@
 
 #include "image/format_word.h"
 #include "image/ink.h"
-#include "image/palette.h"
-#include "render/draw.h"
 #include "render/page_pixel.h"
 
 namespace {
@@ -37,11 +35,6 @@ void append(TextOut* out, const char* format, ...) {
   if (out->used > out->size - 1) out->used = out->size - 1;
 }
 
-// The bitmap's rows lie bottom row first.
-const uint8_t* page_row(const DisplayImage* image, int32_t y) {
-  return image->image + draw_band_offset(image, y, 1);
-}
-
 void append_ink_name(TextOut* out, const Separation& separation, int32_t index) {
   for (const InkInitial& process : PROCESS_INITIALS) {
     if (strcmp(separation.name, process.name) == 0) {
@@ -57,10 +50,10 @@ void append_ink_name(TextOut* out, const Separation& separation, int32_t index) 
   }
 }
 
-void append_inks(TextOut* out, const DisplayImage* image, const InkReading& reading) {
+void append_inks(TextOut* out, const Page& page, const InkReading& reading) {
   for (int32_t i = 0; i < reading.count; ++i) {
     const InkTint& ink = reading.inks[i];
-    const Separation& separation = image->separations[ink.separation];
+    const Separation& separation = page.separations[ink.separation];
     append_ink_name(out, separation, ink.separation);
     append(out, " %d%%%s ", ink_percent(ink.tint), separation.visible ? "" : " (hidden)");
   }
@@ -71,12 +64,13 @@ void append_rgb(TextOut* out, uint32_t red, uint32_t green, uint32_t blue) {
   append(out, "R %u G %u B %u", red, green, blue);
 }
 
-void append_palette_colour(TextOut* out, const DisplayImage* image, const FormatInfo& info,
-                           const PagePixel& pixel) {
+void append_palette_colour(TextOut* out, const Page& page, const PagePixel& pixel) {
   const uint32_t index = pixel.index;
-  uint8_t red = 0, green = 0, blue = 0;
-  format_palette_entry(image->format, static_cast<int32_t>(index), &red, &green, &blue);
-  if (info.palette == PALETTE_GREY) {
+  // A BGRX entry holds the colour's bytes in memory order: blue first.
+  uint8_t bgrx[4];
+  memcpy(bgrx, &page.bgrx_palette[index], sizeof bgrx);
+  const uint32_t blue = bgrx[0], green = bgrx[1], red = bgrx[2];
+  if (page.info.palette == PALETTE_GREY) {
     append(out, "Grey %u", red);
     return;
   }
@@ -84,18 +78,15 @@ void append_palette_colour(TextOut* out, const DisplayImage* image, const Format
   append_rgb(out, red, green, blue);
 }
 
-
 }  // namespace
 
-bool readout_inks(const DisplayImage* image, int32_t x, int32_t y, InkReading* reading) {
-  FormatInfo info;
-  if (format_describe(image->format, &info) != 0 || info.separations == SEPARATIONS_NONE) {
-    return false;
-  }
-  const PagePixel pixel = page_pixel_read(info.layout, page_row(image, y), x);
+bool readout_inks(const Page& page, int32_t x, int32_t y, InkReading* reading) {
+  const FormatInfo& info = page.info;
+  if (!page_format_known(page) || info.separations == SEPARATIONS_NONE) return false;
+  const PagePixel pixel = page_pixel_read(info.layout, page_row(page, y), x);
   *reading = {};
   for (int32_t plane = 0; plane < pixel.planes; ++plane) {
-    if (!image->separations[plane].used) continue;
+    if (!page.separations[plane].used) continue;
     const uint32_t tint = pixel.tints[plane];
     reading->inks[reading->count++] = {plane, tint};
     reading->total_tints += tint;
@@ -103,22 +94,21 @@ bool readout_inks(const DisplayImage* image, int32_t x, int32_t y, InkReading* r
   return true;
 }
 
-void readout_text(const DisplayImage* image, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
+void readout_text(const Page& page, int32_t x, int32_t y, char text[READOUT_TEXT_SIZE]) {
   TextOut out = {text, READOUT_TEXT_SIZE, 0};
   text[0] = '\0';
   append(&out, "x %d, y %d\n", x, y);
-  FormatInfo info;
-  if (format_describe(image->format, &info) != 0) return;
+  if (!page_format_known(page)) return;
   InkReading reading;
-  if (readout_inks(image, x, y, &reading)) {
-    append_inks(&out, image, reading);
+  if (readout_inks(page, x, y, &reading)) {
+    append_inks(&out, page, reading);
     return;
   }
   // The direct colours as the row functions convert them, which is how the
   // window shows them.
-  const PagePixel pixel = page_pixel_read(info.layout, page_row(image, y), x);
-  if (info.palette != PALETTE_NONE) {
-    append_palette_colour(&out, image, info, pixel);
+  const PagePixel pixel = page_pixel_read(page.info.layout, page_row(page, y), x);
+  if (page.info.palette != PALETTE_NONE) {
+    append_palette_colour(&out, page, pixel);
   } else {
     append_rgb(&out, pixel.colour.red, pixel.colour.green, pixel.colour.blue);
   }
