@@ -36,6 +36,7 @@ tavrel_add_part(render USES image
     highlight_row_simd.h
     ink_coverage.cpp ink_coverage.h ink_coverage_avx2.cpp ink_coverage_kernels.h ink_coverage_simd.h
     ink_coverage_ssse3.cpp
+    ink_colour.cpp ink_colour.h
     page_pixel.cpp page_pixel.h
     pixel_decode.h
     scale_box.cpp scale_box.h
@@ -46,6 +47,7 @@ tavrel_add_part(render USES image
   WINDOWS
     band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h
+    page_coverage_win.cpp page_coverage_win.h
     clipboard_win.cpp clipboard_win.h
     draw_win.cpp draw_win.h
   WINDOWS_LIBRARIES gdi32 kernel32)
@@ -75,14 +77,16 @@ tavrel_add_part(gui/settings USES image
   PURE
     settings.cpp settings.h
   WINDOWS
+    placement_win.cpp placement_win.h
     settings_win.cpp settings_win.h
-  WINDOWS_LIBRARIES advapi32 kernel32)
+  WINDOWS_LIBRARIES advapi32 kernel32 user32)
 
 # How an image window shows its page: the window's view, its geometry and
 # zoom, the table of view options with their block of the system menu, the
 # title, the readout and the highlight.
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
+    coverage_chart.cpp coverage_chart.h
     coverage_table.cpp coverage_table.h
     image_view.cpp image_view.h
     pixel_readout.cpp pixel_readout.h
@@ -94,6 +98,7 @@ tavrel_add_part(gui/view USES gui/settings render image
     pixel_readout_win.cpp pixel_readout_win.h
     view_menu_win.h
     view_options_win.cpp view_options_win.h
+    coverage_window_win.cpp coverage_window_win.h
   WINDOWS_LIBRARIES comctl32 gdi32 kernel32 user32)
 
 # An image window: its life, its procedure, its system commands and the pace

@@ -82,12 +82,14 @@ void on_page(DisplayImage* image) {
   if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
   BringWindowToTop(image->hwnd);
   on_sync(image);
+  image_on_page_done(image);
 }
 
 // Starts the repaint timer for a bitmap that is being rendered, when the
 // record has a window.
 void start_update_timer(DisplayImage* image) {
   if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
+  image_on_rendering(image);
   image->pending_update = 1;
   if (image->timer_id != 0) return;
   // SetTimer for no window makes a thread timer with an identifier of its own

@@ -6,6 +6,7 @@
 
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
+#include "gui/view/coverage_window_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
 #include "gui/view/view_menu.h"
@@ -138,6 +139,13 @@ const ViewItem HIGHLIGHT_ITEMS[] = {
        if (!page_has_inks(image)) return false;
        highlight(view, !view->ink_highlight);
        return true;
+     }},
+    // Opening the coverage window leaves the view as it is.
+    {MENU_INK_COVERAGE, "Ink Coverage", nullptr,
+     [](const DisplayImage* image, const ImageView*) { return page_has_inks(image); },
+     [](HWND hwnd, DisplayImage* image, ImageView* view) {
+       if (page_has_inks(image)) coverage_window_open(hwnd, image, view);
+       return false;
      }},
 };
 

@@ -20,6 +20,11 @@ void image_create_window(DisplayImage* image);
 // After a size call: refreshes the menu and fits the view to the new bitmap.
 void image_on_size(DisplayImage* image);
 
+// A size call or an update: the page is being rendered. The page message
+// after them: the page is complete.
+void image_on_rendering(DisplayImage* image);
+void image_on_page_done(DisplayImage* image);
+
 // Repaints the window at once (creating it again if the user closed it) and
 // adapts the repaint interval to the repaint's duration.
 void image_repaint_now(DisplayImage* image);
