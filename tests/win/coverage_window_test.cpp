@@ -1,8 +1,8 @@
 // The ink coverage window as the user meets it: its item greyed for pages
 // without inks, the table it copies for a CMYK and a spot-ink page against
-// the tests' own sums, its bars' lengths and colours on the screen, the
-// figures following a new page, and its placement remembered for the next
-// window.
+// the tests' own sums with the hidden inks marked as they are hidden, its
+// bars' lengths and colours on the screen, the figures following a new page,
+// and its placement remembered for the next window.
 #include "gui/view/coverage_window_win.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,7 @@ class CoverageWindow : public CallbackDeviceTest {
     uint64_t all = 0;
     for (int32_t ink = 0; ink < inks; ++ink) {
       text += INK_NAMES[ink];
-      if (format_ == SEPARATIONS && ink == HIDDEN_SPOT) text += " (hidden)";
+      if (format_ == SEPARATIONS && !image_->separations[ink].visible) text += " (hidden)";
       text += "\t" + tenths_text(sums[ink], pixels * INK_FULL_TINT) + "\r\n";
       all += sums[ink];
     }
@@ -175,6 +175,19 @@ TEST_F(CoverageWindow, TheCopiedTableIsTheTestsOwnForACmykAndASpotInkPage) {
     SendMessageA(coverage, WM_CLOSE, 0, 0);
     EXPECT_EQ(image_view_of(hwnd_)->coverage_window, nullptr);
   }
+}
+
+TEST_F(CoverageWindow, TheTableMarksTheInksHiddenAsTheyAreHiddenAndShown) {
+  show_page(SEPARATIONS, 4);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  const std::string hidden = expected_table();
+  EXPECT_NE(hidden.find("Green (hidden)"), std::string::npos);
+  EXPECT_EQ(copied_table(coverage), hidden);
+  command(MENU_SEPARATION_FIRST + HIDDEN_SPOT);
+  const std::string shown = expected_table();
+  EXPECT_EQ(shown.find("(hidden)"), std::string::npos);
+  EXPECT_EQ(copied_table(coverage), shown);
 }
 
 TEST_F(CoverageWindow, TheWindowFollowsANewPageOnceItIsComplete) {

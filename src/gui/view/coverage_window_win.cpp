@@ -34,6 +34,7 @@ struct CoverageState {
   int32_t limit_percent;
   bool has_table;  // the last complete page's figures
   bool rendering;  // a page after it is being rendered
+  InkTally tally;  // of the last complete page
   CoverageTable table;
   COLORREF colours[SEPARATION_COUNT];  // each row's ink
 };
@@ -59,19 +60,24 @@ int32_t window_dpi(HWND hwnd) {
   return dpi;
 }
 
-// Counts the page the view shows, holding its rows under the image lock
-// meanwhile; a page without inks has no table.
-void count_page(CoverageState* state) {
-  if (!image_lock_take_for_reading(state->image)) return;
-  page_follow_record(&state->view->page, state->image);
-  const Page& page = state->view->page;
-  const InkTally tally = page_ink_tally(page, state->limit_percent);
+// The table of the tally with the page's inks as they are named and shown
+// now, and each row's colour; a page without inks has none.
+void make_table(CoverageState* state, const Page& page) {
   state->has_table = page_has_rows(page) && format_has_separations(page.format) &&
-                     coverage_table_make(page.info.layout, page.separations, tally,
+                     coverage_table_make(page.info.layout, page.separations, state->tally,
                                          state->limit_percent, &state->table);
   for (int32_t row = 0; state->has_table && row < state->table.row_count; ++row) {
     state->colours[row] = colour_of_bgrx(ink_full_colour(page, state->table.rows[row].ink));
   }
+}
+
+// Counts the page the view shows, holding its rows under the image lock
+// meanwhile.
+void count_page(CoverageState* state) {
+  if (!image_lock_take_for_reading(state->image)) return;
+  page_follow_record(&state->view->page, state->image);
+  state->tally = page_ink_tally(state->view->page, state->limit_percent);
+  make_table(state, state->view->page);
   image_lock_release(state->image);
   state->rendering = false;
 }
@@ -297,6 +303,17 @@ void coverage_window_page_changing(ImageView* view) {
   CoverageState* state = state_of(view->coverage_window);
   if (state->rendering) return;
   state->rendering = true;
+  show_again(view->coverage_window);
+}
+
+void coverage_window_inks_changed(ImageView* view) {
+  if (!view->coverage_window) return;
+  CoverageState* state = state_of(view->coverage_window);
+  if (!state->has_table || state->rendering) return;
+  if (!image_lock_take_for_reading(state->image)) return;
+  page_follow_record(&view->page, state->image);
+  make_table(state, view->page);
+  image_lock_release(state->image);
   show_again(view->coverage_window);
 }
 

@@ -28,5 +28,8 @@ void coverage_window_page_done(ImageView* view);
 // shows the last complete page's figures marked as such.
 void coverage_window_page_changing(ImageView* view);
 
+// A separation was shown or hidden: the table marks the hidden inks anew.
+void coverage_window_inks_changed(ImageView* view);
+
 // Closes the window with its image window.
 void coverage_window_close(ImageView* view);
