@@ -30,12 +30,14 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
+    kept_pages.cpp kept_pages.h
     scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
   WINDOWS
     band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h
     clipboard_win.cpp clipboard_win.h
     draw_win.cpp draw_win.h
+    kept_pages_win.cpp kept_pages_win.h
   WINDOWS_LIBRARIES gdi32 kernel32)
 
 # The interpreter library's interface (which the stand-in implements as
@@ -95,7 +97,7 @@ tavrel_add_part(gui/window USES gui/view gui/input gui/settings render image
   WINDOWS_LIBRARIES gdi32 kernel32 shell32 user32)
 
 # The GUI thread, its messages and the records it knows.
-tavrel_add_part(gui/thread USES gui/window image
+tavrel_add_part(gui/thread USES gui/window gui/settings image
   PURE
     known_records.cpp known_records.h
   WINDOWS

@@ -63,6 +63,9 @@ typedef std::atomic<int32_t> SharedFlag;
 static_assert(sizeof(SharedFlag) == 4 && SharedFlag::is_always_lock_free,
               "a shared flag is one lock-free 32-bit word");
 
+// The pages of the device kept after their page calls (render/kept_pages_win).
+struct KeptPages;
+
 struct DisplayImage {
   void* handle;
   void* device;  // null for a trace image
@@ -100,4 +103,7 @@ struct DisplayImage {
   // Set by the close callback: the interpreter's thread holds the image lock
   // for good and may release the bitmap, so the GUI thread stops waiting.
   SharedFlag closing;
+  // Made by the open callback of a device when pages are kept, null
+  // otherwise; the GUI thread frees it with the record.
+  KeptPages* kept_pages;
 };

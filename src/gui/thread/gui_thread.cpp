@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "gui/settings/settings_win.h"
 #include "gui/thread/known_records.h"
 #include "gui/window/image_window.h"
 #include "gui/window/image_wndproc.h"
@@ -12,6 +13,7 @@
 std::atomic<uint32_t> g_gui_thread_id{0};
 std::atomic<int32_t> g_gui_quit{0};
 std::atomic<uintptr_t> g_image_open_key{0};
+std::atomic<int32_t> g_keep_pages{0};
 
 namespace {
 
@@ -163,9 +165,10 @@ void handle_queued_messages() {
 }  // namespace
 
 void __cdecl gui_thread_main(void*) {
-  // Before the identifier: no open message is posted before a post to the
+  // Before the identifier, which the run waits for: no open message is posted before a post to the
   // identifier has succeeded.
   g_image_open_key = new_open_key();
+  g_keep_pages = settings_get_keep_pages();
   g_gui_thread_id = GetCurrentThreadId();
   if (g_gui_quit) return;
   make_message_queue();

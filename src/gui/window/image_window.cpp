@@ -13,6 +13,7 @@
 #include "gui/window/image_wndproc.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
+#include "render/kept_pages_win.h"
 
 const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
 
@@ -239,6 +240,7 @@ void image_destroy(DisplayImage* image) {
     DeleteObject(image->background_brush);
     image->background_brush = nullptr;
   }
+  kept_pages_free(image->kept_pages);
   free(image);
 }
 

@@ -92,7 +92,7 @@ void stop_counting_timer_ticks() {
 
 void gui_harness_connect_callbacks() {
   const DWORD thread_id = gui_harness_start();
-  display_callbacks_connect(thread_id, g_image_open_key, nullptr);
+  display_callbacks_connect(thread_id, g_image_open_key, nullptr, g_keep_pages);
 }
 
 DisplayImage* gui_new_record(void* device) {
