@@ -32,6 +32,8 @@ tavrel_add_part(render USES image
     draw.cpp draw.h
     kept_pages.cpp kept_pages.h
     scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
+    scaled_bands.cpp scaled_bands.h
+    work_parts.cpp work_parts.h
   WINDOWS
     band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h

@@ -69,7 +69,11 @@ set(wine_test_properties FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 180)
 # outside one their console checks would skip.
 tavrel_add_test_group(pure ONE_PROGRAM LIBRARIES tavrel_pure PROPERTIES ${wine_test_properties})
 tavrel_add_test_group(standin ONE_PROGRAM LIBRARIES standin_pure PROPERTIES ${wine_test_properties})
-tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc PROPERTIES ${wine_test_properties}
+# A window test that has caught a fault ends its program: the tests after it
+# would wait for the same windows in vain, each for its own bounded time,
+# and together for longer than the time-out.
+tavrel_add_test_group(win LIBRARIES tavrel_windows DEPENDS tavrelc
+                      PROPERTIES ${wine_test_properties} ENVIRONMENT GTEST_FAIL_FAST=1
                       BUILD_ONLY console_entry input console_session)
 target_compile_definitions(win_resources PRIVATE TAVREL_EXPECTED_VERSION="${PROJECT_VERSION}")
 target_link_libraries(win_resources PRIVATE version)
@@ -120,7 +124,7 @@ file(GLOB windows_bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/wi
 foreach(source ${windows_bench_sources})
   get_filename_component(stem ${source} NAME_WE)
   add_executable(win_${stem} ${source})
-  target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support)
+  target_link_libraries(win_${stem} PRIVATE tavrel_windows test_support psapi)
 endforeach()
 # The plain Win32 program whose launch the paint benchmark compares with
 # the program's.

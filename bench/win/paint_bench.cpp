@@ -1,14 +1,17 @@
 // Painting pages into a 32-bit DIB section as the image window's repaint
-// does, with the ink-limit highlight, painting them at a zoom, the page
-// paints that the pixel readout costs while the cursor moves, the
-// program's launch to its first page and its window's answers while a page
-// arrives one row per band;
+// does, with the ink-limit highlight, painting them at a zoom, print pages
+// of 600 and 1200 dpi fitted and at every wheel step, the page paints that
+// the pixel readout costs while the cursor moves, the program's memory
+// while a print page is shown, its launch to its first page and its
+// window's answers while a page arrives one row per band;
 // scripts/bench.sh runs it under Wine. Pages are painted on a screen without
 // a palette, as 32-bit rows, and the way a palette screen takes them, the
 // program's path before it painted 32-bit rows. Each time is a median of
 // repetitions, each ratio the median of the ratios of paints timed side by
 // side; every goal is printed as met or missed.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,12 +23,14 @@
 #include <vector>
 
 #include "gui/view/view_menu.h"
+#include "gui/view/zoom.h"
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
 #include "render/draw.h"
+#include "render/band_workers_win.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
 #include "support/win/gdi_record.h"
@@ -67,7 +72,6 @@ constexpr double SEPARATIONS_PAGE_GOAL = 3.0;
 constexpr double SLOW_BEFORE = 5.0;  // a format this many times the floor or more ...
 constexpr double SLOW_SPEED_UP_GOAL = 4.0;  // ... is to be this many times faster
 constexpr double SCROLLED_GOAL = 1.3;
-constexpr double FIT_PAGE_GOAL = 3.0;
 constexpr double ZOOM_IN_GOAL = 1.5;
 constexpr double LAUNCH_GOAL = 1.3;
 constexpr double HIGHLIGHT_GOAL = 1.3;  // a highlighted paint against the same without
@@ -183,6 +187,35 @@ Timing time_side_by_side(const std::vector<Work>& works) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// The same work with the pool limited to one worker, as on a machine of two
+// processors, and with no worker at all.
+Work with_one_worker(const Work& work) {
+  return [=] {
+    band_workers_limit(1);
+    work();
+    band_workers_limit(BAND_WORKERS_MOST);
+  };
+}
+
+Work on_one_thread(const Work& work) {
+  return [=] {
+    g_band_workers_unavailable = true;
+    work();
+    g_band_workers_unavailable = false;
+  };
+}
+
+// Work 0 timed against work 1 (the same paint on one thread) and work 2
+// (with one worker): the two-processor figure, never to be slower.
+constexpr double ONE_WORKER_GOAL = 1.05;  // within the medians' noise of one thread
+
+void print_one_worker(const Timing& timing, size_t one_thread, size_t one_worker) {
+  const double ratio = timing.ratio(one_worker, one_thread);
+  printf("  1 thread %7.1f ms, 1 worker %7.1f ms, %5.2fx (goal %.2fx) %s\n",
+         timing.time(one_thread) / 1000, timing.time(one_worker) / 1000, ratio, ONE_WORKER_GOAL,
+         verdict(ratio <= ONE_WORKER_GOAL));
+}
+
 // The two halves of a whole page's paint as 32-bit rows, each alone: the
 // rows converted into the band buffer with no GDI call, and GDI given a band
 // of converted rows (kept in cache) at every band's place, as the paint
@@ -283,27 +316,32 @@ void compare_whole_pages(HDC dc) {
   printf("\nwhole %d x %d page: as 32-bit rows (now) and as a palette screen takes it (before),\n"
          "each against the 32-bit page handed to GDI as it is (floor)\n",
          PAGE_WIDTH, PAGE_HEIGHT);
-  printf("%-28s %9s %9s %9s %8s %6s %-6s %8s %8s %-6s\n", "format", "floor us", "before us",
-         "now us", "x floor", "goal", "", "before x", "speed-up", "goal");
-  enum { FLOOR, BEFORE, NOW, CONVERT, GDI, COPY };
+  printf("%-28s %9s %9s %9s %8s %6s %-6s %8s %8s %-6s %-6s %8s %-6s %8s\n", "format", "floor us",
+         "before us", "now us", "x floor", "goal", "", "before x", "speed-up", "goal", "",
+         "1w x 1t", "", "now x 1t");
+  enum { FLOOR, BEFORE, NOW, CONVERT, GDI, COPY, ONE_THREAD, ONE_WORKER };
   Page floor = new_page(BGRX32, PAGE_WIDTH, PAGE_HEIGHT);
   std::vector<SplitRow> splits;
   for (const Case& c : FORMATS) {
     Page page = new_page(c.format, PAGE_WIDTH, PAGE_HEIGHT);
     const BandSplit split = new_band_split(page);
+    const Work now_paint = paint_whole(page, dc, DRAW_SCREEN_BGRX);
     const Timing timing = time_side_by_side(
         {paint_whole(floor, dc, DRAW_SCREEN_BGRX), paint_whole(page, dc, DRAW_SCREEN_PALETTE),
-         paint_whole(page, dc, DRAW_SCREEN_BGRX), convert_bands(page, split),
-         hand_bands_to_gdi(page, split, dc), copy_bands(page, split)});
+         now_paint, convert_bands(page, split), hand_bands_to_gdi(page, split, dc),
+         copy_bands(page, split), on_one_thread(now_paint), with_one_worker(now_paint)});
     const double now = timing.ratio(NOW, FLOOR);
     const double before = timing.ratio(BEFORE, FLOOR);
     const double speed_up = timing.ratio(BEFORE, NOW);
     const double page_goal = is_separations(c.format) ? SEPARATIONS_PAGE_GOAL : PAGE_GOAL;
     const double speed_up_goal = before >= SLOW_BEFORE ? SLOW_SPEED_UP_GOAL : 1.0;
-    printf("%-28s %9.0f %9.0f %9.0f %7.2fx %5.1fx %-6s %7.1fx %7.1fx %5.1fx %s\n", c.name,
-           timing.time(FLOOR), timing.time(BEFORE), timing.time(NOW), now, page_goal,
+    const double one_worker = timing.ratio(ONE_WORKER, ONE_THREAD);
+    printf("%-28s %9.0f %9.0f %9.0f %7.2fx %5.1fx %-6s %7.1fx %7.1fx %5.1fx %-6s %7.2fx %-6s"
+           " %7.2fx\n",
+           c.name, timing.time(FLOOR), timing.time(BEFORE), timing.time(NOW), now, page_goal,
            verdict(now <= page_goal), before, speed_up, speed_up_goal,
-           verdict(speed_up >= speed_up_goal));
+           verdict(speed_up >= speed_up_goal), one_worker,
+           verdict(one_worker <= ONE_WORKER_GOAL), timing.ratio(NOW, ONE_THREAD));
     const double gdi = timing.ratio(GDI, FLOOR);
     const double bound = timing.ratio(COPY, FLOOR) + gdi;
     splits.push_back({c.name, page_goal, timing.time(CONVERT), timing.time(GDI),
@@ -364,11 +402,14 @@ void compare_scrolled_pages(HDC dc) {
 
 // A window of width x height showing the page at `ratio` from its top-left
 // corner, painted whole.
-Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int32_t height) {
+Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int32_t height,
+                  int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   DisplayImage* image = page.image;
   const int32_t shown_width = std::min(width, scale_size(ratio, image->header.biWidth));
   const int32_t shown_height = std::min(height, scale_size(ratio, image->header.biHeight));
-  return [=] { image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0); };
+  return [=] {
+    image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0, ink_limit);
+  };
 }
 
 // GDI's own part of a paint at a zoom: rows already made, handed to GDI in
@@ -398,12 +439,10 @@ void print_zoom_row(const char* name, const Timing& timing, const char* referenc
          100 * timing.ratio(2, 0));
 }
 
-// Fit Page reads the whole page once, so copying its bytes is the floor;
-// zoomed in, a window's paint reads a part of the page and makes every
-// screen pixel, against the direct 32-bit paint of the window. Each paint
-// is also set against GDI's own part in it, the same screen pixels handed
-// over in bands already made. Then each wheel step's paint of the fitted
-// page, from the smallest up to 1:1.
+// Zoomed in, a window's paint reads a part of the page and makes every
+// screen pixel, against the direct 32-bit paint of the window, and set
+// against GDI's own part in it, the same screen pixels handed over in bands
+// already made.
 void compare_zoomed_pages(HDC dc) {
   printf("\npainting at a zoom\n");
   printf("%-28s %9s  %-24s %9s %8s %6s %-6s %7s %6s\n", "paint", "us", "reference", "us", "ratio",
@@ -413,31 +452,104 @@ void compare_zoomed_pages(HDC dc) {
     char name[64];
     snprintf(name, sizeof name, "zoom_in_%dx_window", factor);
     const Work zoomed = paint_zoomed(window, dc, {factor, 1}, PAGE_WIDTH, PAGE_HEIGHT);
-    print_zoom_row(name,
-                   time_side_by_side({zoomed, paint_whole(window, dc, DRAW_SCREEN_BGRX),
-                                      hand_made_bands(dc, PAGE_WIDTH, PAGE_HEIGHT)}),
-                   "direct 32-bit window", ZOOM_IN_GOAL);
+    const Timing timing =
+        time_side_by_side({zoomed, paint_whole(window, dc, DRAW_SCREEN_BGRX),
+                           hand_made_bands(dc, PAGE_WIDTH, PAGE_HEIGHT), on_one_thread(zoomed),
+                           with_one_worker(zoomed)});
+    print_zoom_row(name, timing, "direct 32-bit window", ZOOM_IN_GOAL);
+    print_one_worker(timing, 3, 4);
   }
   free_page(&window);
-  Page letter = new_page(RGB8 | LOW, LETTER_WIDTH, LETTER_HEIGHT);
-  std::vector<uint8_t> copy(letter.bitmap.size);
+}
+
+// --- Print-resolution pages at a zoom ----------------------------------------
+
+// Letter pages at 600 and 1200 dpi in 24-bit RGB, 8-bit CMYK and with four
+// spot inks; Fit Page of each is to take no more than `fit_goal` times a
+// memcpy of the page's bytes.
+struct PrintPage {
+  const char* name;
+  uint32_t format;
+  int32_t dpi;
+  double fit_goal;
+};
+
+constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+constexpr uint32_t SPOTS8 = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
+
+const PrintPage PRINT_PAGES[] = {
+    {"rgb24", RGB8 | LOW, 600, 1.5},  {"cmyk8", CMYK8, 600, 2.0},  {"4_spots", SPOTS8, 600, 3.0},
+    {"rgb24", RGB8 | LOW, 1200, 1.5}, {"cmyk8", CMYK8, 1200, 2.0}, {"4_spots", SPOTS8, 1200, 3.0},
+};
+
+// The wheel steps below 1:1 that are held to the Fit Page time, and 1:1.
+const ScaleRatio WHEEL_STEPS[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4},
+                                  {1, 3},  {1, 2},  {2, 3}, {1, 1}};
+
+int32_t print_width(const PrintPage& print) { return LETTER_WIDTH * print.dpi / 600; }
+int32_t print_height(const PrintPage& print) { return LETTER_HEIGHT * print.dpi / 600; }
+
+std::string print_name(const char* what, const PrintPage& print) {
+  return std::string(what) + "_" + std::to_string(print.dpi) + "dpi_" + print.name;
+}
+
+// The window's own Fit Page ratio for the page in the 1000 x 1300 window.
+ScaleRatio fit_page_ratio(const Page& page) {
+  return zoom_ratio({ZOOM_FIT_PAGE, 0}, page.image->header.biWidth, page.image->header.biHeight,
+                    {FIT_WIDTH, FIT_HEIGHT, 0});
+}
+
+// Fit Page of each print page against memcpy of its bytes, with the
+// highlight (ink pages) against the same without, on one thread and with
+// one worker; then every wheel step against the page's Fit Page, side by
+// side. The 600-dpi 24-bit page's steps below 1:1 are held to its Fit Page
+// time.
+void compare_print_pages() {
+  printf("\nprint pages fitted into a %d x %d window: Fit Page against memcpy of the page,\n"
+         "then each wheel step against Fit Page\n", FIT_WIDTH, FIT_HEIGHT);
   PaintTarget target = paint_target_new(FIT_WIDTH, FIT_HEIGHT, 0);
-  const ScaleRatio fit = {10, 51};  // 1000 / 5100 in lowest terms, as the window uses it
-  const Work copy_page = [&] { memcpy(copy.data(), letter.bitmap.data, copy.size()); };
-  print_zoom_row("fit_page_600dpi_letter",
-                 time_side_by_side({paint_zoomed(letter, target.dc, fit, FIT_WIDTH, FIT_HEIGHT),
-                                    copy_page,
-                                    hand_made_bands(target.dc, scale_size(fit, LETTER_WIDTH),
-                                                    scale_size(fit, LETTER_HEIGHT))}),
-                 "memcpy of the page", FIT_PAGE_GOAL);
-  const ScaleRatio steps[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4},
-                              {1, 3},  {1, 2},  {2, 3}, {1, 1}};
-  for (const ScaleRatio& step : steps) {
-    const double time = time_work(paint_zoomed(letter, target.dc, step, FIT_WIDTH, FIT_HEIGHT));
-    printf("%-28s %9.0f  step %d/%d\n", "wheel_step_600dpi_letter", time, step.num, step.den);
+  for (const PrintPage& print : PRINT_PAGES) {
+    Page page = new_page(print.format, print_width(print), print_height(print));
+    std::vector<uint8_t> copy(page.bitmap.size);
+    const Work copy_page = [&] { memcpy(copy.data(), page.bitmap.data, copy.size()); };
+    const ScaleRatio fit = fit_page_ratio(page);
+    const Work fitted = paint_zoomed(page, target.dc, fit, FIT_WIDTH, FIT_HEIGHT);
+    const bool inks = format_has_separations(print.format);
+    enum { FIT, COPY, ONE_THREAD, ONE_WORKER, HIGHLIGHTED };
+    std::vector<Work> works = {fitted, copy_page, on_one_thread(fitted), with_one_worker(fitted)};
+    if (inks) {
+      works.push_back(
+          paint_zoomed(page, target.dc, fit, FIT_WIDTH, FIT_HEIGHT, INK_LIMIT_DEFAULT));
+    }
+    const Timing timing = time_side_by_side(works);
+    const double ratio = timing.ratio(FIT, COPY);
+    printf("%-32s %7.1f ms at %d/%d, memcpy of %4zu MB %7.1f ms, %5.2fx (goal %.1fx) %s\n",
+           print_name("fit_page", print).c_str(), timing.time(FIT) / 1000, fit.num, fit.den,
+           copy.size() >> 20, timing.time(COPY) / 1000, ratio, print.fit_goal,
+           verdict(ratio <= print.fit_goal));
+    print_one_worker(timing, ONE_THREAD, ONE_WORKER);
+    if (inks) {
+      const double highlighted = timing.ratio(HIGHLIGHTED, FIT);
+      printf("  highlighted %7.1f ms, %5.2fx (goal %.1fx) %s\n", timing.time(HIGHLIGHTED) / 1000,
+             highlighted, HIGHLIGHT_GOAL, verdict(highlighted <= HIGHLIGHT_GOAL));
+    }
+    std::vector<Work> steps = {fitted};
+    for (const ScaleRatio& step : WHEEL_STEPS) {
+      steps.push_back(paint_zoomed(page, target.dc, step, FIT_WIDTH, FIT_HEIGHT));
+    }
+    const Timing step_timing = time_side_by_side(steps);
+    const bool held = print.dpi == 600 && print.format == (RGB8 | LOW);
+    for (size_t i = 0; i < std::size(WHEEL_STEPS); ++i) {
+      const ScaleRatio step = WHEEL_STEPS[i];
+      const double step_ratio = step_timing.ratio(i + 1, 0);
+      printf("  step %2d/%-2d %7.1f ms, %5.2fx Fit Page", step.num, step.den,
+             step_timing.time(i + 1) / 1000, step_ratio);
+      if (held && step.num < step.den) printf(" (goal 1.0x) %s", verdict(step_ratio <= 1.0));
+      printf("\n");
+    }
+    free_page(&page);
   }
   paint_target_free(&target);
-  free_page(&letter);
 }
 
 // --- The readout while the cursor moves ------------------------------------
@@ -456,28 +568,52 @@ int WINAPI count_page_paint(HDC dc, int x, int y, DWORD width, DWORD height, int
                             info, colour_use);
 }
 
-// A CMYK page in a real image window with the readout on; the cursor moves
-// across it, the real one and the window's messages, and then any paint that
-// the moves left pending is carried out before the paints are counted.
-void count_readout_paints() {
-  printf("\nthe readout: page paints while the cursor moves %d times over a %d x %d CMYK page\n",
-         READOUT_MOVES, PAGE_WIDTH, PAGE_HEIGHT);
-  SettingsKeyGuard settings;
-  settings_key_plant("Image", REG_SZ, READOUT_PLACEMENT, sizeof READOUT_PLACEMENT);
-  gui_harness_connect_callbacks();
+// A page in a real image window of the program's, placed at
+// READOUT_PLACEMENT; the settings key is put back when it is closed.
+struct ShownPage {
+  Page page;
+  HWND hwnd;
+  int* handle;
+  int* device;
+};
+
+ShownPage show_page(uint32_t format, int32_t width, int32_t height) {
   static int handle;
   static int device;
-  Page page = new_page(FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, PAGE_WIDTH, PAGE_HEIGHT);
+  settings_key_plant("Image", REG_SZ, READOUT_PLACEMENT, sizeof READOUT_PLACEMENT);
+  gui_harness_connect_callbacks();
+  Page page = new_page(format, width, height);
   g_display_callbacks.open(&handle, &device);
   g_display_callbacks.presize(&handle, &device);
-  g_display_callbacks.size_call(&handle, &device, PAGE_WIDTH, PAGE_HEIGHT, page.image->raster,
+  g_display_callbacks.size_call(&handle, &device, width, height, page.image->raster,
                                 page.image->format, page.bitmap.data);
   g_display_callbacks.page(&handle, &device);
   gui_fence();
   HWND hwnd = image_find(&handle, &device)->hwnd;
   wait_until([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); });
+  return {page, hwnd, &handle, &device};
+}
+
+void close_page(ShownPage* shown) {
+  g_display_callbacks.preclose(shown->handle, shown->device);
+  g_display_callbacks.close(shown->handle, shown->device);
+  gui_fence();
+  free_page(&shown->page);
+}
+
+// A CMYK page in a real image window with the readout on, at `zoom` (a view
+// command, or 0 for the window's own); the cursor moves across it, the real
+// one and the window's messages, and then any paint that the moves left
+// pending is carried out before the paints are counted.
+void count_readout_paints(const char* name, int32_t width, int32_t height, uint32_t zoom) {
+  printf("%-28s ", name);
+  SettingsKeyGuard settings;
+  ShownPage shown = show_page(CMYK8, width, height);
+  HWND hwnd = shown.hwnd;
+  if (zoom != 0) SendMessageA(hwnd, WM_SYSCOMMAND, zoom, 0);
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
   UpdateWindow(hwnd);
+  g_page_paints = 0;
   g_gdi_set_dib_bits = g_set_dib_bits_to_device;
   g_set_dib_bits_to_device = count_page_paint;
   const double start = now_microseconds();
@@ -491,12 +627,111 @@ void count_readout_paints() {
   gui_fence();
   UpdateWindow(hwnd);
   g_set_dib_bits_to_device = g_gdi_set_dib_bits;
-  printf("%-28s %9d  goal 0 %s; %.0f us a move\n", "page_paints", g_page_paints,
-         verdict(g_page_paints == 0), per_move);
-  g_display_callbacks.preclose(&handle, &device);
-  g_display_callbacks.close(&handle, &device);
-  gui_fence();
-  free_page(&page);
+  printf("%9d  goal 0 %s; %.0f us a move\n", g_page_paints, verdict(g_page_paints == 0), per_move);
+  close_page(&shown);
+}
+
+void count_readouts() {
+  printf("\nthe readout: page paints while the cursor moves %d times over a CMYK page\n",
+         READOUT_MOVES);
+  count_readout_paints("page_paints_1920x1080", PAGE_WIDTH, PAGE_HEIGHT, 0);
+  count_readout_paints("page_paints_1200dpi_fitted", 2 * LETTER_WIDTH, 2 * LETTER_HEIGHT,
+                       MENU_FIT_PAGE);
+}
+
+// --- Memory while a page is shown --------------------------------------------
+
+constexpr double MEMORY_GOAL_MB = 16;
+constexpr double MB = 1024.0 * 1024.0;
+
+// Private memory committed, summed region by region: what Windows counts as
+// private bytes.
+double committed_private_mb() {
+  uint64_t bytes = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const uint8_t* address = nullptr;
+       VirtualQuery(address, &region, sizeof region) == sizeof region;
+       address = static_cast<const uint8_t*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+  }
+  return static_cast<double>(bytes) / MB;
+}
+
+// The process's private bytes as GetProcessMemoryInfo counts them; false
+// where it leaves the counter at 0, as Wine does.
+bool private_usage_mb(double* mb) {
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof counters;
+  PROCESS_MEMORY_COUNTERS* common = reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters);
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), common, sizeof counters) ||
+      counters.PrivateUsage == 0) {
+    return false;
+  }
+  *mb = static_cast<double>(counters.PrivateUsage) / MB;
+  return true;
+}
+
+double private_mb() {
+  double mb = 0;
+  return private_usage_mb(&mb) ? mb : committed_private_mb();
+}
+
+double g_most_private_mb = 0;
+
+// Every band of every paint is a moment to take the private bytes at: the
+// paint's own buffers are all there.
+int WINAPI note_private_bytes(HDC dc, int x, int y, DWORD width, DWORD height, int src_x,
+                              int src_y, UINT start_scan, UINT scan_lines, const void* bits,
+                              const BITMAPINFO* info, UINT colour_use) {
+  g_most_private_mb = std::max(g_most_private_mb, private_mb());
+  return g_gdi_set_dib_bits(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                            info, colour_use);
+}
+
+// The most private bytes, less the page's, while a window shows a CMYK page
+// with the readout and the highlight on at Fit Page, Fit Width and every
+// step from 1/16 to 16, taken during its paints and after them.
+double memory_beyond_page_mb(int32_t width, int32_t height) {
+  SettingsKeyGuard settings;
+  const double before = private_mb();
+  ShownPage shown = show_page(CMYK8, width, height);
+  const double page_mb = static_cast<double>(shown.page.bitmap.size) / MB;
+  HWND hwnd = shown.hwnd;
+  g_most_private_mb = 0;
+  g_gdi_set_dib_bits = g_set_dib_bits_to_device;
+  g_set_dib_bits_to_device = note_private_bytes;
+  SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
+  SendMessageA(hwnd, WM_SYSCOMMAND, MENU_INK_HIGHLIGHT, 0);
+  std::vector<uint32_t> zooms = {MENU_FIT_PAGE, MENU_FIT_WIDTH, MENU_ACTUAL_SIZE};
+  zooms.insert(zooms.end(), -ZOOM_STEP_MIN, MENU_ZOOM_OUT);
+  zooms.insert(zooms.end(), ZOOM_STEP_MAX - ZOOM_STEP_MIN, MENU_ZOOM_IN);
+  for (uint32_t zoom : zooms) {
+    SendMessageA(hwnd, WM_SYSCOMMAND, zoom, 0);
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    UpdateWindow(hwnd);
+    gui_fence();
+    g_most_private_mb = std::max(g_most_private_mb, private_mb());
+  }
+  g_set_dib_bits_to_device = g_gdi_set_dib_bits;
+  const double most = g_most_private_mb;
+  printf("%-28s %5d x %-5d %9.1f %9.1f %9.1f %9.1f\n", "cmyk8", width, height, page_mb, before,
+         most, most - page_mb);
+  close_page(&shown);
+  return most - page_mb;
+}
+
+void compare_memory() {
+  double mb = 0;
+  const bool counted = private_usage_mb(&mb);
+  printf("\nprivate bytes (%s) while a page is shown with the readout and the highlight on, at\n"
+         "every zoom, against a page the size of the window (MB; 'beyond' is the most less the "
+         "page)\n",
+         counted ? "PrivateUsage" : "no PrivateUsage here: committed private regions summed");
+  printf("%-28s %13s %9s %9s %9s %9s\n", "page", "size", "page", "before", "most", "beyond");
+  const double window = memory_beyond_page_mb(FIT_WIDTH, VIEW_HEIGHT);
+  const double print = memory_beyond_page_mb(2 * LETTER_WIDTH, 2 * LETTER_HEIGHT);
+  printf("%-28s %9.1f MB above the window-sized page (goal %.0f MB) %s\n", "1200dpi_beyond",
+         print - window, MEMORY_GOAL_MB, verdict(print - window <= MEMORY_GOAL_MB));
 }
 
 // --- Launch to the first page shown ------------------------------------------
@@ -631,11 +866,13 @@ void compare_launches() {
       return;
     }
   }
+  // The goal is judged against the plain window opened the same way; the
+  // plain window shown at once is a figure beside it.
   printf("%-28s %9s %9s %11s %6s\n", "program", "ms", "x plain", "x restored", "goal");
   for (const Launch& launch : launches) {
-    const double ratio = median_ratio(launch.times, launches[0].times);
-    printf("%-28s %9.0f %8.2fx %10.2fx", launch.name, median_of(launch.times) / 1000, ratio,
-           median_ratio(launch.times, launches[1].times));
+    const double ratio = median_ratio(launch.times, launches[1].times);
+    printf("%-28s %9.0f %8.2fx %10.2fx", launch.name, median_of(launch.times) / 1000,
+           median_ratio(launch.times, launches[0].times), ratio);
     if (launch.ending == BY_QUIT_COMMAND) {
       printf(" %5.1fx %s", LAUNCH_GOAL, verdict(ratio <= LAUNCH_GOAL));
     }
@@ -673,6 +910,9 @@ void measure_flood_answers() {
 // The optional argument is the number of repetitions, at least 3.
 int main(int argc, char** argv) {
   if (argc > 1) g_repetitions = std::max(3, atoi(argv[1]));
+  // Each line is written as it is printed, so that none is lost or written
+  // twice when the process starts others.
+  setvbuf(stdout, nullptr, _IONBF, 0);
   printf("painting into a 32-bit DIB section, medians of %d repetitions\n", g_repetitions);
   PaintTarget target = paint_target_new(PAGE_WIDTH, PAGE_HEIGHT, 0);
   compare_whole_pages(target.dc);
@@ -680,7 +920,9 @@ int main(int argc, char** argv) {
   compare_scrolled_pages(target.dc);
   compare_zoomed_pages(target.dc);
   paint_target_free(&target);
-  count_readout_paints();
+  compare_print_pages();
+  count_readouts();
+  compare_memory();
   compare_launches();
   measure_flood_answers();
   return 0;

@@ -3,21 +3,28 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
 #include "render/band_ring.h"
+#include "render/work_parts.h"
 
 namespace {
 
-// Spot-ink pages, whose conversion is most of their paint, gain from more
-// than one worker; the painting thread makes bands too while it waits.
-constexpr int32_t WORKER_COUNT = 3;
+// Reductions and spot-ink pages, whose arithmetic is most of their paint,
+// gain from every processor; the painting thread makes bands too while it
+// waits.
 constexpr uint32_t WORKER_STACK_BYTES = 65536;
 
 struct BandPool {
   BandRing ring;
   BandWork work;
+  // A paint whose parts are all made before GDI has any: while it is on the
+  // workers take its parts instead of the ring's bands, and join and leave
+  // it through the ring, opened with no band.
+  WorkParts parts;
+  std::atomic<bool> parts_on;
   int32_t buffer_bytes;
   // Counts the paints; a worker that sees it change joins the paint, if it
   // is still open. A condition variable rather than an event or a
@@ -33,6 +40,11 @@ struct BandPool {
 };
 
 BandPool g_pool;
+// The workers from the first on that join a paint.
+std::atomic<int32_t> g_worker_limit{BAND_WORKERS_MOST};
+
+int32_t worker_limit() { return g_worker_limit.load(std::memory_order_relaxed); }
+
 // Held by the one thread whose paint uses the pool.
 std::atomic<bool> g_pool_taken{false};
 
@@ -47,13 +59,28 @@ void wait_for_a_paint(uint32_t* paints_seen) {
   ReleaseSRWLockExclusive(&g_pool.lock);
 }
 
-void __cdecl work_on_bands(void*) {
+// `index` counts the workers from 0.
+void __cdecl work_on_bands(void* index) {
   for (uint32_t paints_seen = 0;;) {
     wait_for_a_paint(&paints_seen);
+    if (reinterpret_cast<intptr_t>(index) >= worker_limit()) continue;
     if (!band_ring_join(&g_pool.ring)) continue;
-    band_ring_help(&g_pool.ring, g_pool.work);
+    if (g_pool.parts_on.load(std::memory_order_relaxed)) {
+      work_parts_help(&g_pool.parts);
+    } else {
+      band_ring_help(&g_pool.ring, g_pool.work);
+    }
     band_ring_leave(&g_pool.ring);
   }
+}
+
+// One worker for each processor beside the painting thread's, none on a
+// single processor.
+int32_t workers_wanted() {
+  SYSTEM_INFO system = {};
+  GetSystemInfo(&system);
+  const int32_t processors = static_cast<int32_t>(system.dwNumberOfProcessors);
+  return std::clamp<int32_t>(processors - 1, 0, BAND_WORKERS_MOST);
 }
 
 // Made once: a pool of fewer workers than asked for, even none, stays as it
@@ -63,8 +90,11 @@ void make_pool() {
   g_pool.work.yield = yield_processor;
   InitializeSRWLock(&g_pool.lock);
   InitializeConditionVariable(&g_pool.paint_started);
-  while (g_pool.worker_count < WORKER_COUNT &&
-         _beginthread(work_on_bands, WORKER_STACK_BYTES, nullptr) != static_cast<uintptr_t>(-1)) {
+  const int32_t wanted = workers_wanted();
+  while (g_pool.worker_count < wanted &&
+         _beginthread(work_on_bands, WORKER_STACK_BYTES,
+                      reinterpret_cast<void*>(intptr_t{g_pool.worker_count})) !=
+             static_cast<uintptr_t>(-1)) {
     ++g_pool.worker_count;
   }
 }
@@ -97,7 +127,9 @@ bool take_pool(int32_t band_bytes) {
     return false;
   }
   if (!g_pool.made) make_pool();
-  if (g_pool.worker_count > 0 && have_buffers(band_bytes)) return true;
+  if (std::min(g_pool.worker_count, worker_limit()) > 0 && have_buffers(band_bytes)) {
+    return true;
+  }
   g_pool_taken.store(false, std::memory_order_release);
   return false;
 }
@@ -112,6 +144,8 @@ void wake_workers() {
 }  // namespace
 
 bool g_band_workers_unavailable = false;
+
+void band_workers_limit(int32_t most) { g_worker_limit.store(most, std::memory_order_relaxed); }
 
 bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make,
                        const void* context) {
@@ -129,6 +163,22 @@ const uint8_t* band_workers_wait_made(int32_t band) {
 
 void band_workers_mark_handed(int32_t band) {
   if (g_pool.band_in_slot) band_ring_release(&g_pool.ring, band);
+}
+
+bool band_workers_run(int32_t count, PartMaker make, const void* context) {
+  if (!take_pool(0)) return false;
+  work_parts_open(&g_pool.parts, make, context, count);
+  g_pool.parts_on.store(true, std::memory_order_relaxed);
+  band_ring_open(&g_pool.ring, 0);
+  wake_workers();
+  work_parts_help(&g_pool.parts);
+  // A part still being made is with a worker that the system has put aside:
+  // it is the only part left, and soon made.
+  while (!work_parts_all_done(&g_pool.parts)) SwitchToThread();
+  // A worker joining from now on finds the ring with no band.
+  g_pool.parts_on.store(false, std::memory_order_relaxed);
+  band_workers_close();
+  return true;
 }
 
 void band_workers_close() {

@@ -1,12 +1,17 @@
-// A few worker threads that make a paint's bands while the painting thread
-// hands the bands made before to GDI. The pool is made on the first paint
-// that asks for it and kept for the process's life; one paint at a time uses
-// it, and a paint that cannot have it makes its bands itself.
+// Worker threads that make a paint's bands while the painting thread hands
+// the bands made before to GDI, one for each processor beside the painting
+// thread's, up to seven. The pool is made on the first paint that asks for
+// it and kept for the process's life; one paint at a time uses it, and a
+// paint that cannot have it makes its bands itself.
 #pragma once
 
 #include <cstdint>
 
 #include "render/band_ring.h"
+#include "render/work_parts.h"
+
+// With the painting thread, the most workers fill the ring's slots.
+enum : int32_t { BAND_WORKERS_MOST = BAND_RING_SLOTS - 1 };
 
 // Starts a paint of `band_count` bands of `band_bytes` each on the workers;
 // false, with nothing started, when no worker or no ring is to be had. A
@@ -23,6 +28,15 @@ void band_workers_mark_handed(int32_t band);
 // Returns once no worker is in the paint any more: after it, nothing reads
 // the paint's context or its rows.
 void band_workers_close();
+
+// Makes the `count` parts of a piece of work on the workers and the calling
+// thread, each part once, and returns when all are made; false, with
+// nothing made, when no worker is to be had.
+bool band_workers_run(int32_t count, PartMaker make, const void* context);
+
+// Lets no more than `most` workers join the paints from now on, as on a
+// machine with fewer processors; the benchmark sets it.
+void band_workers_limit(int32_t most);
 
 // Set by tests to paint as though no worker could be made.
 extern bool g_band_workers_unavailable;

@@ -21,10 +21,15 @@ constexpr int32_t BGRX32_PIXEL_BYTES = ROW_BGRX32 / 8;
 constexpr int32_t ROWS_READ_AHEAD = 2;
 constexpr int32_t CACHE_LINE_BYTES = 64;
 
-// The bands of sources of fewer bits a pixel (the index formats, 1-bit
-// CMYK) are made faster than GDI takes them; made on another thread, they
-// reach GDI from another processor's cache, and the paint takes longer.
-constexpr int32_t FEWEST_SOURCE_BITS_FOR_WORKERS = 16;
+// Only spot-ink bands, whose conversion is arithmetic several times their
+// reading, are made faster on worker threads. Every other format's bands
+// are converted about as fast as GDI takes them; made on another thread they
+// reach GDI from another processor's cache, and on a loaded machine a worker
+// put aside holds the ring up: those paints took 1.2 to 2 times as long with
+// the workers as on the painting thread alone.
+bool bands_worth_workers(const FormatInfo& info) {
+  return info.layout == LAYOUT_SEPARATIONS64;
+}
 
 int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, DrawBitmapInfo* info) {
   const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, width, rows);
@@ -95,7 +100,7 @@ DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int3
   plan.column_count = width;
   plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
   plan.drawn_bytes = ((int64_t{src_x} + width) * info.source_bits + 7) / 8 - plan.drawn_offset;
-  plan.worth_workers = info.source_bits >= FEWEST_SOURCE_BITS_FOR_WORKERS;
+  plan.worth_workers = bands_worth_workers(info);
   plan.gdi_column = 0;
   plan.colour_use = draw_describe_bgrx(width, plan.band_rows, &plan.bitmap);
   return plan;

@@ -6,6 +6,7 @@
 #include "render/band_workers_win.h"
 #include "render/bitmap_setup.h"
 #include "render/draw.h"
+#include "render/scaled_bands.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
               "colour uses match GDI's");
@@ -14,33 +15,6 @@ SetDIBitsToDeviceFunction g_set_dib_bits_to_device = SetDIBitsToDevice;
 
 DrawScreen draw_screen_of(HDC dc) {
   return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
-}
-
-void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
-                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
-                       int32_t src_y, int32_t ink_limit) {
-  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  DrawScaledSource source = draw_scaled_source(image, ink_limit);
-  if (!source.converter.function) return;
-  const int32_t stride = width * (ROW_BGRX32 / 8);
-  const int32_t band_rows = draw_bgrx_band_rows(stride, height);
-  uint8_t* band = static_cast<uint8_t*>(malloc(static_cast<size_t>(stride) * band_rows));
-  const ScaleBlock block = {src_x, src_y, width, height};
-  Scaler* scaler = band ? scaler_new(draw_scaled_page(&source), ratio, block) : nullptr;
-  DrawBitmapInfo info;
-  for (int32_t done = 0; scaler && done < height;) {
-    const int32_t rows = std::min(band_rows, height - done);
-    scaler_rows(scaler, rows, band, stride);
-    // The scaled rows are made top row first.
-    const int32_t colour_use = draw_describe_bgrx(width, -rows, &info);
-    g_set_dib_bits_to_device(dc, dest_x, dest_y + done, static_cast<DWORD>(width),
-                             static_cast<DWORD>(rows), 0, 0, 0, static_cast<UINT>(rows), band,
-                             reinterpret_cast<const BITMAPINFO*>(&info),
-                             static_cast<UINT>(colour_use));
-    done += rows;
-  }
-  scaler_free(scaler);
-  free(band);
 }
 
 namespace {
@@ -121,7 +95,86 @@ void paint_alone(const DrawBlock& block) {
   free(buffer);
 }
 
+// Where a paint at a zoom goes and what its bands are.
+struct ScaledPaint {
+  const ScaledBands* bands;
+  HDC dc;
+  int32_t dest_x, dest_y;
+};
+
+void hand_scaled_band_to_gdi(const ScaledPaint& paint, int32_t band, const uint8_t* bits) {
+  const ScaleBlock rows = scaled_band_block(*paint.bands, band);
+  DrawBitmapInfo info;
+  // The scaled rows are made top row first.
+  const int32_t colour_use = draw_describe_bgrx(rows.width, -rows.height, &info);
+  g_set_dib_bits_to_device(paint.dc, paint.dest_x, paint.dest_y + rows.y - paint.bands->block.y,
+                           static_cast<DWORD>(rows.width), static_cast<DWORD>(rows.height), 0, 0,
+                           0, static_cast<UINT>(rows.height), bits,
+                           reinterpret_cast<const BITMAPINFO*>(&info),
+                           static_cast<UINT>(colour_use));
+}
+
+// The bands of a paint at a zoom and the buffer of all their rows.
+struct ScaledParts {
+  const ScaledBands* bands;
+  uint8_t* rows;
+};
+
+void make_scaled_part(const void* context, int32_t band) {
+  const ScaledParts& parts = *static_cast<const ScaledParts*>(context);
+  scaled_band_make(*parts.bands, band, parts.rows + scaled_band_offset(*parts.bands, band));
+}
+
+// Every band of a reduction is made before GDI has any, each thread making
+// the next band not yet taken straight from the page: GDI's part of a
+// reduction is a few percent of it, and a worker that the system puts aside
+// then holds up its own band alone, where in the ring the bands after it
+// would wait for its slot.
+bool paint_scaled_with_workers(const ScaledPaint& paint) {
+  const ScaledBands& bands = *paint.bands;
+  const int32_t count = scaled_band_count(bands);
+  if (!scaled_bands_worth_workers(bands) || count < FEWEST_BANDS_FOR_WORKERS) return false;
+  const size_t bytes = static_cast<size_t>(scaled_bands_block_bytes(bands));
+  uint8_t* rows = static_cast<uint8_t*>(malloc(bytes));
+  if (!rows) return false;
+  const ScaledParts parts = {&bands, rows};
+  const bool made = band_workers_run(count, make_scaled_part, &parts);
+  for (int32_t band = 0; made && band < count; ++band) {
+    hand_scaled_band_to_gdi(paint, band, rows + scaled_band_offset(bands, band));
+  }
+  free(rows);
+  return made;
+}
+
+// One scaler makes the bands in turn, reading each page row once.
+void paint_scaled_alone(const ScaledPaint& paint) {
+  const ScaledBands& bands = *paint.bands;
+  uint8_t* buffer = static_cast<uint8_t*>(malloc(static_cast<size_t>(scaled_band_bytes(bands))));
+  Scaler* scaler = buffer ? scaler_new(bands.page, bands.ratio, bands.block) : nullptr;
+  const int32_t count = scaled_band_count(bands);
+  for (int32_t band = 0; scaler && band < count; ++band) {
+    const ScaleBlock rows = scaled_band_block(bands, band);
+    scaler_rows(scaler, rows.height, buffer, rows.width * (ROW_BGRX32 / 8));
+    hand_scaled_band_to_gdi(paint, band, buffer);
+  }
+  scaler_free(scaler);
+  free(buffer);
+}
+
 }  // namespace
+
+void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
+                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
+                       int32_t src_y, int32_t ink_limit) {
+  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
+  DrawScaledSource source = draw_scaled_source(image, ink_limit);
+  if (!source.converter.function) return;
+  const int32_t band_rows = draw_bgrx_band_rows(width * (ROW_BGRX32 / 8), height);
+  const ScaledBands bands =
+      scaled_bands_of(draw_scaled_page(&source), ratio, {src_x, src_y, width, height}, band_rows);
+  const ScaledPaint paint = {&bands, dc, dest_x, dest_y};
+  if (!paint_scaled_with_workers(paint)) paint_scaled_alone(paint);
+}
 
 void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
                 int32_t width, int32_t height, int32_t src_x, int32_t src_row,

@@ -159,9 +159,9 @@ TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
   }
 }
 
-// Bands of sources of 16 bits a pixel and more are made on workers; the
-// others are made faster than GDI takes them.
-TEST(DrawPlan, MakesTheBandsOfSourcesOfSixteenBitsAndMoreOnWorkers) {
+// Spot-ink bands are made on workers; the others are converted about as
+// fast as GDI takes them.
+TEST(DrawPlan, MakesTheBandsOfSpotInksOnWorkers) {
   const struct {
     uint32_t format;
     bool worth_workers;
@@ -170,11 +170,11 @@ TEST(DrawPlan, MakesTheBandsOfSourcesOfSixteenBitsAndMoreOnWorkers) {
       {NATIVE8, false},
       {GRAY8, false},
       {FMT_CMYK | FMT_DEPTH_1, false},
-      {NATIVE16 | LOW, true},
-      {NATIVE16 | FMT_RGB565, true},
-      {RGB8 | LOW, true},
-      {RGB8 | FMT_EXTRA_FIRST, true},
-      {FMT_CMYK | FMT_DEPTH_8, true},
+      {NATIVE16 | LOW, false},
+      {NATIVE16 | FMT_RGB565, false},
+      {RGB8 | LOW, false},
+      {RGB8 | FMT_EXTRA_FIRST, false},
+      {FMT_CMYK | FMT_DEPTH_8, false},
       {FMT_SEPARATION | FMT_DEPTH_8, true},
   };
   for (const auto& c : cases) {

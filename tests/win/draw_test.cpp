@@ -14,6 +14,7 @@
 #include "render/band_workers_win.h"
 #include "render/bitmap_setup_win.h"
 #include "support/format_colours.h"
+#include "support/scale_reference.h"
 #include "support/sized_record.h"
 #include "support/win/gdi_record.h"
 #include "support/win/paint_target.h"
@@ -286,8 +287,10 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
 }
 
 // A paint at a zoom hands GDI its scaled rows in bands of the same rule as
-// the drawn columns at actual size, all made in one buffer.
+// the drawn columns at actual size; made on the painting thread alone, all
+// in one buffer.
 TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
+  g_band_workers_unavailable = true;
   struct Case {
     const char* what;
     uint32_t format;
@@ -357,9 +360,10 @@ TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
 }
 
 // A page wider than the window, from a scroll position, in fifteen bands of
-// 32-bit rows: made on the workers, the bands reach GDI from the ring's
-// slots; with no worker to be had, from the one buffer of a paint on the
-// painting thread alone. The pixels are the same either way.
+// 32-bit rows: spot-ink bands made on the workers reach GDI from the ring's
+// slots; with no worker to be had, and for every other format, from the one
+// buffer of a paint on the painting thread alone. The pixels are the same
+// either way.
 TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
   const uint32_t formats[] = {NATIVE16 | FMT_RGB565, RGB8, RGB8 | LOW | FMT_EXTRA_LAST, CMYK8,
                               FMT_SEPARATION | FMT_DEPTH_8};
@@ -375,7 +379,7 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
       EXPECT_EQ(g_calls.size(), 15u);
       std::set<const void*> buffers;
       for (const Call& call : g_calls) buffers.insert(call.bits);
-      if (workers) {
+      if (workers && format == (FMT_SEPARATION | FMT_DEPTH_8)) {
         EXPECT_GE(buffers.size(), static_cast<size_t>(BAND_RING_SLOTS)) << std::hex << format;
       } else {
         EXPECT_EQ(buffers.size(), 1u) << std::hex << format;
@@ -383,6 +387,63 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
       paint_target_free(&target);
       free_bitmap(&bitmap);
     }
+  }
+}
+
+// A page reduced at several levels from several scroll positions, in bands
+// cut where the block's width puts them (15 to 128 rows): made on the
+// workers, each band straight from the page, the bands reach GDI from their
+// places in a buffer of the whole block; with no worker to be had, from the
+// one band buffer of a paint on the painting thread alone. Every pixel is
+// the filter's either way.
+TEST_F(ImageDraw, PaintsAReducedPageAlikeWithAndWithoutWorkers) {
+  struct Case {
+    ScaleRatio ratio;
+    Block block;  // src_x and src_row are screen pixels of the scaled page
+    size_t bands;
+  };
+  const Case cases[] = {
+      {{1, 5}, {3, 2, 1000, 50, 0, 0}, 4},
+      {{10, 51}, {0, 0, 400, 110, 17, 9}, 3},
+      {{1, 3}, {1, 1, 260, 200, 100, 30}, 4},
+      {{2, 3}, {0, 4, 120, 300, 800, 200}, 3},
+  };
+  for (uint32_t format : {RGB8 | LOW, CMYK8, FMT_SEPARATION | FMT_DEPTH_8}) {
+    Bitmap bitmap = new_bitmap(format, 5200, 1000);
+    const PageColours page = [&bitmap](int32_t x, int32_t y) {
+      return predicted_colour(bitmap, x, y);
+    };
+    for (bool workers : {true, false}) {
+      g_band_workers_unavailable = !workers;
+      for (const Case& c : cases) {
+        const Block& block = c.block;
+        PaintTarget target = paint_target_new(1004, 306, BACKGROUND);
+        g_calls.clear();
+        image_draw_scaled(bitmap.record.image, target.dc, c.ratio, block.dest_x, block.dest_y,
+                          block.width, block.height, block.src_x, block.src_row);
+        ASSERT_EQ(g_calls.size(), c.bands) << std::hex << format;
+        std::set<const void*> buffers;
+        for (const Call& call : g_calls) buffers.insert(call.bits);
+        EXPECT_EQ(buffers.size() > 1, workers) << std::hex << format;
+        int32_t failures = 0;
+        for (int32_t y = 0; y < block.height && failures < 5; ++y) {
+          for (int32_t x = 0; x < block.width && failures < 5; ++x) {
+            const uint32_t want = scaled_reference_pixel(page, 5200, 1000, c.ratio,
+                                                         block.src_x + x, block.src_row + y);
+            const uint32_t got = paint_target_pixel(target, block.dest_x + x, block.dest_y + y);
+            if (got != want) {
+              ADD_FAILURE() << "format " << std::hex << format << std::dec << " at "
+                            << c.ratio.num << "/" << c.ratio.den << (workers ? " with" : " without")
+                            << " workers, pixel " << x << "," << y << ": got " << std::hex << got
+                            << ", want " << want;
+              ++failures;
+            }
+          }
+        }
+        paint_target_free(&target);
+      }
+    }
+    free_bitmap(&bitmap);
   }
 }
 

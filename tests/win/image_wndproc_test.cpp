@@ -356,13 +356,13 @@ TEST_F(ImageView, RowsAppearWhileThePageIsStillRendering) {
   render_rows(0, 80);
   rendered_rows_ = 80;
   g_display_callbacks.update(&handle_, &device_);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
+  ASSERT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(80, 170);
   rendered_rows_ = 170;
   g_display_callbacks.update(&handle_, &device_);
-  EXPECT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
+  ASSERT_TRUE(wait_until([&] { return shows_the_view(); })) << shows_the_view();
   EXPECT_EQ(image_->timer_id, 1u);
 
   render_rows(170, 200);
@@ -573,7 +573,7 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
   const int32_t height = client.bottom;
   ASSERT_LT(width, page_.width);
   ASSERT_LT(height, page_.height);
-  EXPECT_TRUE(shows_page_soon(0, 0));
+  ASSERT_TRUE(shows_page_soon(0, 0));
 
   const int32_t bottom = page_.height - height;
   const struct {
@@ -591,9 +591,10 @@ TEST_F(ProgramWindow, ALargePageScrollsByTheNavigationKeys) {
       {VK_PRIOR, "Page Up", 0, bottom - height / 16 - height},
       {VK_HOME, "Home", 0, 0},
   };
+  // Each press starts from the view the one before it left.
   for (const auto& press : presses) {
     SendMessageA(hwnd_, WM_KEYDOWN, press.key, 1);
-    EXPECT_TRUE(shows_page_soon(press.hpos, press.vpos)) << press.name;
+    ASSERT_TRUE(shows_page_soon(press.hpos, press.vpos)) << press.name;
   }
 }
 

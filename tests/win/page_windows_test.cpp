@@ -14,6 +14,7 @@
 #include "pnm_parser.h"
 #include "render/draw_win.h"
 #include "support/page_colours.h"
+#include "support/win/call_log.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/netpbm_page.h"
@@ -164,7 +165,7 @@ class ProgramRunFixture : public ::testing::Test {
     if (started_) end_run();
     std::vector<std::string> arguments = options;
     arguments.push_back("-dStandinCommands");
-    session_ = start_program("tavrelc.exe", arguments);
+    session_ = start_program("tavrelc.exe", arguments, {log_.environment_entry()});
     started_ = true;
     known_.clear();
   }
@@ -195,14 +196,27 @@ class ProgramRunFixture : public ::testing::Test {
   }
 
   // Runs one page and waits for its window, restored by the page call.
+  // Rendering a page before its page call may take many seconds on a busy
+  // machine; the program restores the window as soon as it is told.
   HWND run_page(const std::string& path) {
     write_input(&session_, "(" + path + ") run\n");
+    ++pages_run_;
     HWND hwnd = nullptr;
-    if (!wait_until([&] { return (hwnd = new_window()) != nullptr; })) return nullptr;
+    if (!wait_until([&] { return (hwnd = new_window()) != nullptr; })) {
+      ADD_FAILURE() << "no window for " << path;
+      return nullptr;
+    }
+    if (!wait_until([&] { return call_log_count(log_.lines(), "display page") >= pages_run_; })) {
+      ADD_FAILURE() << "no page call for " << path;
+      return nullptr;
+    }
     // Another process's window may be seen between the two halves of its
     // restore: no longer minimised, but not yet back on the screen.
     const auto restored = [&] { return !IsIconic(hwnd) && client_is_visible(hwnd); };
-    if (!wait_until(restored)) return nullptr;
+    if (!wait_until(restored, ANSWER_LIMIT_MS)) {
+      ADD_FAILURE() << "the window for " << path << " was not restored after the page call";
+      return nullptr;
+    }
     return hwnd;
   }
 
@@ -234,7 +248,7 @@ class ProgramRunFixture : public ::testing::Test {
       GetClientRect(windows[i], &client);
       ASSERT_GT(client.right, page.width) << pages[i].path;
       ASSERT_GT(client.bottom, page.height) << pages[i].path;
-      EXPECT_TRUE(shows_page(windows[i], page, rule, 0, 0)) << rule.name << ": " << pages[i].path;
+      ASSERT_TRUE(shows_page(windows[i], page, rule, 0, 0)) << rule.name << ": " << pages[i].path;
       ++compared_;
     }
     end_run();
@@ -250,6 +264,8 @@ class ProgramRunFixture : public ::testing::Test {
   }
 
   SettingsKeyGuard settings_;
+  CallLogFile log_;  // every run of the test appends to it
+  size_t pages_run_ = 0;
   ProgramSession session_ = {};
   bool started_ = false;
   std::vector<HWND> known_;
@@ -267,7 +283,7 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   const std::vector<PageFile> pages = every_page();
   for (uint32_t word : {RGB8, RGB8 | LOW, FMT_NATIVE | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
                         FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST})
-    check_pages_in(format_rule(word), pages);
+    ASSERT_NO_FATAL_FAILURE(check_pages_in(format_rule(word), pages));
   printf("%d windows compared\n", compared_);
 }
 
@@ -357,7 +373,7 @@ TEST_F(PageWindows, APageLargerThanTheScreenShowsEachCornerAndPlacesBetweenWhenS
     for (const auto& corner : corners) {
       SendMessageA(hwnd, WM_HSCROLL, corner.horizontal, 0);
       SendMessageA(hwnd, WM_VSCROLL, corner.vertical, 0);
-      EXPECT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos))
+      ASSERT_TRUE(shows_page(hwnd, file.page, rule, corner.hpos, corner.vpos))
           << rule.name << ", " << corner.name;
     }
     end_run();
@@ -400,7 +416,7 @@ TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) 
     EXPECT_EQ(placement_text(window_rect(hwnd)), START_PLACEMENT) << file.path;
     // The newest page is raised over the pages before it, which stay open
     // with their devices; the trace window stays beside them.
-    EXPECT_TRUE(shows_page(hwnd, file.page, rgb_format_rules()[0], 0, 0)) << file.path;
+    ASSERT_TRUE(shows_page(hwnd, file.page, rgb_format_rules()[0], 0, 0)) << file.path;
     for (HWND earlier : shown) EXPECT_TRUE(IsWindow(earlier)) << file.path;
     RECT overlap = {};
     const RECT trace_rect = window_rect(trace), page_rect = window_rect(hwnd);
@@ -408,7 +424,7 @@ TEST_F(PageWindows, EachPageIsShownInTurnInAWindowOfItsOwnBesideTheTraceWindow) 
     EXPECT_FALSE(IsIconic(trace));
     // A trace window shows no bitmap: only the background, read from the
     // screen as the pages are.
-    EXPECT_TRUE(client_shows_soon(trace, [](int32_t, int32_t) { return BACKGROUND; }));
+    ASSERT_TRUE(client_shows_soon(trace, [](int32_t, int32_t) { return BACKGROUND; }));
     shown.push_back(hwnd);
   }
   EXPECT_EQ(program_windows(process_id()).size(), pages.size() + 1);
@@ -427,8 +443,8 @@ TEST_F(PageWindows, TheWindowsPlacesAreStoredWhenTheRunEndsAndTheNextRunOpensThe
   HWND trace = nullptr;
   ASSERT_TRUE(wait_until([&] { return (trace = new_window()) != nullptr; }));
   const HWND first = run_page(page);
-  const HWND second = run_page(page);
   ASSERT_NE(first, nullptr);
+  const HWND second = run_page(page);
   ASSERT_NE(second, nullptr);
   const std::vector<RECT> places = {{700, 420, 1180, 800}, {60, 90, 640, 530}, {20, 560, 500, 900}};
   ASSERT_TRUE(place_windows({trace, first, second}, places));

@@ -37,6 +37,12 @@ void post_stranger_image_messages(DWORD thread_id);
 // answer. A wait that succeeds ends as soon as it does.
 constexpr DWORD WAIT_LIMIT_MS = 30000;
 
+// The longest a test waits for a program that already shows its window to
+// answer: the paint after a scroll reaching the screen, the restore after
+// the page call. No process starts meanwhile, so it is a third of
+// WAIT_LIMIT_MS, and a test that has caught a fault ends soon after.
+constexpr DWORD ANSWER_LIMIT_MS = WAIT_LIMIT_MS / 3;
+
 // Waits, at most WAIT_LIMIT_MS, until every message posted before it has
 // been taken off the GUI thread's queue and handled, in its message loop or
 // in a modal loop. False on time-out.

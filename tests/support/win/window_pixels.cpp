@@ -75,7 +75,7 @@ ClientPixels capture_client(HWND hwnd) {
 
 ::testing::AssertionResult client_shows_soon(
     HWND hwnd, const std::function<uint32_t(int32_t, int32_t)>& expected) {
-  if (wait_until([&] { return bool(client_shows(hwnd, expected)); })) {
+  if (wait_until([&] { return bool(client_shows(hwnd, expected)); }, ANSWER_LIMIT_MS)) {
     return ::testing::AssertionSuccess();
   }
   return client_shows(hwnd, expected);

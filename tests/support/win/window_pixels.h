@@ -38,7 +38,7 @@ constexpr uint32_t rgb_pixel(uint32_t red, uint32_t green, uint32_t blue) {
 ::testing::AssertionResult client_shows(HWND hwnd,
                                         const std::function<uint32_t(int32_t, int32_t)>& expected);
 
-// The same, polled for at most WAIT_LIMIT_MS. Another process's window is
+// The same, polled for at most ANSWER_LIMIT_MS. Another process's window is
 // read from the X server, which Wine brings up to date with what the program
 // painted a little later, and a part that another window uncovered shows
 // black until the program has painted it again; on Windows the screen may
