@@ -13,6 +13,7 @@
 
 #include "image/format_word.h"
 #include "image/palette.h"
+#include "render/bitmap_setup.h"
 #include "render/convert_row.h"
 
 namespace {
@@ -105,14 +106,14 @@ void convert(benchmark::State& state, const Source& source_layout, int32_t desti
     }
   }
   std::vector<uint8_t> destination(static_cast<size_t>(WIDTH * destination_bits / 8));
-  convert_set_level(level);
-  const RowConverter converter = row_converter_choose(image, destination_bits, colours.data());
+  Page page = page_of_record(image);
+  page.bgrx_palette = colours.data();
+  const RowConverter converter = row_converter_choose(page, destination_bits, level);
   for (auto _ : state) {
     row_convert(converter, destination.data(), source.data(), 0, WIDTH);
     benchmark::DoNotOptimize(destination.data());
     benchmark::ClobberMemory();
   }
-  convert_set_level(convert_best_level());
   free(image);
 }
 
@@ -182,7 +183,9 @@ int register_benchmarks() {
       DisplayImage image = {};
       image.format = source.format;
       const uint32_t colours[256] = {};
-      if (!row_converter_choose(&image, destination.bits, colours).function) continue;
+      Page page = page_of_record(&image);
+      page.bgrx_palette = colours;
+      if (!row_converter_choose(page, destination.bits, convert_best_level()).function) continue;
       for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
         const std::string name =
             std::string(destination.name) + "/" + source.name + "/" + LEVEL_NAMES[level];

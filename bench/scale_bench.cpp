@@ -44,18 +44,17 @@ void no_fetch(void*, int32_t, int32_t, int32_t, uint8_t*) {}
 
 void reduce(benchmark::State& state, ScaleRatio ratio, int32_t level) {
   const std::vector<uint8_t>& page = page_bytes();
-  const ScalePage source = {no_fetch, const_cast<uint8_t*>(page.data()), PAGE_WIDTH, PAGE_HEIGHT,
-                            row_start, LAYOUT_BGR24};
+  const ScalePage source = {
+      no_fetch, const_cast<uint8_t*>(page.data()), PAGE_WIDTH, PAGE_HEIGHT, row_start, LAYOUT_BGR24,
+      level};
   const int32_t width = std::min(WINDOW_WIDTH, scale_size(ratio, PAGE_WIDTH));
   const int32_t height = std::min(WINDOW_HEIGHT, scale_size(ratio, PAGE_HEIGHT));
   std::vector<uint8_t> destination(static_cast<size_t>(width) * height * 4);
-  convert_set_level(level);
   for (auto _ : state) {
     scale_block(source, ratio, {0, 0, width, height}, destination.data(), width * 4);
     benchmark::DoNotOptimize(destination.data());
     benchmark::ClobberMemory();
   }
-  convert_set_level(convert_best_level());
 }
 
 void copy_page(benchmark::State& state) {

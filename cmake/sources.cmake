@@ -6,12 +6,14 @@
 include(cmake/parts.cmake)
 
 # The record of a display device, its lock, the format word with its
-# palettes, the image messages, and the Windows types they need.
+# palettes, the page value every reader takes, the image messages, and the Windows types they need.
 tavrel_add_part(image
   PURE
     display_image.h
     format_word.cpp format_word.h
+    layout.h
     ink.h
+    page.h
     palette.cpp palette.h
     win_types.h
   WINDOWS
@@ -30,8 +32,13 @@ tavrel_add_part(render USES image
     convert_simd.h
     dib.cpp dib.h
     draw.cpp draw.h
+    highlight_row_simd.h
     kept_pages.cpp kept_pages.h
-    scale_kernels.h scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
+    page_pixel.cpp page_pixel.h
+    pixel_decode.h
+    scale_box.cpp scale_box.h
+    scale_kernels.cpp scale_kernels.h
+    scale_row.cpp scale_row.h scale_row_avx2.cpp scale_row_simd.h scale_row_ssse3.cpp
     scaled_bands.cpp scaled_bands.h
     work_parts.cpp work_parts.h
   WINDOWS

@@ -150,8 +150,8 @@ void encode_grey_row(const Encoder* encoder, int32_t y, uint8_t* row) {
 }
 
 void encode_rgb16_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const bool five_six_five = layout_is_rgb565(encoder->info.layout);
-  const bool low_first = layout_low_byte_first(encoder->info.layout);
+  const bool five_six_five = layout_info(encoder->info.layout).word.rgb565;
+  const bool low_first = layout_info(encoder->info.layout).word.low_byte_first;
   const uint32_t green_largest = five_six_five ? 63 : 31;
   const int32_t red_shift = five_six_five ? 11 : 10;
   for (int32_t x = 0; x < encoder->picture->width; ++x) {
@@ -166,19 +166,16 @@ void encode_rgb16_row(const Encoder* encoder, int32_t y, uint8_t* row) {
   }
 }
 
+// The extra byte of a four-byte pixel stays 0, as the row was cleared.
 void encode_rgb_row(const Encoder* encoder, int32_t y, uint8_t* row) {
-  const int32_t layout = encoder->info.layout;
-  const bool four_bytes = encoder->info.source_bits == 32;
-  const bool byte_before = four_bytes && layout_extra_first(layout);
-  const bool byte_after = four_bytes && !layout_extra_first(layout);
-  const bool low_first = layout_blue_first(layout);
-  uint8_t* out = row;
+  const LayoutInfo& layout = layout_info(encoder->info.layout);
   for (int32_t x = 0; x < encoder->picture->width; ++x) {
     uint8_t rgb[3];
     pixel_rgb(encoder, x, y, rgb);
-    if (byte_before) *out++ = 0;
-    for (int32_t i = 0; i < 3; ++i) *out++ = rgb[low_first ? 2 - i : i];
-    if (byte_after) *out++ = 0;
+    uint8_t* pixel = row + x * layout.bytes;
+    pixel[layout.rgb.red] = rgb[0];
+    pixel[layout.rgb.green] = rgb[1];
+    pixel[layout.rgb.blue] = rgb[2];
   }
 }
 
@@ -192,8 +189,7 @@ void encode_cmyk1_row(const Encoder* encoder, int32_t y, uint8_t* row) {
     pixel_cmyk(encoder, x, y, cmyk);
     uint32_t nibble = 0;
     for (int32_t i = 0; i < 4; ++i) nibble = nibble << 1 | (cmyk[i] >= 128 ? 1 : 0);
-    row[x / 2] |= static_cast<uint8_t>(
-        nibble << (x % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT));
+    put_packed(row, x, 4, nibble);
   }
 }
 

@@ -24,19 +24,23 @@
 
 #include "gui/view/view_menu.h"
 #include "gui/view/zoom.h"
+#include "gui/window/image_wndproc.h"
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/display_callbacks.h"
 #include "interp/image_registry.h"
 #include "launch_page.h"
+#include "render/bitmap_setup.h"
 #include "render/draw.h"
 #include "render/band_workers_win.h"
 #include "render/draw_win.h"
 #include "render/scale_row.h"
+#include "support/sized_record.h"
 #include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
 #include "support/win/process.h"
+#include "support/win/record_paint.h"
 #include "support/win/settings_key.h"
 #include "support/win/stopwatch.h"
 #include "support/win/update_flood.h"
@@ -130,12 +134,26 @@ void free_page(Page* page) { gdi_sized_record_free(page); }
 
 typedef std::function<void()> Work;
 
+// The most workers that the benchmark's own paints, made on this thread,
+// may take.
+int32_t g_paint_workers = BAND_WORKERS_MOST;
+
+// The record's target, with the workers the benchmark allows.
+DrawTarget bench_target(const DisplayImage* image, HDC dc, DrawScreen screen) {
+  DrawTarget target = record_target(image, dc, screen);
+  target.workers = g_paint_workers;
+  return target;
+}
+
 // A paint of the block of a page from (src_x, src_row) at the target's top
 // left.
 Work paint_block(const Page& page, HDC dc, DrawScreen screen, int32_t src_x, int32_t src_row,
                  int32_t width, int32_t height, int32_t ink_limit = DRAW_NO_HIGHLIGHT) {
   DisplayImage* image = page.image;
-  return [=] { image_draw(image, dc, screen, 0, 0, width, height, src_x, src_row, ink_limit); };
+  return [=] {
+    record_draw(image, bench_target(image, dc, screen), 0, 0, width, height, src_x, src_row,
+                ink_limit);
+  };
 }
 
 Work paint_whole(const Page& page, HDC dc, DrawScreen screen,
@@ -189,20 +207,19 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 // The same work with the pool limited to one worker, as on a machine of two
 // processors, and with no worker at all.
-Work with_one_worker(const Work& work) {
+Work with_workers(int32_t workers, const Work& work) {
   return [=] {
-    band_workers_limit(1);
+    const int32_t all = g_paint_workers;
+    g_paint_workers = workers;
     work();
-    band_workers_limit(BAND_WORKERS_MOST);
+    g_paint_workers = all;
   };
 }
 
+Work with_one_worker(const Work& work) { return with_workers(1, work); }
+
 Work on_one_thread(const Work& work) {
-  return [=] {
-    g_band_workers_unavailable = true;
-    work();
-    g_band_workers_unavailable = false;
-  };
+  return with_workers(0, work);
 }
 
 // Work 0 timed against work 1 (the same paint on one thread) and work 2
@@ -228,8 +245,8 @@ struct BandSplit {
 
 BandSplit new_band_split(const Page& page) {
   const DisplayImage* image = page.image;
-  BandSplit split = {draw_plan(image, DRAW_SCREEN_BGRX, 0, image->header.biWidth,
-                               image->header.biHeight),
+  BandSplit split = {draw_plan(page_of_record(image), paint_view_of(), DRAW_SCREEN_BGRX, 0,
+                               image->header.biWidth, image->header.biHeight),
                      std::make_shared<std::vector<uint8_t>>()};
   split.buffer->resize(static_cast<size_t>(split.plan.buffer_bytes));
   return split;
@@ -247,14 +264,14 @@ Work convert_bands(const Page& page, const BandSplit& split) {
   const DisplayImage* image = page.image;
   return [=] {
     for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
-      draw_band_bits(image, split.plan, split.buffer->data(), top, rows);
+      draw_band_bits(page_of_record(image), split.plan, split.buffer->data(), top, rows);
     });
   };
 }
 
 Work hand_bands_to_gdi(const Page& page, const BandSplit& split, HDC dc) {
   const DisplayImage* image = page.image;
-  draw_band_bits(image, split.plan, split.buffer->data(), 0, split.plan.band_rows);
+  draw_band_bits(page_of_record(image), split.plan, split.buffer->data(), 0, split.plan.band_rows);
   return [=] {
     DrawBitmapInfo info = split.plan.bitmap;
     for_each_band(split.plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
@@ -277,7 +294,8 @@ Work copy_bands(const Page& page, const BandSplit& split) {
   auto copy = std::make_shared<std::vector<uint8_t>>(row_bytes * plan.band_rows);
   return [=] {
     for_each_band(plan, image->header.biHeight, [&](int32_t top, int32_t rows) {
-      const uint8_t* band = image->image + draw_band_offset(image, top, rows) + plan.drawn_offset;
+      const uint8_t* band =
+          image->image + page_band_offset(page_of_record(image), top, rows) + plan.drawn_offset;
       for (int32_t j = 0; j < rows; ++j) {
         memcpy(copy->data() + j * row_bytes, band + static_cast<ptrdiff_t>(j) * image->raster,
                row_bytes);
@@ -408,7 +426,8 @@ Work paint_zoomed(const Page& page, HDC dc, ScaleRatio ratio, int32_t width, int
   const int32_t shown_width = std::min(width, scale_size(ratio, image->header.biWidth));
   const int32_t shown_height = std::min(height, scale_size(ratio, image->header.biHeight));
   return [=] {
-    image_draw_scaled(image, dc, ratio, 0, 0, shown_width, shown_height, 0, 0, ink_limit);
+    record_draw_scaled(image, bench_target(image, dc, DRAW_SCREEN_BGRX), ratio, 0, 0, shown_width,
+                       shown_height, 0, 0, ink_limit);
   };
 }
 
@@ -557,15 +576,15 @@ void compare_print_pages() {
 constexpr int32_t READOUT_MOVES = 400;
 constexpr char READOUT_PLACEMENT[] = "0 0 1000 800";
 
-SetDIBitsToDeviceFunction g_gdi_set_dib_bits = nullptr;
+// Counted on the GUI thread, read once it has painted.
 int32_t g_page_paints = 0;
 
 int WINAPI count_page_paint(HDC dc, int x, int y, DWORD width, DWORD height, int src_x, int src_y,
                             UINT start_scan, UINT scan_lines, const void* bits,
                             const BITMAPINFO* info, UINT colour_use) {
   ++g_page_paints;
-  return g_gdi_set_dib_bits(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
-                            info, colour_use);
+  return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                           info, colour_use);
 }
 
 // A page in a real image window of the program's, placed at
@@ -614,8 +633,7 @@ void count_readout_paints(const char* name, int32_t width, int32_t height, uint3
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
   UpdateWindow(hwnd);
   g_page_paints = 0;
-  g_gdi_set_dib_bits = g_set_dib_bits_to_device;
-  g_set_dib_bits_to_device = count_page_paint;
+  gui_run([] { image_windows_use_band_sink(count_page_paint); });
   const double start = now_microseconds();
   for (int32_t i = 0; i < READOUT_MOVES; ++i) {
     POINT cursor = {100 + i, 100 + i / 2};
@@ -626,7 +644,7 @@ void count_readout_paints(const char* name, int32_t width, int32_t height, uint3
   const double per_move = (now_microseconds() - start) / READOUT_MOVES;
   gui_fence();
   UpdateWindow(hwnd);
-  g_set_dib_bits_to_device = g_gdi_set_dib_bits;
+  gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); });
   printf("%9d  goal 0 %s; %.0f us a move\n", g_page_paints, verdict(g_page_paints == 0), per_move);
   close_page(&shown);
 }
@@ -684,8 +702,8 @@ int WINAPI note_private_bytes(HDC dc, int x, int y, DWORD width, DWORD height, i
                               int src_y, UINT start_scan, UINT scan_lines, const void* bits,
                               const BITMAPINFO* info, UINT colour_use) {
   g_most_private_mb = std::max(g_most_private_mb, private_mb());
-  return g_gdi_set_dib_bits(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
-                            info, colour_use);
+  return SetDIBitsToDevice(dc, x, y, width, height, src_x, src_y, start_scan, scan_lines, bits,
+                           info, colour_use);
 }
 
 // The most private bytes, less the page's, while a window shows a CMYK page
@@ -698,8 +716,7 @@ double memory_beyond_page_mb(int32_t width, int32_t height) {
   const double page_mb = static_cast<double>(shown.page.bitmap.size) / MB;
   HWND hwnd = shown.hwnd;
   g_most_private_mb = 0;
-  g_gdi_set_dib_bits = g_set_dib_bits_to_device;
-  g_set_dib_bits_to_device = note_private_bytes;
+  gui_run([] { image_windows_use_band_sink(note_private_bytes); });
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_SHOW_PIXEL_VALUES, 0);
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_INK_HIGHLIGHT, 0);
   std::vector<uint32_t> zooms = {MENU_FIT_PAGE, MENU_FIT_WIDTH, MENU_ACTUAL_SIZE};
@@ -712,7 +729,7 @@ double memory_beyond_page_mb(int32_t width, int32_t height) {
     gui_fence();
     g_most_private_mb = std::max(g_most_private_mb, private_mb());
   }
-  g_set_dib_bits_to_device = g_gdi_set_dib_bits;
+  gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); });
   const double most = g_most_private_mb;
   printf("%-28s %5d x %-5d %9.1f %9.1f %9.1f %9.1f\n", "cmyk8", width, height, page_mb, before,
          most, most - page_mb);

@@ -63,13 +63,20 @@ typedef std::atomic<int32_t> SharedFlag;
 static_assert(sizeof(SharedFlag) == 4 && SharedFlag::is_always_lock_free,
               "a shared flag is one lock-free 32-bit word");
 
+// The record's window, which the GUI thread makes and the interpreter's
+// thread asks about without the lock; one lock-free word, as the plain
+// handle was.
+typedef std::atomic<HWND> SharedWindow;
+static_assert(sizeof(SharedWindow) == sizeof(HWND) && SharedWindow::is_always_lock_free,
+              "a shared window handle is one lock-free pointer-sized word");
+
 // The pages of the device kept after their page calls (render/kept_pages_win).
 struct KeptPages;
 
 struct DisplayImage {
   void* handle;
   void* device;  // null for a trace image
-  HWND hwnd;
+  SharedWindow hwnd;
   HBRUSH background_brush;
   int32_t raster;
   uint32_t format;

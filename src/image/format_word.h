@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "image/layout.h"
+
 enum : uint32_t {
   FMT_COLOR_MASK = 0x0008000F,
   FMT_NATIVE = 0x1,
@@ -30,56 +32,6 @@ enum : uint32_t {
   FMT_BOTTOM_ROW_FIRST = 0x00020000,
   FMT_RGB565 = 0x00040000,
 };
-
-// In FMT_CMYK at depth 1 two pixels share a byte: the first pixel of the pair
-// is in the high four bits, as in a 4-bit DIB; within a pixel's four bits
-// cyan is the highest bit, then magenta, yellow and black.
-enum : uint32_t {
-  CMYK1_FIRST_PIXEL_SHIFT = 4,
-  CMYK1_SECOND_PIXEL_SHIFT = 0,
-};
-
-// How the pixels of a row lie in the interpreter's bitmap, as the row
-// functions read them; the row functions are kept in tables of this order.
-// Bytes are named first to last; a 16-bit pixel is read as a word of either
-// byte order. In every name the digit is bits per pixel.
-enum : int32_t {
-  LAYOUT_XRGB16_HIGH_FIRST,  // 5-5-5 fields, the top bit unused
-  LAYOUT_XRGB16_LOW_FIRST,
-  LAYOUT_RGB16_HIGH_FIRST,   // 5-6-5 fields
-  LAYOUT_RGB16_LOW_FIRST,
-  LAYOUT_RGB24,              // red, green, blue
-  LAYOUT_BGR24,
-  LAYOUT_XRGB32,             // an extra byte, then red, green, blue
-  LAYOUT_XBGR32,
-  LAYOUT_RGBX32,             // red, green, blue, then an extra byte
-  LAYOUT_BGRX32,
-  LAYOUT_CMYK32,             // cyan, magenta, yellow, black
-  LAYOUT_CMYK4,              // two pixels a byte, the first in the high four bits
-  LAYOUT_SEPARATIONS64,      // one tint byte for each of the eight separations
-  LAYOUT_INDEX1,             // eight pixels a byte, the first in the highest bit
-  LAYOUT_INDEX4,             // two pixels a byte, the first in the high four bits
-  LAYOUT_INDEX8,
-  LAYOUT_COUNT,
-};
-
-constexpr bool layout_low_byte_first(int32_t layout) {
-  return layout == LAYOUT_XRGB16_LOW_FIRST || layout == LAYOUT_RGB16_LOW_FIRST;
-}
-
-constexpr bool layout_is_rgb565(int32_t layout) {
-  return layout == LAYOUT_RGB16_HIGH_FIRST || layout == LAYOUT_RGB16_LOW_FIRST;
-}
-
-// Of the three- and four-byte RGB layouts: whether blue comes first, and
-// whether an extra byte leads.
-constexpr bool layout_blue_first(int32_t layout) {
-  return layout == LAYOUT_BGR24 || layout == LAYOUT_XBGR32 || layout == LAYOUT_BGRX32;
-}
-
-constexpr bool layout_extra_first(int32_t layout) {
-  return layout == LAYOUT_XRGB32 || layout == LAYOUT_XBGR32;
-}
 
 // The rule that gives the colours of a palette format (image/palette.h).
 enum : int32_t {

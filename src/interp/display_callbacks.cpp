@@ -5,6 +5,7 @@
 #include "image/display_image.h"
 #include "image/image_lock.h"
 #include "interp/image_registry.h"
+#include "render/bitmap_setup.h"
 #include "render/bitmap_setup_win.h"
 #include "render/kept_pages_win.h"
 
@@ -44,7 +45,8 @@ int on_preclose(void* handle, void* device) {
 }
 
 bool window_is_foreground(const DisplayImage* image) {
-  return image->hwnd != nullptr && image->hwnd == GetForegroundWindow();
+  const HWND window = image->hwnd;
+  return window != nullptr && window == GetForegroundWindow();
 }
 
 // Unlinking before posting: no later callback finds the record, so the close
@@ -88,7 +90,9 @@ int on_sync(void* handle, void* device) {
 int on_page(void* handle, void* device) {
   DisplayImage* image = image_find(handle, device);
   if (image == nullptr) return 0;
-  if (image->kept_pages != nullptr) kept_pages_keep(image->kept_pages, image);
+  // The interpreter's thread writes the bitmap fields itself, at size calls,
+  // so it reads them here without the image lock.
+  if (image->kept_pages != nullptr) kept_pages_keep(image->kept_pages, page_of_record(image));
   post_image_message(IMAGE_MSG_PAGE, image);
   return 0;
 }

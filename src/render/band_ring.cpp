@@ -2,16 +2,17 @@
 
 #include <immintrin.h>
 
+#include <chrono>
+
 namespace {
 
 // A band changes hands within microseconds, so a helper with no free slot
 // spins first; on a loaded machine it soon gives its processor away.
 constexpr int32_t SPINS_BEFORE_YIELDING = 200;
-// The painting thread does not yield while it waits for a band: once it has
-// waited about as long as the slowest band takes to make (some 40
-// microseconds), the helper making it is taken to have been put aside, and
-// the painting thread makes the band itself at once.
-constexpr int32_t SPINS_BEFORE_ABANDONING = 2000;
+// A pause lasts from some ten to some hundred and fifty cycles, by
+// processor: the painting thread's wait is timed by the clock, read every
+// so many pauses, a fraction of a microsecond apart.
+constexpr int32_t PAUSES_BETWEEN_CLOCK_READS = 16;
 
 constexpr int32_t BAND_RING_OPEN = 1 << 30;
 
@@ -35,6 +36,26 @@ void wait_a_moment(const BandWork& work, int32_t* spins) {
   } else {
     work.yield();
   }
+}
+
+// The painting thread's wait in one idle spell: it begins at the first
+// pause after the thread last had a band to make.
+struct IdleSpell {
+  int32_t pauses;  // 0 before the spell begins
+  std::chrono::steady_clock::time_point give_up_at;
+};
+
+// Pauses once; true, without pausing, once the spell has lasted
+// BAND_WAIT_BEFORE_ABANDONING.
+bool pause_unless_waited_out(IdleSpell* spell) {
+  typedef std::chrono::steady_clock Clock;
+  if (spell->pauses++ == 0) {
+    spell->give_up_at = Clock::now() + std::chrono::microseconds(BAND_WAIT_BEFORE_ABANDONING);
+  } else if (spell->pauses % PAUSES_BETWEEN_CLOCK_READS == 0 && Clock::now() >= spell->give_up_at) {
+    return true;
+  }
+  _mm_pause();
+  return false;
 }
 
 uint8_t* make_band(const BandWork& work, int32_t band, int32_t buffer) {
@@ -178,7 +199,8 @@ void band_ring_help(BandRing* ring, const BandWork& work) {
 const uint8_t* band_ring_wait_made(BandRing* ring, const BandWork& work, int32_t band,
                                    bool* in_slot) {
   *in_slot = true;
-  for (int32_t spins = 0;;) {
+  IdleSpell spell = {0, {}};
+  for (;;) {
     switch (band_ring_take_turn(ring, band)) {
       case BAND_MADE:
         return work.buffers[band_ring_slot(band)];
@@ -193,11 +215,10 @@ const uint8_t* band_ring_wait_made(BandRing* ring, const BandWork& work, int32_t
     const int32_t other = band_ring_claim(ring);
     if (other >= 0) {
       make_claimed_band(ring, work, other);
-    } else if (++spins >= SPINS_BEFORE_ABANDONING && band_ring_abandon(ring, band)) {
+      spell.pauses = 0;
+    } else if (pause_unless_waited_out(&spell) && band_ring_abandon(ring, band)) {
       *in_slot = false;
       return make_band(work, band, BAND_OWN_BUFFER);
-    } else {
-      _mm_pause();
     }
   }
 }

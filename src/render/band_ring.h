@@ -97,6 +97,12 @@ struct BandWork {
 // spinning a little and then yielding while the free slots wait for GDI.
 void band_ring_help(BandRing* ring, const BandWork& work);
 
+// The painting thread does not yield while it waits for a band: once it has
+// waited this long without a band to make, about as long as the slowest
+// band takes to make, the helper making the band is taken to have been put
+// aside, and the painting thread makes the band itself at once.
+enum : int32_t { BAND_WAIT_BEFORE_ABANDONING = 40 };  // microseconds
+
 // The painting thread's next band, made: by a helper, or by the caller,
 // which makes other bands while it waits and takes over a band whose
 // helper is late. `*in_slot` tells whether the rows are in the band's slot,

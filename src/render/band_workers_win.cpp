@@ -34,36 +34,37 @@ struct BandPool {
   SRWLOCK lock;
   CONDITION_VARIABLE paint_started;
   uint32_t paint_count;
+  // The workers from the first on that join the paint under way, as the
+  // paint asks; written under the lock before the workers are woken.
+  int32_t paint_workers;
   int32_t worker_count;
   bool made;          // the workers were made, as many as could be
   bool band_in_slot;  // the painting thread's band in hand is in its slot
 };
 
 BandPool g_pool;
-// The workers from the first on that join a paint.
-std::atomic<int32_t> g_worker_limit{BAND_WORKERS_MOST};
-
-int32_t worker_limit() { return g_worker_limit.load(std::memory_order_relaxed); }
 
 // Held by the one thread whose paint uses the pool.
 std::atomic<bool> g_pool_taken{false};
 
 void yield_processor() { SwitchToThread(); }
 
-void wait_for_a_paint(uint32_t* paints_seen) {
+// Returns how many workers the new paint takes.
+int32_t wait_for_a_paint(uint32_t* paints_seen) {
   AcquireSRWLockExclusive(&g_pool.lock);
   while (g_pool.paint_count == *paints_seen) {
     SleepConditionVariableSRW(&g_pool.paint_started, &g_pool.lock, INFINITE, 0);
   }
   *paints_seen = g_pool.paint_count;
+  const int32_t paint_workers = g_pool.paint_workers;
   ReleaseSRWLockExclusive(&g_pool.lock);
+  return paint_workers;
 }
 
 // `index` counts the workers from 0.
 void __cdecl work_on_bands(void* index) {
   for (uint32_t paints_seen = 0;;) {
-    wait_for_a_paint(&paints_seen);
-    if (reinterpret_cast<intptr_t>(index) >= worker_limit()) continue;
+    if (reinterpret_cast<intptr_t>(index) >= wait_for_a_paint(&paints_seen)) continue;
     if (!band_ring_join(&g_pool.ring)) continue;
     if (g_pool.parts_on.load(std::memory_order_relaxed)) {
       work_parts_help(&g_pool.parts);
@@ -122,38 +123,31 @@ bool have_buffers(int32_t bytes) {
   return true;
 }
 
-bool take_pool(int32_t band_bytes) {
-  if (g_band_workers_unavailable || g_pool_taken.exchange(true, std::memory_order_acquire)) {
-    return false;
-  }
+bool take_pool(int32_t most_workers, int32_t band_bytes) {
+  if (most_workers <= 0 || g_pool_taken.exchange(true, std::memory_order_acquire)) return false;
   if (!g_pool.made) make_pool();
-  if (std::min(g_pool.worker_count, worker_limit()) > 0 && have_buffers(band_bytes)) {
-    return true;
-  }
+  if (g_pool.worker_count > 0 && have_buffers(band_bytes)) return true;
   g_pool_taken.store(false, std::memory_order_release);
   return false;
 }
 
-void wake_workers() {
+void wake_workers(int32_t most_workers) {
   AcquireSRWLockExclusive(&g_pool.lock);
   ++g_pool.paint_count;
+  g_pool.paint_workers = most_workers;
   ReleaseSRWLockExclusive(&g_pool.lock);
   WakeAllConditionVariable(&g_pool.paint_started);
 }
 
 }  // namespace
 
-bool g_band_workers_unavailable = false;
-
-void band_workers_limit(int32_t most) { g_worker_limit.store(most, std::memory_order_relaxed); }
-
-bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make,
-                       const void* context) {
-  if (!take_pool(band_bytes)) return false;
+bool band_workers_open(int32_t most_workers, int32_t band_count, int32_t band_bytes,
+                       BandMaker make, const void* context) {
+  if (!take_pool(most_workers, band_bytes)) return false;
   g_pool.work.make = make;
   g_pool.work.context = context;
   band_ring_open(&g_pool.ring, band_count);
-  wake_workers();
+  wake_workers(most_workers);
   return true;
 }
 
@@ -165,12 +159,13 @@ void band_workers_mark_handed(int32_t band) {
   if (g_pool.band_in_slot) band_ring_release(&g_pool.ring, band);
 }
 
-bool band_workers_run(int32_t count, PartMaker make, const void* context) {
-  if (!take_pool(0)) return false;
+bool band_workers_run(int32_t most_workers, int32_t count, PartMaker make,
+                      const void* context) {
+  if (!take_pool(most_workers, 0)) return false;
   work_parts_open(&g_pool.parts, make, context, count);
   g_pool.parts_on.store(true, std::memory_order_relaxed);
   band_ring_open(&g_pool.ring, 0);
-  wake_workers();
+  wake_workers(most_workers);
   work_parts_help(&g_pool.parts);
   // A part still being made is with a worker that the system has put aside:
   // it is the only part left, and soon made.

@@ -13,10 +13,15 @@
 // With the painting thread, the most workers fill the ring's slots.
 enum : int32_t { BAND_WORKERS_MOST = BAND_RING_SLOTS - 1 };
 
+// A paint takes no more than `most_workers` of the pool's workers (0 for
+// none, BAND_WORKERS_MOST for all; fewer stand for a machine with fewer
+// processors).
+//
 // Starts a paint of `band_count` bands of `band_bytes` each on the workers;
 // false, with nothing started, when no worker or no ring is to be had. A
 // started paint is ended by band_workers_close; `context` outlives it.
-bool band_workers_open(int32_t band_count, int32_t band_bytes, BandMaker make, const void* context);
+bool band_workers_open(int32_t most_workers, int32_t band_count, int32_t band_bytes,
+                       BandMaker make, const void* context);
 
 // Band `band` of the paint once it is made, the bands before it handed on:
 // the calling thread makes bands itself while it waits.
@@ -32,11 +37,4 @@ void band_workers_close();
 // Makes the `count` parts of a piece of work on the workers and the calling
 // thread, each part once, and returns when all are made; false, with
 // nothing made, when no worker is to be had.
-bool band_workers_run(int32_t count, PartMaker make, const void* context);
-
-// Lets no more than `most` workers join the paints from now on, as on a
-// machine with fewer processors; the benchmark sets it.
-void band_workers_limit(int32_t most);
-
-// Set by tests to paint as though no worker could be made.
-extern bool g_band_workers_unavailable;
+bool band_workers_run(int32_t most_workers, int32_t count, PartMaker make, const void* context);

@@ -88,12 +88,46 @@ int32_t image_describe_bitmap(DisplayImage* image, int32_t width, int32_t height
   return 0;
 }
 
-bool image_has_rows_to_show(const DisplayImage* image) {
-  FormatInfo info;
-  if (!image->device || !image->image || format_describe(image->format, &info) != 0) return false;
+namespace {
+
+bool rows_are_readable(const DisplayImage* image, bool known, const FormatInfo& info) {
+  if (!known || !image->device || !image->image) return false;
   const DibHeader& header = image->header;
   if (header.biBitCount != info.bit_count || header.biHeight < 0) return false;
   if (image->bytes_per_row <= 0) return false;
   const int64_t row_bytes = format_row_bytes(header.biWidth, info.source_bits);
   return row_bytes >= 0 && image->raster >= row_bytes;
+}
+
+}  // namespace
+
+Page page_of_record(const DisplayImage* image) {
+  Page page = {};
+  const bool known = format_describe(image->format, &page.info) == 0;
+  page.rows = rows_are_readable(image, known, page.info) ? image->image : nullptr;
+  page.raster = image->raster;
+  page.width = image->header.biWidth;
+  page.height = image->header.biHeight;
+  page.dib_row_bytes = image->bytes_per_row;
+  page.format = image->format;
+  page.bgrx_palette = image->bgrx_palette;
+  page.separations = image->separations;
+  page.show_as_gray = image->show_as_gray;
+  return page;
+}
+
+// A page without rows is made again each time: it is cheap, and it keeps no
+// address of the record's bitmap to compare.
+void page_follow_record(Page* page, const DisplayImage* image) {
+  const bool same_bitmap =
+      page_has_rows(*page) && image->device && page->rows == image->image &&
+      page->format == image->format && page->raster == image->raster &&
+      page->width == image->header.biWidth && page->height == image->header.biHeight &&
+      page->info.bit_count == image->header.biBitCount &&
+      page->dib_row_bytes == image->bytes_per_row && page->separations == image->separations;
+  if (!same_bitmap) {
+    *page = page_of_record(image);
+    return;
+  }
+  page->show_as_gray = image->show_as_gray;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "image/display_image.h"
+#include "image/page.h"
 #include "render/convert_row.h"
 
 struct ClipboardLayout {
@@ -16,12 +16,12 @@ struct ClipboardLayout {
   RowConverter converter;  // chosen once a copy; no function for rows copied as they are
 };
 
-// Works out the block for the record's bitmap. Returns false when the record
-// has nothing to show (image_has_rows_to_show), and then there is nothing to
-// copy.
-bool clipboard_layout(const DisplayImage* image, ClipboardLayout* layout);
+// Works out the block for the page, its rows converted with the row
+// functions of `level` (CONVERT_*). Returns false when the page has no rows
+// to show, and then there is nothing to copy.
+bool clipboard_layout(const Page& page, int32_t level, ClipboardLayout* layout);
 
 // Writes every byte of the block of `layout.block_size` bytes at `block`:
 // the header, the colour table and the rows, copied or converted so that
-// they show what the window shows. Reads only the record's bitmap rows.
-void clipboard_fill_dib(const DisplayImage* image, const ClipboardLayout* layout, uint8_t* block);
+// they show what the window shows. Reads only the page's rows.
+void clipboard_fill_dib(const Page& page, const ClipboardLayout* layout, uint8_t* block);

@@ -8,6 +8,10 @@
 
 #include "image/format_word.h"
 #include "render/convert_row.h"
+#include "render/pixel_decode.h"
+
+static_assert(int32_t{SEPARATION_PLANES} == int32_t{SEPARATION_COUNT},
+              "a separation pixel has a tint a separation");
 
 // A table's entries are the functions of the source layouts, then functions
 // that make the colours of 8-bit indices without their table, for the
@@ -32,13 +36,3 @@ extern const ConvertKernels g_plain_kernels;
 extern const ConvertKernels g_ssse3_kernels;
 extern const ConvertKernels g_avx2_kernels;
 
-// Pixel `x` of a row of `bytes`-byte pixels, in pointer-sized arithmetic.
-inline const uint8_t* pixel_at(const uint8_t* row, int32_t x, int32_t bytes) {
-  return row + static_cast<ptrdiff_t>(x) * bytes;
-}
-
-// The four-bit value of pixel `x` of a row of two pixels a byte; 4-bit
-// index rows and 1-bit CMYK rows order their pairs alike.
-inline uint32_t nibble_at(const uint8_t* row, int32_t x) {
-  return row[x / 2] >> (x % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT) & 15;
-}

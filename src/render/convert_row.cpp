@@ -1,18 +1,16 @@
 #include "render/convert_row.h"
 
-#include <atomic>
 #include <initializer_list>
 #include <cstring>
 
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "render/convert_kernels.h"
+#include "render/pixel_decode.h"
 
 namespace {
 
-struct Bgr {
-  uint32_t blue, green, red;
-};
+// The plain row functions: `bgr` in a name stands for either destination.
 
 // Writes one pixel and returns where the next one goes.
 template <int32_t DESTINATION>
@@ -31,36 +29,21 @@ inline uint8_t* put_entry(uint8_t* destination, uint32_t entry) {
   return destination + DESTINATION / 8;
 }
 
-// Moves a 5- or 6-bit value to the top of a byte and repeats its highest bits
-// below it, so that 0 stays 0 and the largest value becomes 255.
-inline uint32_t expand5(uint32_t value) { return (value << 3 | value >> 2) & 255; }
-inline uint32_t expand6(uint32_t value) { return (value << 2 | value >> 4) & 255; }
-
-template <int32_t DESTINATION, int32_t SOURCE>
-void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                  const RowView*) {
-  const uint8_t* source = pixel_at(source_row, x, 2);
-  for (int32_t i = 0; i < count; ++i, source += 2) {
-    const uint32_t word =
-        layout_low_byte_first(SOURCE) ? source[0] | source[1] << 8 : source[0] << 8 | source[1];
-    const uint32_t green =
-        layout_is_rgb565(SOURCE) ? expand6(word >> 5 & 63) : expand5(word >> 5 & 31);
-    const uint32_t red = layout_is_rgb565(SOURCE) ? expand5(word >> 11) : expand5(word >> 10 & 31);
-    destination = put_pixel<DESTINATION>(destination, {expand5(word & 31), green, red});
-  }
+// The 16-bit and the three- and four-byte RGB layouts.
+template <int32_t SOURCE>
+inline Bgr direct_colour(const uint8_t* pixel) {
+  constexpr LayoutInfo layout = layout_info(SOURCE);
+  if constexpr (layout.holds == PIXEL_RGB16) return rgb16_colour(pixel, layout.word);
+  return rgb_bytes_colour(pixel, layout.rgb);
 }
 
-// The three- and four-byte RGB layouts.
 template <int32_t DESTINATION, int32_t SOURCE>
-void rgb_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                const RowView*) {
-  const int32_t pixel_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24 ? 3 : 4;
-  const uint8_t* source =
-      pixel_at(source_row, x, pixel_bytes) + (layout_extra_first(SOURCE) ? 1 : 0);
-  for (int32_t i = 0; i < count; ++i, source += pixel_bytes) {
-    const uint32_t blue = layout_blue_first(SOURCE) ? source[0] : source[2];
-    const uint32_t red = layout_blue_first(SOURCE) ? source[2] : source[0];
-    destination = put_pixel<DESTINATION>(destination, {blue, source[1], red});
+void direct_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                       const RowView*) {
+  constexpr int32_t bytes = layout_info(SOURCE).bytes;
+  const uint8_t* source = pixel_at(source_row, x, bytes);
+  for (int32_t i = 0; i < count; ++i, source += bytes) {
+    destination = put_pixel<DESTINATION>(destination, direct_colour<SOURCE>(source));
   }
 }
 
@@ -84,7 +67,7 @@ inline Bgr mix_cmyk_pixel(const CmykView& view, uint32_t cyan, uint32_t magenta,
 }
 
 template <int32_t DESTINATION>
-void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+void cmyk32_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
                    const RowView* view) {
   const uint8_t* source = pixel_at(source_row, x, 4);
   for (int32_t i = 0; i < count; ++i, source += 4) {
@@ -93,25 +76,28 @@ void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_t* source_ro
   }
 }
 
-template <int32_t DESTINATION>
-void look_up_nibbles(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                     const uint32_t* colours) {
+// Pixels that share bytes, each value looked up in a table of BGRX pixels.
+template <int32_t DESTINATION, int32_t SOURCE>
+void look_up_packed(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                    const uint32_t* colours) {
   for (int32_t i = 0; i < count; ++i) {
-    destination = put_entry<DESTINATION>(destination, colours[nibble_at(source_row, x + i)]);
+    destination = put_entry<DESTINATION>(
+        destination, colours[packed_pixel_at(source_row, x + i, layout_info(SOURCE).bits)]);
   }
 }
 
 template <int32_t DESTINATION>
-void cmyk4_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                  const RowView* view) {
-  look_up_nibbles<DESTINATION>(count, destination, source_row, x, view->cmyk.nibble_colours);
+void cmyk4_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
+                      const RowView* view) {
+  look_up_packed<DESTINATION, LAYOUT_CMYK4>(count, destination, source_row, x,
+                                            view->cmyk.nibble_colours);
 }
 
 inline uint32_t limit_255(uint32_t amount) { return amount > 255 ? 255 : amount; }
 
 template <int32_t DESTINATION>
-void separations64_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                          int32_t x, const RowView* view) {
+void separations64_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                              int32_t x, const RowView* view) {
   const SeparationView& separation = view->separation;
   const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
   for (int32_t i = 0; i < count; ++i, source += SEPARATION_COUNT) {
@@ -128,18 +114,11 @@ void separations64_row_to(int32_t count, uint8_t* destination, const uint8_t* so
   }
 }
 
-void index1_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                          int32_t x, const RowView* view) {
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t column = x + i;
-    const uint32_t index = source_row[column / 8] >> (7 - column % 8) & 1;
-    destination = put_entry<ROW_BGRX32>(destination, view->colours[index]);
-  }
-}
-
-void index4_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                          int32_t x, const RowView* view) {
-  look_up_nibbles<ROW_BGRX32>(count, destination, source_row, x, view->colours);
+// The 1- and 4-bit indices.
+template <int32_t SOURCE>
+void packed_index_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                                int32_t x, const RowView* view) {
+  look_up_packed<ROW_BGRX32, SOURCE>(count, destination, source_row, x, view->colours);
 }
 
 // The table is read through a local pointer: the stores could otherwise
@@ -162,8 +141,8 @@ inline void mark_if_over(uint8_t* destination, uint32_t total, const InkView& in
 }
 
 template <int32_t DESTINATION>
-void cmyk32_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
-                      const RowView* view) {
+void cmyk32_highlight_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                              int32_t x, const RowView* view) {
   const uint8_t* source = pixel_at(source_row, x, 4);
   for (int32_t i = 0; i < count; ++i, source += 4, destination += DESTINATION / 8) {
     mark_if_over<DESTINATION>(destination, uint32_t{source[0]} + source[1] + source[2] + source[3],
@@ -172,8 +151,8 @@ void cmyk32_highlight(int32_t count, uint8_t* destination, const uint8_t* source
 }
 
 template <int32_t DESTINATION>
-void separations64_highlight(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                             int32_t x, const RowView* view) {
+void separations64_highlight_bgr_row(int32_t count, uint8_t* destination,
+                                     const uint8_t* source_row, int32_t x, const RowView* view) {
   const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
   for (int32_t i = 0; i < count; ++i, source += SEPARATION_COUNT, destination += DESTINATION / 8) {
     uint32_t total = 0;
@@ -194,8 +173,6 @@ bool makes_table(RowFunction function, const uint32_t* colours) {
   return memcmp(made, colours, sizeof made) == 0;
 }
 
-inline uint32_t full_ink(uint32_t nibble, uint32_t bit) { return nibble & bit ? 255 : 0; }
-
 CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
   CmykView view = {};
   int32_t visible_count = 0;
@@ -204,10 +181,9 @@ CmykView cmyk_view(const Separation* separations, int32_t show_as_gray) {
     visible_count += separations[i].visible ? 1 : 0;
   }
   view.grey = visible_count == 1 && show_as_gray;
-  // Within a 1-bit CMYK pixel's four bits cyan is the highest.
   for (uint32_t nibble = 0; nibble < 16; ++nibble) {
-    const Bgr colour = mix_cmyk_pixel(view, full_ink(nibble, 8), full_ink(nibble, 4),
-                                      full_ink(nibble, 2), full_ink(nibble, 1));
+    const Bgr colour = mix_cmyk_pixel(view, ink_bits_tint(nibble, 0), ink_bits_tint(nibble, 1),
+                                      ink_bits_tint(nibble, 2), ink_bits_tint(nibble, 3));
     uint8_t pixel[4];
     put_pixel<ROW_BGRX32>(pixel, colour);
     memcpy(&view.nibble_colours[nibble], pixel, 4);
@@ -283,20 +259,6 @@ int32_t detect_best_level() {
 const ConvertKernels* const LEVEL_KERNELS[CONVERT_LEVEL_COUNT] = {
     &g_plain_kernels, &g_ssse3_kernels, &g_avx2_kernels};
 
-// Chosen on first use, so that code running before this file's
-// initialisation (another file's start-up) sees the right level; atomic, as
-// either thread may be the first.
-std::atomic<int32_t> g_convert_level{-1};
-
-int32_t current_level() {
-  int32_t level = g_convert_level.load(std::memory_order_relaxed);
-  if (level < 0) {
-    level = convert_best_level();
-    g_convert_level.store(level, std::memory_order_relaxed);
-  }
-  return level;
-}
-
 typedef RowFunction KernelTable[KERNEL_COUNT];
 
 KernelTable ConvertKernels::*conversions_to(int32_t destination_bits) {
@@ -308,12 +270,12 @@ KernelTable ConvertKernels::*highlights_of(int32_t destination_bits) {
                                        : &ConvertKernels::highlight_bgrx32;
 }
 
-// The function of the current level, or of the nearest level below it that
-// has one; null where the plain level has none either. `kernel` is a source
-// layout or a KERNEL_ entry.
-RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel) {
-  for (int32_t level = current_level(); level >= CONVERT_PLAIN; --level) {
-    const RowFunction function = (LEVEL_KERNELS[level]->*table)[kernel];
+// The function of `level`, or of the nearest level below it that has one;
+// null where the plain level has none either. `kernel` is a source layout or
+// a KERNEL_ entry.
+RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel, int32_t level) {
+  for (int32_t at = convert_runnable_level(level); at >= CONVERT_PLAIN; --at) {
+    const RowFunction function = (LEVEL_KERNELS[at]->*table)[kernel];
     if (function) return function;
   }
   return nullptr;
@@ -321,54 +283,62 @@ RowFunction pick(KernelTable ConvertKernels::*table, int32_t kernel) {
 
 // 8-bit indices are converted without their table where a function of the
 // level makes the table.
-RowFunction index8_function(const uint32_t* colours) {
+RowFunction index8_function(const uint32_t* colours, int32_t level) {
   for (int32_t kernel : {KERNEL_GREY8, KERNEL_CUBE8}) {
-    const RowFunction function = pick(&ConvertKernels::to_bgrx32, kernel);
+    const RowFunction function = pick(&ConvertKernels::to_bgrx32, kernel, level);
     if (function && makes_table(function, colours)) return function;
   }
-  return pick(&ConvertKernels::to_bgrx32, LAYOUT_INDEX8);
+  return pick(&ConvertKernels::to_bgrx32, LAYOUT_INDEX8, level);
 }
 
-// The functions written for both destinations, in their places of a table.
+// The plain function of each layout into DESTINATION rows; the index
+// layouts go to 24-bit rows as they are, with a colour table.
 template <int32_t DESTINATION>
-constexpr void put_either_destination(RowFunction* functions) {
-  functions[LAYOUT_XRGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_XRGB16_HIGH_FIRST>;
-  functions[LAYOUT_XRGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_XRGB16_LOW_FIRST>;
-  functions[LAYOUT_RGB16_HIGH_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_RGB16_HIGH_FIRST>;
-  functions[LAYOUT_RGB16_LOW_FIRST] = rgb16_row_to<DESTINATION, LAYOUT_RGB16_LOW_FIRST>;
-  functions[LAYOUT_RGB24] = rgb_row_to<DESTINATION, LAYOUT_RGB24>;
-  functions[LAYOUT_BGR24] = rgb_row_to<DESTINATION, LAYOUT_BGR24>;
-  functions[LAYOUT_XRGB32] = rgb_row_to<DESTINATION, LAYOUT_XRGB32>;
-  functions[LAYOUT_XBGR32] = rgb_row_to<DESTINATION, LAYOUT_XBGR32>;
-  functions[LAYOUT_RGBX32] = rgb_row_to<DESTINATION, LAYOUT_RGBX32>;
-  functions[LAYOUT_BGRX32] = rgb_row_to<DESTINATION, LAYOUT_BGRX32>;
-  functions[LAYOUT_CMYK32] = cmyk32_row_to<DESTINATION>;
-  functions[LAYOUT_CMYK4] = cmyk4_row_to<DESTINATION>;
-  functions[LAYOUT_SEPARATIONS64] = separations64_row_to<DESTINATION>;
-}
+struct PlainConversion {
+  template <int32_t SOURCE>
+  static constexpr RowFunction of() {
+    constexpr LayoutInfo layout = layout_info(SOURCE);
+    if constexpr (layout.holds == PIXEL_RGB16 || layout.holds == PIXEL_RGB_BYTES) {
+      return direct_to_bgr_row<DESTINATION, SOURCE>;
+    }
+    if constexpr (layout.holds == PIXEL_INK_BYTES) {
+      return layout.planes == PROCESS_PLANES ? cmyk32_to_bgr_row<DESTINATION>
+                                             : separations64_to_bgr_row<DESTINATION>;
+    }
+    if constexpr (layout.holds == PIXEL_INK_BITS) return cmyk4_to_bgr_row<DESTINATION>;
+    if constexpr (layout.holds == PIXEL_INDEX && DESTINATION == ROW_BGRX32) {
+      return layout.bytes == 1 ? index8_to_bgrx32_row : packed_index_to_bgrx32_row<SOURCE>;
+    }
+    return nullptr;
+  }
+};
 
-// The record's format, for a destination that the row functions make.
-bool describe_for_rows(const DisplayImage* image, int32_t destination_bits, FormatInfo* info) {
+// The highlight's plain function of each ink layout.
+template <int32_t DESTINATION>
+struct PlainHighlight {
+  template <int32_t SOURCE>
+  static constexpr RowFunction of() {
+    constexpr LayoutInfo layout = layout_info(SOURCE);
+    if constexpr (layout.holds == PIXEL_INK_BYTES) {
+      return layout.planes == PROCESS_PLANES ? cmyk32_highlight_bgr_row<DESTINATION>
+                                             : separations64_highlight_bgr_row<DESTINATION>;
+    }
+    return nullptr;
+  }
+};
+
+// A known format, for a destination that the row functions make.
+bool rows_convert(const Page& page, int32_t destination_bits) {
   const bool known_destination = destination_bits == ROW_BGR24 || destination_bits == ROW_BGRX32;
-  return known_destination && format_describe(image->format, info) == 0;
+  return known_destination && page_format_known(page);
 }
 
-template <int32_t DESTINATION>
-constexpr void put_highlights(RowFunction* functions) {
-  functions[LAYOUT_CMYK32] = cmyk32_highlight<DESTINATION>;
-  functions[LAYOUT_SEPARATIONS64] = separations64_highlight<DESTINATION>;
-}
-
-// The index formats go to 24-bit rows as they are, with a colour table.
 constexpr ConvertKernels plain_kernels() {
   ConvertKernels kernels = {};
-  put_either_destination<ROW_BGR24>(kernels.to_bgr24);
-  put_either_destination<ROW_BGRX32>(kernels.to_bgrx32);
-  put_highlights<ROW_BGR24>(kernels.highlight_bgr24);
-  put_highlights<ROW_BGRX32>(kernels.highlight_bgrx32);
-  kernels.to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row;
-  kernels.to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row;
-  kernels.to_bgrx32[LAYOUT_INDEX8] = index8_to_bgrx32_row;
+  put_by_layout<PlainConversion<ROW_BGR24>>(kernels.to_bgr24);
+  put_by_layout<PlainConversion<ROW_BGRX32>>(kernels.to_bgrx32);
+  put_by_layout<PlainHighlight<ROW_BGR24>>(kernels.highlight_bgr24);
+  put_by_layout<PlainHighlight<ROW_BGRX32>>(kernels.highlight_bgrx32);
   return kernels;
 }
 
@@ -376,48 +346,47 @@ constexpr ConvertKernels plain_kernels() {
 
 const ConvertKernels g_plain_kernels = plain_kernels();
 
-RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
-                                  const uint32_t* index_colours) {
+RowConverter row_converter_choose(const Page& page, int32_t destination_bits, int32_t level) {
   RowConverter converter = {};
-  FormatInfo info;
-  if (!describe_for_rows(image, destination_bits, &info)) return converter;
-  if (info.color_count > 0 && !index_colours) return converter;
+  const FormatInfo& info = page.info;
+  if (!rows_convert(page, destination_bits)) return converter;
+  if (info.color_count > 0 && !page.bgrx_palette) return converter;
   if (info.separations == SEPARATIONS_PROCESS) {
-    converter.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+    converter.view.cmyk = cmyk_view(page.separations, page.show_as_gray);
   } else if (info.separations == SEPARATIONS_ANNOUNCED) {
-    converter.view.separation = separation_view(image->separations, image->show_as_gray);
+    converter.view.separation = separation_view(page.separations, page.show_as_gray);
   }
-  converter.view.colours = index_colours;
+  converter.view.colours = page.bgrx_palette;
   converter.function = info.layout == LAYOUT_INDEX8 && destination_bits == ROW_BGRX32
-                           ? index8_function(index_colours)
-                           : pick(conversions_to(destination_bits), info.layout);
+                           ? index8_function(page.bgrx_palette, level)
+                           : pick(conversions_to(destination_bits), info.layout, level);
   return converter;
 }
 
-InkHighlighter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
-                                      int32_t limit_percent) {
+InkHighlighter ink_highlighter_choose(const Page& page, int32_t destination_bits,
+                                      int32_t limit_percent, int32_t level) {
   InkHighlighter highlighter = {};
-  FormatInfo info;
-  if (!describe_for_rows(image, destination_bits, &info)) return highlighter;
+  const FormatInfo& info = page.info;
+  if (!rows_convert(page, destination_bits)) return highlighter;
   if (info.separations == SEPARATIONS_NONE) return highlighter;
   RowConverter& marks = highlighter.marks;
-  marks.view.ink = ink_view(image->separations, limit_percent);
+  marks.view.ink = ink_view(page.separations, limit_percent);
   if (info.layout == LAYOUT_CMYK4) {
-    marks.view.cmyk = cmyk_view(image->separations, image->show_as_gray);
+    marks.view.cmyk = cmyk_view(page.separations, page.show_as_gray);
     warn_over_limit_nibbles(marks.view.ink, &marks.view.cmyk);
-    marks.function = pick(conversions_to(destination_bits), info.layout);
+    marks.function = pick(conversions_to(destination_bits), info.layout, level);
     highlighter.makes_whole_row = true;
   } else {
-    marks.function = pick(highlights_of(destination_bits), info.layout);
+    marks.function = pick(highlights_of(destination_bits), info.layout, level);
   }
   return highlighter;
 }
 
-void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source) {
-  const int32_t count = image->header.biWidth;
-  if (count <= 0) return;
-  const RowConverter converter = row_converter_choose(image, ROW_BGR24, nullptr);
-  if (converter.function) row_convert(converter, destination, source, 0, count);
+void page_convert_row(const Page& page, uint8_t* destination, const uint8_t* source,
+                      int32_t level) {
+  if (page.width <= 0) return;
+  const RowConverter converter = row_converter_choose(page, ROW_BGR24, level);
+  if (converter.function) row_convert(converter, destination, source, 0, page.width);
 }
 
 int32_t convert_best_level() {
@@ -425,11 +394,7 @@ int32_t convert_best_level() {
   return best;
 }
 
-int32_t convert_level() { return current_level(); }
-
-int32_t convert_set_level(int32_t level) {
-  if (level < CONVERT_PLAIN) level = CONVERT_PLAIN;
-  const int32_t chosen = level > convert_best_level() ? convert_best_level() : level;
-  g_convert_level.store(chosen, std::memory_order_relaxed);
-  return chosen;
+int32_t convert_runnable_level(int32_t level) {
+  if (level < CONVERT_PLAIN) return CONVERT_PLAIN;
+  return level > convert_best_level() ? convert_best_level() : level;
 }

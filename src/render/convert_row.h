@@ -1,7 +1,7 @@
 // Conversion of rows of the interpreter's bitmap into rows that GDI takes as
 // they are: 24-bit BGR (blue, green, red a pixel) for the clipboard, and
 // 32-bit BGRX (blue, green, red, then a fourth byte) for painting on a screen
-// without a palette. A converter is chosen once for a record and a
+// without a palette. A converter is chosen once for a page and a
 // destination, then converts any run of columns of any row with one call.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "image/display_image.h"
+#include "image/page.h"
 
 // The destinations, by their bits per pixel.
 enum : int32_t {
@@ -82,14 +83,14 @@ struct RowConverter {
   RowView view;
 };
 
-// The converter of the record's format word, separation table and grey view
-// into `destination_bits` (ROW_BGR24 or ROW_BGRX32) rows, at the level in use.
-// `index_colours` is the 2, 16 or 256 BGRX pixels of the 1-, 4- and 8-bit
-// grey and palette formats (null where there is none); it is read, not
-// copied, so it must outlive the converter. The record's table is copied:
-// a later change to it needs a new converter.
-RowConverter row_converter_choose(const DisplayImage* image, int32_t destination_bits,
-                                  const uint32_t* index_colours);
+// The converter of the page's format word, separation table and grey view
+// into `destination_bits` (ROW_BGR24 or ROW_BGRX32) rows, with the row
+// functions of `level` (CONVERT_*; where a level has no function for the
+// format, the nearest level below it that has one). The 1-, 4- and 8-bit
+// grey and palette formats read the page's BGRX palette, which must outlive
+// the converter; they have no converter without one. The page's separation
+// table is copied: a later change to it needs a new converter.
+RowConverter row_converter_choose(const Page& page, int32_t destination_bits, int32_t level);
 
 inline void row_convert(const RowConverter& converter, uint8_t* destination,
                         const uint8_t* source_row, int32_t x, int32_t count) {
@@ -115,11 +116,12 @@ struct InkHighlighter {
   bool makes_whole_row;
 };
 
-// The highlight of the record's rows in `destination_bits` (ROW_BGR24 or
-// ROW_BGRX32) rows at `limit_percent`; it marks nothing for a format without
-// inks. The record's table is copied, as for a converter.
-InkHighlighter ink_highlighter_choose(const DisplayImage* image, int32_t destination_bits,
-                                      int32_t limit_percent);
+// The highlight of the page's rows in `destination_bits` (ROW_BGR24 or
+// ROW_BGRX32) rows at `limit_percent`, with the functions of `level`; it
+// marks nothing for a format without inks. The page's table is copied, as
+// for a converter.
+InkHighlighter ink_highlighter_choose(const Page& page, int32_t destination_bits,
+                                      int32_t limit_percent, int32_t level);
 
 // The converter's row of the columns, with the highlighter's marks; without
 // marks, the converter's row alone, at the cost of a test a row.
@@ -130,14 +132,15 @@ inline void row_convert_highlighted(const RowConverter& converter,
   if (highlighter.marks.function) row_convert(highlighter.marks, destination, source_row, x, count);
 }
 
-// Converts the whole source row of `image->header.biWidth` pixels into a
-// 24-bit row; writes nothing for a format that has no such conversion.
-void image_convert_row(const DisplayImage* image, uint8_t* destination, const uint8_t* source);
+// Converts the whole source row of the page's width into a 24-bit row with
+// the functions of `level`; writes nothing for a format that has no such
+// conversion.
+void page_convert_row(const Page& page, uint8_t* destination, const uint8_t* source, int32_t level);
 
 // Which row functions run: the plain loops, or faster ones using processor
-// extensions. The best level the processor supports is chosen at start-up;
-// tests and benchmarks switch levels to compare them. A converter keeps the
-// level it was chosen at.
+// extensions. Each choice of row functions names its level; the program
+// takes the best level the processor supports, and tests and benchmarks
+// name each level they compare.
 enum : int32_t {
   CONVERT_PLAIN = 0,
   CONVERT_SSSE3 = 1,
@@ -146,8 +149,6 @@ enum : int32_t {
 };
 
 int32_t convert_best_level();
-// The level in use.
-int32_t convert_level();
-// Sets the level, limited to the best the processor supports; returns the
-// level now in use.
-int32_t convert_set_level(int32_t level);
+// `level`, limited to those from CONVERT_PLAIN to the best the processor
+// supports.
+int32_t convert_runnable_level(int32_t level);

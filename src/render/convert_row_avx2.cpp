@@ -7,5 +7,17 @@
 
 #define SIMD_TARGET TARGET_AVX2
 #include "render/convert_row_simd.h"
+#include "render/highlight_row_simd.h"
 
-const ConvertKernels g_avx2_kernels = width_generic_kernels<Vec256>();
+namespace {
+
+constexpr ConvertKernels avx2_kernels() {
+  ConvertKernels kernels = {};
+  put_width_generic_conversions<Vec256>(&kernels);
+  put_width_generic_highlights<Vec256>(&kernels);
+  return kernels;
+}
+
+}  // namespace
+
+const ConvertKernels g_avx2_kernels = avx2_kernels();

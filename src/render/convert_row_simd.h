@@ -1,4 +1,5 @@
-// Row functions written once for both vector widths, over the traits of
+// The conversions written once for both vector widths (the ink highlight's
+// functions are in highlight_row_simd.h), over the traits of
 // convert_simd.h (Vec128 for SSSE3, Vec256 for AVX2). A target attribute
 // cannot depend on a template argument, so each SIMD file defines
 // SIMD_TARGET as its own before including this header, once; everything here
@@ -77,26 +78,27 @@ SIMD_TARGET inline void store_words(uint8_t* destination, typename V::Vec blue,
 
 // 16-bit pixels, a register of words at a time.
 template <typename V, int32_t DESTINATION, int32_t SOURCE>
-SIMD_TARGET void rgb16_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                              int32_t x, const RowView* view) {
+SIMD_TARGET void rgb16_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                                  int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
   constexpr int32_t block = V::BYTES / 2;
   const Vec swap_bytes =
       V::each_lane(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+  constexpr Word16 fields = layout_info(SOURCE).word;
   const uint8_t* source = pixel_at(source_row, x, 2);
   int32_t i = 0;
   for (; count - i >= block + spare_pixels<V, DESTINATION>();
        i += block, source += 2 * block, destination += block * pixel_bytes_of<DESTINATION>()) {
     Vec word = V::load(source);
-    if (!layout_low_byte_first(SOURCE)) word = V::shuffle8(word, swap_bytes);
+    if (!fields.low_byte_first) word = V::shuffle8(word, swap_bytes);
     const Vec top5 = V::splat16(static_cast<int16_t>(0xF800));
     const Vec blue = expand_at_top<V>(V::shl16(word, 11), EXPAND5_AT_TOP);
-    const Vec green = layout_is_rgb565(SOURCE)
+    const Vec green = fields.rgb565
                           ? expand_at_top<V>(V::shl16(word, 5) & V::splat16(static_cast<int16_t>(0xFC00)),
                                              EXPAND6_AT_TOP)
                           : expand_at_top<V>(V::shl16(word, 6) & top5, EXPAND5_AT_TOP);
-    const Vec red = layout_is_rgb565(SOURCE) ? expand_at_top<V>(word & top5, EXPAND5_AT_TOP)
-                                      : expand_at_top<V>(V::shl16(word, 1) & top5, EXPAND5_AT_TOP);
+    const Vec red = fields.rgb565 ? expand_at_top<V>(word & top5, EXPAND5_AT_TOP)
+                                  : expand_at_top<V>(V::shl16(word, 1) & top5, EXPAND5_AT_TOP);
     store_words<V, DESTINATION>(destination, blue, green, red);
   }
   convert_narrower<V, DESTINATION>(SOURCE, count - i, destination, source_row, x + i, view);
@@ -107,16 +109,14 @@ template <typename V, int32_t SOURCE>
 SIMD_TARGET void rgb_to_bgrx32_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
                                    int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
-  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
-  constexpr int32_t source_bytes = three_bytes ? 3 : 4;
+  constexpr int32_t source_bytes = layout_info(SOURCE).bytes;
   constexpr int32_t block = V::BYTES / 4;
-  // A lane of three-byte pixels is read as 16 bytes for 12.
-  constexpr int32_t spare = three_bytes ? 2 : 0;
+  constexpr int32_t spare = rgb_block_spare_pixels(SOURCE);
   const Vec order = V::each_lane(bgrx32_order<SOURCE>());
   const uint8_t* source = pixel_at(source_row, x, source_bytes);
   int32_t i = 0;
   for (; count - i >= block + spare; i += block, source += block * source_bytes, destination += 4 * block) {
-    const Vec pixels = three_bytes ? V::load_rgb24_lanes(source) : V::load(source);
+    const Vec pixels = source_bytes == 3 ? V::load_rgb24_lanes(source) : V::load(source);
     V::store(destination, V::shuffle8(pixels, order));
   }
   convert_narrower<V, ROW_BGRX32>(SOURCE, count - i, destination, source_row, x + i, view);
@@ -145,8 +145,8 @@ SIMD_TARGET inline typename V::Vec mix_cmyk(typename V::Vec inks, typename V::Ve
 }
 
 template <typename V, int32_t DESTINATION>
-SIMD_TARGET void cmyk32_row_to(int32_t count, uint8_t* destination, const uint8_t* source_row,
-                               int32_t x, const RowView* view) {
+SIMD_TARGET void cmyk32_to_bgr_row(int32_t count, uint8_t* destination, const uint8_t* source_row,
+                                   int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
   uint32_t keep_word;
   memcpy(&keep_word, view->cmyk.keep, 4);
@@ -230,13 +230,24 @@ SIMD_TARGET void index4_to_bgrx32_row(int32_t count, uint8_t* destination,
   look_up_nibbles<V>(LAYOUT_INDEX4, count, destination, source_row, x, view, view->colours);
 }
 
+// The bit of each of the eight pixels of a byte of 1-bit indices.
+struct PixelBits {
+  int32_t bit[8];
+};
+
+constexpr PixelBits pixel_bits() {
+  PixelBits bits = {};
+  for (int32_t pixel = 0; pixel < 8; ++pixel) bits.bit[pixel] = 1 << packed_pixel_shift(1, pixel);
+  return bits;
+}
+
 // One index bit a pixel: each pixel's 32-bit lane picks one of the two colours.
 template <typename V>
 SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
                                       const uint8_t* source_row, int32_t x, const RowView* view) {
   typedef typename V::Vec Vec;
   constexpr int32_t lanes = V::BYTES / 4;  // pixels a register
-  alignas(32) static const int32_t BITS[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  alignas(32) static constexpr PixelBits BITS = pixel_bits();
   const Vec zero_colour = V::splat32(static_cast<int32_t>(view->colours[0]));
   const Vec difference = zero_colour ^ V::splat32(static_cast<int32_t>(view->colours[1]));
   // Pixels up to the next whole byte go at the level below.
@@ -248,7 +259,7 @@ SIMD_TARGET void index1_to_bgrx32_row(int32_t count, uint8_t* destination,
   for (; count - i >= 8; i += 8, ++bytes) {
     const Vec byte = V::splat32(*bytes);
     for (int32_t part = 0; part < 8; part += lanes, destination += 4 * lanes) {
-      const Vec bit = V::load(reinterpret_cast<const uint8_t*>(BITS + part));
+      const Vec bit = V::load(reinterpret_cast<const uint8_t*>(BITS.bit + part));
       const Vec set = V::equal32(byte & bit, bit);
       V::store(destination, zero_colour ^ (difference & set));
     }
@@ -497,8 +508,9 @@ SIMD_TARGET inline void store_tint_words(uint8_t* destination, typename V::Vec b
 }
 
 template <typename V, int32_t DESTINATION>
-SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
-                                      const uint8_t* source_row, int32_t x, const RowView* view) {
+SIMD_TARGET void separations64_to_bgr_row(int32_t count, uint8_t* destination,
+                                          const uint8_t* source_row, int32_t x,
+                                          const RowView* view) {
   typedef typename V::Vec Vec;
   SeparationInks<V> adds[SEPARATION_COUNT];
   const SeparationKinds kinds = separation_kinds<V>(view->separation, adds);
@@ -531,112 +543,38 @@ SIMD_TARGET void separations64_row_to(int32_t count, uint8_t* destination,
                                    view);
 }
 
-// The functions above written for both destinations, in their places of a
-// table.
+// The width-generic function of each layout into DESTINATION rows.
 template <typename V, int32_t DESTINATION>
-constexpr void put_either_destination(RowFunction* functions) {
-  functions[LAYOUT_XRGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_XRGB16_HIGH_FIRST>;
-  functions[LAYOUT_XRGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_XRGB16_LOW_FIRST>;
-  functions[LAYOUT_RGB16_HIGH_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_RGB16_HIGH_FIRST>;
-  functions[LAYOUT_RGB16_LOW_FIRST] = rgb16_row_to<V, DESTINATION, LAYOUT_RGB16_LOW_FIRST>;
-  functions[LAYOUT_CMYK32] = cmyk32_row_to<V, DESTINATION>;
-  functions[LAYOUT_SEPARATIONS64] = separations64_row_to<V, DESTINATION>;
-}
-
-// --- The ink-limit highlight of 32-bit rows ---------------------------------
-
-// The warning pixel wherever `over` is set, the converted pixel elsewhere.
-// (A masked store needs no load, but takes longer on some processors.)
-template <typename V>
-SIMD_TARGET inline void mark_where_over(uint8_t* destination, typename V::Vec over,
-                                        typename V::Vec warning) {
-  const typename V::Vec pixels = V::load(destination);
-  V::store(destination, pixels ^ ((pixels ^ warning) & over));
-}
-
-// Highlights the pixels a block loop leaves, at the level below.
-template <typename V>
-SIMD_TARGET inline void highlight_narrower(int32_t source, int32_t count, uint8_t* destination,
-                                           const uint8_t* source_row, int32_t x,
-                                           const RowView* view) {
-  V::TAIL_KERNELS->highlight_bgrx32[source](count, destination, source_row, x, view);
-}
-
-// A total is over when it is more than one less than the threshold.
-template <typename V>
-SIMD_TARGET inline typename V::Vec below_threshold(const RowView* view) {
-  return V::splat32(static_cast<int32_t>(view->ink.threshold) - 1);
-}
-
-// Each pixel's four tints summed by two multiply-adds with ones: the pairs,
-// then the pairs' sums, below 2^15.
-template <typename V>
-SIMD_TARGET void cmyk32_highlight_bgrx32(int32_t count, uint8_t* destination,
-                                         const uint8_t* source_row, int32_t x,
-                                         const RowView* view) {
-  typedef typename V::Vec Vec;
-  const Vec below = below_threshold<V>(view);
-  const Vec warning = V::splat32(static_cast<int32_t>(view->ink.warning));
-  const Vec ones8 = V::splat8(1);
-  const Vec ones16 = V::splat16(1);
-  constexpr int32_t block = V::BYTES / 4;
-  const uint8_t* source = pixel_at(source_row, x, 4);
-  int32_t i = 0;
-  for (; count - i >= block; i += block, source += 4 * block, destination += 4 * block) {
-    const Vec totals = V::multiply_add16(V::multiply_add8(V::load(source), ones8), ones16);
-    mark_where_over<V>(destination, V::greater32(totals, below), warning);
+struct WidthGenericConversion {
+  template <int32_t SOURCE>
+  static constexpr RowFunction of() {
+    constexpr LayoutInfo layout = layout_info(SOURCE);
+    constexpr bool to_bgrx32 = DESTINATION == ROW_BGRX32;
+    if constexpr (layout.holds == PIXEL_RGB16) return rgb16_to_bgr_row<V, DESTINATION, SOURCE>;
+    if constexpr (layout.holds == PIXEL_INK_BYTES) {
+      return layout.planes == PROCESS_PLANES ? cmyk32_to_bgr_row<V, DESTINATION>
+                                             : separations64_to_bgr_row<V, DESTINATION>;
+    }
+    if constexpr (to_bgrx32 && layout.holds == PIXEL_RGB_BYTES) return rgb_to_bgrx32_row<V, SOURCE>;
+    if constexpr (to_bgrx32 && layout.holds == PIXEL_INK_BITS) return cmyk4_to_bgrx32_row<V>;
+    if constexpr (to_bgrx32 && layout.holds == PIXEL_INDEX && layout.bits == 1) {
+      return index1_to_bgrx32_row<V>;
+    }
+    if constexpr (to_bgrx32 && layout.holds == PIXEL_INDEX && layout.bits == 4) {
+      return index4_to_bgrx32_row<V>;
+    }
+    return nullptr;
   }
-  highlight_narrower<V>(LAYOUT_CMYK32, count - i, destination, source_row, x + i, view);
-}
+};
 
-// Each eight-byte pixel's counted tints summed into its 64-bit lane; two
-// registers of pixels make one register of 32-bit totals.
-template <typename V>
-SIMD_TARGET void separations64_highlight_bgrx32(int32_t count, uint8_t* destination,
-                                                const uint8_t* source_row, int32_t x,
-                                                const RowView* view) {
-  typedef typename V::Vec Vec;
-  uint64_t counted_bytes;
-  memcpy(&counted_bytes, view->ink.counted, sizeof counted_bytes);
-  const Vec counted = V::splat64(counted_bytes);
-  const Vec below = below_threshold<V>(view);
-  const Vec warning = V::splat32(static_cast<int32_t>(view->ink.warning));
-  constexpr int32_t block = V::BYTES / 4;
-  const uint8_t* source = pixel_at(source_row, x, SEPARATION_COUNT);
-  int32_t i = 0;
-  for (; count - i >= block;
-       i += block, source += SEPARATION_COUNT * block, destination += 4 * block) {
-    const Vec first = V::sum_by_eight(V::load(source) & counted);
-    const Vec second = V::sum_by_eight(V::load(source + V::BYTES) & counted);
-    mark_where_over<V>(destination, V::greater32(V::pack_sums_in_order(first, second), below),
-                       warning);
-  }
-  highlight_narrower<V>(LAYOUT_SEPARATIONS64, count - i, destination, source_row, x + i, view);
-}
-
-// All the functions above in their places of a level's table; a level adds
+// The conversions above in their places of a level's table; a level adds
 // its own functions to it.
 template <typename V>
-constexpr ConvertKernels width_generic_kernels() {
-  ConvertKernels kernels = {};
-  put_either_destination<V, ROW_BGR24>(kernels.to_bgr24);
-  put_either_destination<V, ROW_BGRX32>(kernels.to_bgrx32);
-  RowFunction* to_bgrx32 = kernels.to_bgrx32;
-  to_bgrx32[LAYOUT_RGB24] = rgb_to_bgrx32_row<V, LAYOUT_RGB24>;
-  to_bgrx32[LAYOUT_BGR24] = rgb_to_bgrx32_row<V, LAYOUT_BGR24>;
-  to_bgrx32[LAYOUT_XRGB32] = rgb_to_bgrx32_row<V, LAYOUT_XRGB32>;
-  to_bgrx32[LAYOUT_XBGR32] = rgb_to_bgrx32_row<V, LAYOUT_XBGR32>;
-  to_bgrx32[LAYOUT_RGBX32] = rgb_to_bgrx32_row<V, LAYOUT_RGBX32>;
-  to_bgrx32[LAYOUT_BGRX32] = rgb_to_bgrx32_row<V, LAYOUT_BGRX32>;
-  to_bgrx32[LAYOUT_CMYK4] = cmyk4_to_bgrx32_row<V>;
-  to_bgrx32[LAYOUT_INDEX1] = index1_to_bgrx32_row<V>;
-  to_bgrx32[LAYOUT_INDEX4] = index4_to_bgrx32_row<V>;
-  to_bgrx32[KERNEL_GREY8] = grey8_to_bgrx32_row<V>;
-  to_bgrx32[KERNEL_CUBE8] = cube8_to_bgrx32_row<V>;
-  RowFunction* highlight_bgrx32 = kernels.highlight_bgrx32;
-  highlight_bgrx32[LAYOUT_CMYK32] = cmyk32_highlight_bgrx32<V>;
-  highlight_bgrx32[LAYOUT_SEPARATIONS64] = separations64_highlight_bgrx32<V>;
-  return kernels;
+constexpr void put_width_generic_conversions(ConvertKernels* kernels) {
+  put_by_layout<WidthGenericConversion<V, ROW_BGR24>>(kernels->to_bgr24);
+  put_by_layout<WidthGenericConversion<V, ROW_BGRX32>>(kernels->to_bgrx32);
+  kernels->to_bgrx32[KERNEL_GREY8] = grey8_to_bgrx32_row<V>;
+  kernels->to_bgrx32[KERNEL_CUBE8] = cube8_to_bgrx32_row<V>;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #define SIMD_TARGET TARGET_SSSE3
 #include "render/convert_row_simd.h"
+#include "render/highlight_row_simd.h"
 
 namespace {
 
@@ -20,29 +21,25 @@ void bgr24_to_bgr24_row(int32_t count, uint8_t* destination, const uint8_t* sour
   memcpy(destination, pixel_at(source_row, x, 3), static_cast<size_t>(count) * 3);
 }
 
-// Five three-byte pixels at a time, red and blue swapped.
+// Five three-byte pixels at a time, reordered.
+template <int32_t SOURCE>
 TARGET_SSSE3 void rgb24_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
+  const __m128i order = bgr_order<SOURCE, 5, 3>();
   const uint8_t* source = pixel_at(source_row, x, 3);
   int32_t i = 0;
   // A 16-byte load and store covers five pixels and one byte of a sixth.
   for (; count - i >= 6; i += 5, source += 15, destination += 15) {
     store16(destination, _mm_shuffle_epi8(load16(source), order));
   }
-  g_plain_kernels.to_bgr24[LAYOUT_RGB24](count - i, destination, source_row, x + i, view);
+  g_plain_kernels.to_bgr24[SOURCE](count - i, destination, source_row, x + i, view);
 }
 
 // Four-byte pixels, eight at a time, the extra byte dropped.
 template <int32_t SOURCE>
 TARGET_SSSE3 void rgb32_to_bgr24_row(int32_t count, uint8_t* destination,
                                      const uint8_t* source_row, int32_t x, const RowView* view) {
-  const __m128i picks =
-      layout_blue_first(SOURCE) ? fourth_bytes_dropped() : fourth_bytes_dropped_reversed();
-  // Moves every pick past the leading byte; the bytes that are cleared stay so.
-  const __m128i cleared = _mm_cmpeq_epi8(picks, _mm_set1_epi8(-1));
-  const __m128i lead = _mm_set1_epi8(layout_extra_first(SOURCE) ? 1 : 0);
-  const __m128i order = _mm_or_si128(_mm_add_epi8(picks, lead), cleared);
+  const __m128i order = bgr_order<SOURCE, 4, 3>();
   const uint8_t* source = pixel_at(source_row, x, 4);
   int32_t i = 0;
   for (; count - i >= 8; i += 8, source += 32, destination += 24) {
@@ -110,16 +107,29 @@ TARGET_SSSE3 void cmyk4_to_bgr24_row(int32_t count, uint8_t* destination,
   plain(count - i, destination, source_row, x + i, view);
 }
 
+// This level's 24-bit functions of each layout, beside the width-generic ones.
+struct Ssse3ToBgr24 {
+  template <int32_t SOURCE>
+  static constexpr RowFunction of() {
+    constexpr LayoutInfo layout = layout_info(SOURCE);
+    constexpr RgbBytes bgr = {2, 1, 0};
+    constexpr bool already_bgr24 = layout.bytes == 3 && layout.rgb.red == bgr.red &&
+                                   layout.rgb.green == bgr.green && layout.rgb.blue == bgr.blue;
+    if constexpr (layout.holds == PIXEL_RGB_BYTES && already_bgr24) return bgr24_to_bgr24_row;
+    if constexpr (layout.holds == PIXEL_RGB_BYTES && layout.bytes == 3) {
+      return rgb24_to_bgr24_row<SOURCE>;
+    }
+    if constexpr (layout.holds == PIXEL_RGB_BYTES) return rgb32_to_bgr24_row<SOURCE>;
+    if constexpr (layout.holds == PIXEL_INK_BITS) return cmyk4_to_bgr24_row;
+    return nullptr;
+  }
+};
+
 constexpr ConvertKernels ssse3_kernels() {
-  ConvertKernels kernels = width_generic_kernels<Vec128>();
-  RowFunction* to_bgr24 = kernels.to_bgr24;
-  to_bgr24[LAYOUT_RGB24] = rgb24_to_bgr24_row;
-  to_bgr24[LAYOUT_BGR24] = bgr24_to_bgr24_row;
-  to_bgr24[LAYOUT_XRGB32] = rgb32_to_bgr24_row<LAYOUT_XRGB32>;
-  to_bgr24[LAYOUT_XBGR32] = rgb32_to_bgr24_row<LAYOUT_XBGR32>;
-  to_bgr24[LAYOUT_RGBX32] = rgb32_to_bgr24_row<LAYOUT_RGBX32>;
-  to_bgr24[LAYOUT_BGRX32] = rgb32_to_bgr24_row<LAYOUT_BGRX32>;
-  to_bgr24[LAYOUT_CMYK4] = cmyk4_to_bgr24_row;
+  ConvertKernels kernels = {};
+  put_width_generic_conversions<Vec128>(&kernels);
+  put_width_generic_highlights<Vec128>(&kernels);
+  put_by_layout<Ssse3ToBgr24>(kernels.to_bgr24);
   return kernels;
 }
 

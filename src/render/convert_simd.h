@@ -53,20 +53,46 @@ TARGET_SSSE3 inline __m128i first_three_reversed() {
   return _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
 }
 
-// The shuffle that makes four BGRX pixels of four pixels of an RGB layout
-// (the fourth byte cleared); the converters and the scaler use it.
+// The shuffle that makes PIXELS pixels of an RGB-bytes layout into as many
+// pixels of DESTINATION_BYTES (3 or 4) bytes each, blue, green and red
+// first; every other byte is cleared. Made at compile time, so that a row
+// function loads it as a constant.
+struct ShuffleOrder {
+  int8_t bytes[16];
+};
+
+template <int32_t SOURCE, int32_t PIXELS, int32_t DESTINATION_BYTES>
+constexpr ShuffleOrder bgr_order_bytes() {
+  constexpr LayoutInfo layout = layout_info(SOURCE);
+  ShuffleOrder order = {};
+  for (int8_t& byte : order.bytes) byte = -1;
+  for (int32_t pixel = 0; pixel < PIXELS; ++pixel) {
+    int8_t* to = order.bytes + DESTINATION_BYTES * pixel;
+    const int32_t from = layout.bytes * pixel;
+    to[0] = static_cast<int8_t>(from + layout.rgb.blue);
+    to[1] = static_cast<int8_t>(from + layout.rgb.green);
+    to[2] = static_cast<int8_t>(from + layout.rgb.red);
+  }
+  return order;
+}
+
+template <int32_t SOURCE, int32_t PIXELS, int32_t DESTINATION_BYTES>
+TARGET_SSSE3 inline __m128i bgr_order() {
+  static constexpr ShuffleOrder ORDER = bgr_order_bytes<SOURCE, PIXELS, DESTINATION_BYTES>();
+  return load16(reinterpret_cast<const uint8_t*>(ORDER.bytes));
+}
+
+// The shuffle that makes four BGRX pixels of four pixels of an RGB-bytes
+// layout (the fourth byte cleared); the converters and the scaler use it.
 template <int32_t SOURCE>
 TARGET_SSSE3 inline __m128i bgrx32_order() {
-  constexpr bool three_bytes = SOURCE == LAYOUT_RGB24 || SOURCE == LAYOUT_BGR24;
-  int8_t order[16];
-  for (int32_t pixel = 0; pixel < 4; ++pixel) {
-    const int32_t first = three_bytes ? 3 * pixel : 4 * pixel + (layout_extra_first(SOURCE) ? 1 : 0);
-    order[4 * pixel] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first : first + 2);
-    order[4 * pixel + 1] = static_cast<int8_t>(first + 1);
-    order[4 * pixel + 2] = static_cast<int8_t>(layout_blue_first(SOURCE) ? first + 2 : first);
-    order[4 * pixel + 3] = -1;
-  }
-  return load16(reinterpret_cast<const uint8_t*>(order));
+  return bgr_order<SOURCE, 4, 4>();
+}
+
+// The pixels of row that a block of four pixels of an RGB-bytes layout
+// needs after it: four three-byte pixels are loaded as 16 bytes for 12.
+constexpr int32_t rgb_block_spare_pixels(int32_t layout) {
+  return layout_info(layout).bytes == 3 ? 2 : 0;
 }
 
 // The divisor 255 of the subtractive rule, as a multiplier: for every x
@@ -98,10 +124,10 @@ TARGET_SSSE3 inline void nibble_planes(const uint32_t* colours, __m128i planes[4
 // `first` (pixels 0-15) and `second` (16-31).
 TARGET_SSSE3 inline void nibbles_in_pixel_order(__m128i bytes, __m128i* first, __m128i* second) {
   const __m128i nibble = _mm_set1_epi8(15);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, CMYK1_FIRST_PIXEL_SHIFT), nibble);
-  const __m128i low = _mm_and_si128(_mm_srli_epi16(bytes, CMYK1_SECOND_PIXEL_SHIFT), nibble);
-  *first = _mm_unpacklo_epi8(high, low);
-  *second = _mm_unpackhi_epi8(high, low);
+  const __m128i even = _mm_and_si128(_mm_srli_epi16(bytes, packed_pixel_shift(4, 0)), nibble);
+  const __m128i odd = _mm_and_si128(_mm_srli_epi16(bytes, packed_pixel_shift(4, 1)), nibble);
+  *first = _mm_unpacklo_epi8(even, odd);
+  *second = _mm_unpackhi_epi8(even, odd);
 }
 
 // Vector traits: the operations the width-generic row functions of

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "image/format_word.h"
-#include "render/bitmap_setup.h"
 #include "render/dib.h"
 
 namespace {
@@ -46,34 +45,33 @@ int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, Dra
   return DRAW_RGB_COLOURS;
 }
 
-int32_t direct_band_rows(const DisplayImage* image) {
-  if (image->raster != image->bytes_per_row) return 1;
-  const int32_t rows = DRAW_BAND_BYTES / image->raster;
+int32_t direct_band_rows(const Page& page) {
+  if (page.raster != page.dib_row_bytes) return 1;
+  const int32_t rows = DRAW_BAND_BYTES / page.raster;
   return rows < 1 ? 1 : rows;
 }
 
-// The bitmap's own rows, or 24-bit rows made of them one by one.
-DrawPlan own_rows_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x,
-                       int32_t ink_limit) {
+// The page's own rows, or 24-bit rows made of them one by one.
+DrawPlan own_rows_plan(const Page& page, const DrawView& view, int32_t src_x) {
   DrawPlan plan = {};
   plan.band_rows = 1;
-  if (!info.paint_direct) {
+  if (!page.info.paint_direct) {
     plan.mode = DRAW_CONVERTED;
-    plan.buffer_bytes = image->bytes_per_row;
-    plan.converter = row_converter_choose(image, ROW_BGR24, nullptr);
-    plan.highlighter = draw_highlighter(image, ROW_BGR24, ink_limit);
-  } else if (image->raster < image->bytes_per_row) {
+    plan.buffer_bytes = page.dib_row_bytes;
+    plan.converter = row_converter_choose(page, ROW_BGR24, view.level);
+    plan.highlighter = draw_highlighter(page, view, ROW_BGR24);
+  } else if (page.raster < page.dib_row_bytes) {
     // GDI would read a whole DIB row from each row start, beyond the last
-    // row of the bitmap; the buffer holds one row with its padding.
+    // row of the page; the buffer holds one row with its padding.
     plan.mode = DRAW_COPIED;
-    plan.buffer_bytes = image->bytes_per_row;
-    plan.copy_bytes = image->raster;
+    plan.buffer_bytes = page.dib_row_bytes;
+    plan.copy_bytes = page.raster;
   } else {
     plan.mode = DRAW_DIRECT;
-    plan.band_rows = direct_band_rows(image);
+    plan.band_rows = direct_band_rows(page);
   }
   plan.gdi_column = src_x;
-  plan.colour_use = draw_describe(image, plan.band_rows, &plan.bitmap);
+  plan.colour_use = draw_describe(page, plan.band_rows, &plan.bitmap);
   return plan;
 }
 
@@ -87,15 +85,16 @@ bool keeps_own_rows(const FormatInfo& info, int32_t width) {
 
 // Only the drawn columns are converted, so GDI reads the band from its
 // first column.
-DrawPlan bgrx_bands_plan(const DisplayImage* image, const FormatInfo& info, int32_t src_x,
-                         int32_t width, int32_t height, int32_t ink_limit) {
+DrawPlan bgrx_bands_plan(const Page& page, const DrawView& view, int32_t src_x, int32_t width,
+                         int32_t height) {
+  const FormatInfo& info = page.info;
   DrawPlan plan = {};
   plan.mode = DRAW_BGRX_BANDS;
   const int32_t row_bytes = BGRX32_PIXEL_BYTES * width;
   plan.band_rows = draw_bgrx_band_rows(row_bytes, height);
   plan.buffer_bytes = plan.band_rows * row_bytes;
-  plan.converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
-  plan.highlighter = draw_highlighter(image, ROW_BGRX32, ink_limit);
+  plan.converter = row_converter_choose(page, ROW_BGRX32, view.level);
+  plan.highlighter = draw_highlighter(page, view, ROW_BGRX32);
   plan.first_column = src_x;
   plan.column_count = width;
   plan.drawn_offset = int64_t{src_x} * info.source_bits / 8;
@@ -114,13 +113,13 @@ void read_ahead(const uint8_t* bytes, int64_t count) {
 
 // Row j of the band buffer is memory row j of the band, bottom-up as the
 // bitmap is.
-void convert_band(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
-                  const uint8_t* band, int32_t rows) {
+void convert_band(const Page& page, const DrawPlan& plan, uint8_t* buffer, const uint8_t* band,
+                  int32_t rows) {
   const ptrdiff_t row_bytes = static_cast<ptrdiff_t>(BGRX32_PIXEL_BYTES) * plan.column_count;
   for (int32_t j = 0; j < rows; ++j) {
-    const uint8_t* source = band + static_cast<ptrdiff_t>(j) * image->raster;
+    const uint8_t* source = band + static_cast<ptrdiff_t>(j) * page.raster;
     if (j + ROWS_READ_AHEAD < rows) {
-      const ptrdiff_t ahead = static_cast<ptrdiff_t>(ROWS_READ_AHEAD) * image->raster;
+      const ptrdiff_t ahead = static_cast<ptrdiff_t>(ROWS_READ_AHEAD) * page.raster;
       read_ahead(source + ahead + plan.drawn_offset, plan.drawn_bytes);
     }
     row_convert_highlighted(plan.converter, plan.highlighter, buffer + j * row_bytes, source,
@@ -133,46 +132,35 @@ void fetch_converted(void* context, int32_t row, int32_t x, int32_t count, uint8
 }
 
 const uint8_t* row_in_place(void* context, int32_t row) {
-  const DisplayImage* image = static_cast<const DrawScaledSource*>(context)->image;
-  return image->image + draw_band_offset(image, row, 1);
+  return page_row(static_cast<const DrawScaledSource*>(context)->page, row);
 }
 
 }  // namespace
 
-DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
-                   int32_t height, int32_t ink_limit) {
+DrawPlan draw_plan(const Page& page, const DrawView& view, DrawScreen screen, int32_t src_x,
+                   int32_t width, int32_t height) {
   DrawPlan plan = {};
   plan.mode = DRAW_NOTHING;
-  if (width <= 0 || height <= 0 || !image_has_rows_to_show(image)) return plan;
-  FormatInfo info;
-  format_describe(image->format, &info);
-  if (screen == DRAW_SCREEN_BGRX && !keeps_own_rows(info, width)) {
-    return bgrx_bands_plan(image, info, src_x, width, height, ink_limit);
+  if (width <= 0 || height <= 0 || !page_has_rows(page)) return plan;
+  if (screen == DRAW_SCREEN_BGRX && !keeps_own_rows(page.info, width)) {
+    return bgrx_bands_plan(page, view, src_x, width, height);
   }
-  return own_rows_plan(image, info, src_x, ink_limit);
+  return own_rows_plan(page, view, src_x);
 }
 
-InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits,
-                                int32_t ink_limit) {
-  if (ink_limit == DRAW_NO_HIGHLIGHT) return InkHighlighter{};
-  return ink_highlighter_choose(image, destination_bits, ink_limit);
+InkHighlighter draw_highlighter(const Page& page, const DrawView& view, int32_t destination_bits) {
+  if (view.ink_limit == DRAW_NO_HIGHLIGHT) return InkHighlighter{};
+  return ink_highlighter_choose(page, destination_bits, view.ink_limit, view.level);
 }
 
-int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info) {
-  FormatInfo format = {};
-  format_describe(image->format, &format);
-  return describe_rows(format, image->header.biWidth, rows, info);
+int32_t draw_describe(const Page& page, int32_t rows, DrawBitmapInfo* info) {
+  return describe_rows(page.info, page.width, rows, info);
 }
 
 int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info) {
   FormatInfo bgrx = {};
   format_describe(BGRX32_FORMAT, &bgrx);
   return describe_rows(bgrx, width, rows, info);
-}
-
-int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows) {
-  const int64_t lowest_memory_row = static_cast<int64_t>(image->header.biHeight) - top - rows;
-  return lowest_memory_row * image->raster;
 }
 
 int32_t draw_band_count(const DrawPlan& plan, int32_t height) {
@@ -184,19 +172,18 @@ DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band) {
   return {top, std::min(plan.band_rows, height - top)};
 }
 
-const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
-                              int32_t top, int32_t rows) {
-  const uint8_t* band = image->image + draw_band_offset(image, top, rows);
+const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer, int32_t top,
+                              int32_t rows) {
+  const uint8_t* band = page.rows + page_band_offset(page, top, rows);
   switch (plan.mode) {
     case DRAW_CONVERTED:
-      row_convert_highlighted(plan.converter, plan.highlighter, buffer, band, 0,
-                              image->header.biWidth);
+      row_convert_highlighted(plan.converter, plan.highlighter, buffer, band, 0, page.width);
       return buffer;
     case DRAW_COPIED:
       memcpy(buffer, band, static_cast<size_t>(plan.copy_bytes));
       return buffer;
     case DRAW_BGRX_BANDS:
-      convert_band(image, plan, buffer, band, rows);
+      convert_band(page, plan, buffer, band, rows);
       return buffer;
     default:
       return band;
@@ -210,25 +197,23 @@ int32_t draw_bgrx_band_rows(int32_t row_bytes, int32_t height) {
   return std::max(1, std::min({cached_rows, DRAW_BAND_BUFFER_LIMIT / row_bytes, height}));
 }
 
-DrawScaledSource draw_scaled_source(const DisplayImage* image, int32_t ink_limit) {
-  return {image, row_converter_choose(image, ROW_BGRX32, image->bgrx_palette),
-          draw_highlighter(image, ROW_BGRX32, ink_limit)};
+DrawScaledSource draw_scaled_source(const Page& page, const DrawView& view) {
+  return {page, row_converter_choose(page, ROW_BGRX32, view.level),
+          draw_highlighter(page, view, ROW_BGRX32), view.level};
 }
 
 void draw_fetch_converted_row(const DrawScaledSource& source, int32_t row, int32_t x, int32_t count,
                               uint8_t* bgrx) {
-  const uint8_t* rows = source.image->image + draw_band_offset(source.image, row, 1);
-  row_convert_highlighted(source.converter, source.highlighter, bgrx, rows, x, count);
+  row_convert_highlighted(source.converter, source.highlighter, bgrx, page_row(source.page, row), x,
+                          count);
 }
 
 ScalePage draw_scaled_page(DrawScaledSource* source) {
-  const DisplayImage* image = source->image;
-  FormatInfo info = {};
-  format_describe(image->format, &info);
-  ScalePage page = {fetch_converted, source, image->header.biWidth, image->header.biHeight, nullptr,
-                    info.layout};
-  if (scale_reads_layout(info.layout) && !source->highlighter.marks.function) {
-    page.row_start = row_in_place;
+  const Page& page = source->page;
+  ScalePage scaled = {fetch_converted, source, page.width, page.height,
+                      nullptr, page.info.layout, source->level};
+  if (scale_reads_layout(page.info.layout) && !source->highlighter.marks.function) {
+    scaled.row_start = row_in_place;
   }
-  return page;
+  return scaled;
 }

@@ -1,13 +1,12 @@
-// The decisions of painting that need no device context, for a record that
+// The decisions of painting that need no device context, for a page that
 // has rows to show: which rows go to GDI (the interpreter's own, or rows made
 // in a buffer), how many rows one SetDIBitsToDevice call takes, the bitmap
-// description GDI is given and where each band lies in the interpreter's
-// memory.
+// description GDI is given and where each band lies in the page's rows.
 #pragma once
 
 #include <cstdint>
 
-#include "image/display_image.h"
+#include "image/page.h"
 #include "render/convert_row.h"
 #include "render/scale_row.h"
 
@@ -63,6 +62,14 @@ struct DrawBitmapInfo {
   } colours;
 };
 
+// What the window's view adds to a paint of a page: the highlight's ink
+// limit (or DRAW_NO_HIGHLIGHT), and the level of the row functions that make
+// the paint's rows (CONVERT_*).
+struct DrawView {
+  int32_t ink_limit;
+  int32_t level;
+};
+
 struct DrawPlan {
   DrawMode mode;
   int32_t band_rows;     // rows per SetDIBitsToDevice call
@@ -81,28 +88,24 @@ struct DrawPlan {
 };
 
 // The plan for painting the `width` x `height` pixels from column `src_x`
-// of the record's bitmap (a block within it) on `screen`, with the highlight
-// of `ink_limit`; an empty block plans nothing.
-DrawPlan draw_plan(const DisplayImage* image, DrawScreen screen, int32_t src_x, int32_t width,
-                   int32_t height, int32_t ink_limit = DRAW_NO_HIGHLIGHT);
+// of the page (a block within it) on `screen`, as `view` shows it; an empty
+// block plans nothing.
+DrawPlan draw_plan(const Page& page, const DrawView& view, DrawScreen screen, int32_t src_x,
+                   int32_t width, int32_t height);
 
-// The ink-limit highlight of `ink_limit` for the record's converted rows of
-// `destination_bits`; without a function for DRAW_NO_HIGHLIGHT.
-InkHighlighter draw_highlighter(const DisplayImage* image, int32_t destination_bits,
-                                int32_t ink_limit);
+// The ink-limit highlight of the page's converted rows of
+// `destination_bits` at the view's limit; without a function for
+// DRAW_NO_HIGHLIGHT.
+InkHighlighter draw_highlighter(const Page& page, const DrawView& view, int32_t destination_bits);
 
-// Describes a band of `rows` rows of the record's bitmap; returns the colour
-// use for SetDIBitsToDevice.
-int32_t draw_describe(const DisplayImage* image, int32_t rows, DrawBitmapInfo* info);
+// Describes a band of `rows` rows of the page; returns the colour use for
+// SetDIBitsToDevice.
+int32_t draw_describe(const Page& page, int32_t rows, DrawBitmapInfo* info);
 
 // Describes a band of `rows` 32-bit BGRX rows `width` pixels wide, the
 // bottom row first (or, for a negative count, the top row first); returns
 // the colour use for SetDIBitsToDevice.
 int32_t draw_describe_bgrx(int32_t width, int32_t rows, DrawBitmapInfo* info);
-
-// Offset from `image->image` of the lowest memory row of the band that covers
-// picture rows `top` to `top + rows - 1`, counted from the top of the page.
-int64_t draw_band_offset(const DisplayImage* image, int32_t top, int32_t rows);
 
 // Band `band` of a block of `height` rows painted by `plan`: its first row,
 // counted from the block's top, and its rows; the last band may be short.
@@ -114,29 +117,29 @@ struct DrawBand {
 int32_t draw_band_count(const DrawPlan& plan, int32_t height);
 DrawBand draw_band_of(const DrawPlan& plan, int32_t height, int32_t band);
 
-// The rows GDI is given for the band of picture rows `top` to
-// `top + rows - 1`: the interpreter's own, or rows made in `buffer` (of the
-// plan's buffer_bytes), bottom row first as in the interpreter's bitmap.
-const uint8_t* draw_band_bits(const DisplayImage* image, const DrawPlan& plan, uint8_t* buffer,
-                              int32_t top, int32_t rows);
+// The rows GDI is given for the band of page rows `top` to
+// `top + rows - 1`: the page's own, or rows made in `buffer` (of the plan's
+// buffer_bytes), bottom row first as in the page.
+const uint8_t* draw_band_bits(const Page& page, const DrawPlan& plan, uint8_t* buffer, int32_t top,
+                              int32_t rows);
 
 // The rows of a band of 32-bit rows of `row_bytes` bytes for a block of
 // `height` rows (at least 1): the band rule of the enum above, at least one
 // row.
 int32_t draw_bgrx_band_rows(int32_t row_bytes, int32_t height);
 
-// What a paint at a zoom reads the record's page through: the record, and
-// the converter and ink-limit highlight chosen for the paint.
+// What a paint at a zoom reads the page through: the page, and the
+// converter and ink-limit highlight chosen for the paint.
 struct DrawScaledSource {
-  const DisplayImage* image;
+  Page page;
   RowConverter converter;
   InkHighlighter highlighter;
+  int32_t level;
 };
 
-// The source of a paint at a zoom with the highlight of `ink_limit`; its
-// converter is null for a record whose format has no 32-bit rows.
-DrawScaledSource draw_scaled_source(const DisplayImage* image,
-                                    int32_t ink_limit = DRAW_NO_HIGHLIGHT);
+// The source of a paint at a zoom; its converter is null for a page whose
+// format has no 32-bit rows.
+DrawScaledSource draw_scaled_source(const Page& page, const DrawView& view);
 
 // Converts columns `x` to `x + count - 1` of page row `row` (counted from the
 // top) into 32-bit BGRX pixels, with the highlight's marks: the one step

@@ -4,17 +4,18 @@
 #include <cstdlib>
 
 #include "render/band_workers_win.h"
-#include "render/bitmap_setup.h"
 #include "render/draw.h"
 #include "render/scaled_bands.h"
 
 static_assert(DRAW_RGB_COLOURS == DIB_RGB_COLORS && DRAW_PAL_COLOURS == DIB_PAL_COLORS,
               "colour uses match GDI's");
 
-SetDIBitsToDeviceFunction g_set_dib_bits_to_device = SetDIBitsToDevice;
-
 DrawScreen draw_screen_of(HDC dc) {
   return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0 ? DRAW_SCREEN_PALETTE : DRAW_SCREEN_BGRX;
+}
+
+DrawTarget draw_target_of(HDC dc, HPALETTE palette) {
+  return {dc, draw_screen_of(dc), palette, SetDIBitsToDevice, BAND_WORKERS_MOST};
 }
 
 namespace {
@@ -25,9 +26,9 @@ constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
 
 // Where a block goes and what paints it.
 struct DrawBlock {
-  DisplayImage* image;
+  const Page* page;
   const DrawPlan* plan;
-  HDC dc;
+  const DrawTarget* target;
   int32_t dest_x, dest_y, width, height, src_row;
 };
 
@@ -35,17 +36,16 @@ void hand_band_to_gdi(const DrawBlock& block, int32_t band, const uint8_t* bits,
                       DrawBitmapInfo* info) {
   const DrawBand rows = draw_band_of(*block.plan, block.height, band);
   info->header.biHeight = rows.rows;
-  g_set_dib_bits_to_device(block.dc, block.dest_x, block.dest_y + rows.top,
-                           static_cast<DWORD>(block.width), static_cast<DWORD>(rows.rows),
-                           block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows), bits,
-                           reinterpret_cast<const BITMAPINFO*>(info),
-                           static_cast<UINT>(block.plan->colour_use));
+  block.target->band_sink(
+      block.target->dc, block.dest_x, block.dest_y + rows.top, static_cast<DWORD>(block.width),
+      static_cast<DWORD>(rows.rows), block.plan->gdi_column, 0, 0, static_cast<UINT>(rows.rows),
+      bits, reinterpret_cast<const BITMAPINFO*>(info), static_cast<UINT>(block.plan->colour_use));
 }
 
 // The one way a band's rows are made, whichever thread makes them.
 const uint8_t* band_bits(const DrawBlock& block, int32_t band, uint8_t* buffer) {
   const DrawBand rows = draw_band_of(*block.plan, block.height, band);
-  return draw_band_bits(block.image, *block.plan, buffer, block.src_row + rows.top, rows.rows);
+  return draw_band_bits(*block.page, *block.plan, buffer, block.src_row + rows.top, rows.rows);
 }
 
 void make_band_in(const void* context, int32_t band, uint8_t* buffer) {
@@ -58,7 +58,8 @@ bool paint_with_workers(const DrawBlock& block) {
   const int32_t bands = draw_band_count(*block.plan, block.height);
   if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
       bands < FEWEST_BANDS_FOR_WORKERS ||
-      !band_workers_open(bands, block.plan->buffer_bytes, make_band_in, &block)) {
+      !band_workers_open(block.target->workers, bands, block.plan->buffer_bytes, make_band_in,
+                         &block)) {
     return false;
   }
   DrawBitmapInfo info = block.plan->bitmap;
@@ -83,22 +84,23 @@ void paint_alone(const DrawBlock& block) {
   }
   DrawBitmapInfo info = plan.bitmap;
   HPALETTE previous_palette = nullptr;
-  if (plan.colour_use == DRAW_PAL_COLOURS && block.image->palette) {
-    previous_palette = SelectPalette(block.dc, block.image->palette, FALSE);
-    RealizePalette(block.dc);
+  const DrawTarget& target = *block.target;
+  if (plan.colour_use == DRAW_PAL_COLOURS && target.palette) {
+    previous_palette = SelectPalette(target.dc, target.palette, FALSE);
+    RealizePalette(target.dc);
   }
   const int32_t bands = draw_band_count(plan, block.height);
   for (int32_t band = 0; band < bands; ++band) {
     hand_band_to_gdi(block, band, band_bits(block, band, buffer), &info);
   }
-  if (previous_palette) SelectPalette(block.dc, previous_palette, FALSE);
+  if (previous_palette) SelectPalette(target.dc, previous_palette, FALSE);
   free(buffer);
 }
 
 // Where a paint at a zoom goes and what its bands are.
 struct ScaledPaint {
   const ScaledBands* bands;
-  HDC dc;
+  const DrawTarget* target;
   int32_t dest_x, dest_y;
 };
 
@@ -107,11 +109,12 @@ void hand_scaled_band_to_gdi(const ScaledPaint& paint, int32_t band, const uint8
   DrawBitmapInfo info;
   // The scaled rows are made top row first.
   const int32_t colour_use = draw_describe_bgrx(rows.width, -rows.height, &info);
-  g_set_dib_bits_to_device(paint.dc, paint.dest_x, paint.dest_y + rows.y - paint.bands->block.y,
-                           static_cast<DWORD>(rows.width), static_cast<DWORD>(rows.height), 0, 0,
-                           0, static_cast<UINT>(rows.height), bits,
-                           reinterpret_cast<const BITMAPINFO*>(&info),
-                           static_cast<UINT>(colour_use));
+  paint.target->band_sink(paint.target->dc, paint.dest_x,
+                          paint.dest_y + rows.y - paint.bands->block.y,
+                          static_cast<DWORD>(rows.width), static_cast<DWORD>(rows.height), 0, 0, 0,
+                          static_cast<UINT>(rows.height), bits,
+                          reinterpret_cast<const BITMAPINFO*>(&info),
+                          static_cast<UINT>(colour_use));
 }
 
 // The bands of a paint at a zoom and the buffer of all their rows.
@@ -138,7 +141,7 @@ bool paint_scaled_with_workers(const ScaledPaint& paint) {
   uint8_t* rows = static_cast<uint8_t*>(malloc(bytes));
   if (!rows) return false;
   const ScaledParts parts = {&bands, rows};
-  const bool made = band_workers_run(count, make_scaled_part, &parts);
+  const bool made = band_workers_run(paint.target->workers, count, make_scaled_part, &parts);
   for (int32_t band = 0; made && band < count; ++band) {
     hand_scaled_band_to_gdi(paint, band, rows + scaled_band_offset(bands, band));
   }
@@ -163,24 +166,23 @@ void paint_scaled_alone(const ScaledPaint& paint) {
 
 }  // namespace
 
-void image_draw_scaled(DisplayImage* image, HDC dc, ScaleRatio ratio, int32_t dest_x,
-                       int32_t dest_y, int32_t width, int32_t height, int32_t src_x,
-                       int32_t src_y, int32_t ink_limit) {
-  if (!image_has_rows_to_show(image) || width <= 0 || height <= 0) return;
-  DrawScaledSource source = draw_scaled_source(image, ink_limit);
+void image_draw_scaled(const Page& page, const DrawView& view, const DrawTarget& target,
+                       ScaleRatio ratio, int32_t dest_x, int32_t dest_y, int32_t width,
+                       int32_t height, int32_t src_x, int32_t src_y) {
+  if (!page_has_rows(page) || width <= 0 || height <= 0) return;
+  DrawScaledSource source = draw_scaled_source(page, view);
   if (!source.converter.function) return;
   const int32_t band_rows = draw_bgrx_band_rows(width * (ROW_BGRX32 / 8), height);
   const ScaledBands bands =
       scaled_bands_of(draw_scaled_page(&source), ratio, {src_x, src_y, width, height}, band_rows);
-  const ScaledPaint paint = {&bands, dc, dest_x, dest_y};
+  const ScaledPaint paint = {&bands, &target, dest_x, dest_y};
   if (!paint_scaled_with_workers(paint)) paint_scaled_alone(paint);
 }
 
-void image_draw(DisplayImage* image, HDC dc, DrawScreen screen, int32_t dest_x, int32_t dest_y,
-                int32_t width, int32_t height, int32_t src_x, int32_t src_row,
-                int32_t ink_limit) {
-  const DrawPlan plan = draw_plan(image, screen, src_x, width, height, ink_limit);
+void image_draw(const Page& page, const DrawView& view, const DrawTarget& target, int32_t dest_x,
+                int32_t dest_y, int32_t width, int32_t height, int32_t src_x, int32_t src_row) {
+  const DrawPlan plan = draw_plan(page, view, target.screen, src_x, width, height);
   if (plan.mode == DRAW_NOTHING) return;
-  const DrawBlock block = {image, &plan, dc, dest_x, dest_y, width, height, src_row};
+  const DrawBlock block = {&page, &plan, &target, dest_x, dest_y, width, height, src_row};
   if (!paint_with_workers(block)) paint_alone(block);
 }

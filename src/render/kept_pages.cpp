@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -10,6 +11,32 @@ KeptPage* slot_at(const KeptRing& ring, int32_t index) {
 }
 
 }  // namespace
+
+void kept_layout_of(const Page& page, KeptLayout* layout) {
+  layout->row_bytes = static_cast<uint64_t>(page.raster) * static_cast<uint64_t>(page.height);
+  layout->raster = page.raster;
+  layout->width = page.width;
+  layout->height = page.height;
+  layout->dib_row_bytes = page.dib_row_bytes;
+  layout->format = page.format;
+  memcpy(layout->bgrx_palette, page.bgrx_palette, sizeof layout->bgrx_palette);
+  memcpy(layout->separations, page.separations, sizeof layout->separations);
+}
+
+Page page_of_layout(const uint8_t* rows, const KeptLayout& layout) {
+  Page page = {};
+  // Kept only when the record had rows to show, so the format is known.
+  format_describe(layout.format, &page.info);
+  page.rows = rows;
+  page.raster = layout.raster;
+  page.width = layout.width;
+  page.height = layout.height;
+  page.dib_row_bytes = layout.dib_row_bytes;
+  page.format = layout.format;
+  page.bgrx_palette = layout.bgrx_palette;
+  page.separations = layout.separations;
+  return page;
+}
 
 bool kept_ring_init(KeptRing* ring, int32_t capacity) {
   *ring = {};

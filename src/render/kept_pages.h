@@ -9,11 +9,13 @@
 
 #include "image/display_image.h"
 #include "image/format_word.h"
+#include "image/page.h"
 #include "image/win_types.h"
 
 // How a kept page's rows are laid out, and the palette and separations they
 // were drawn with, as the record held them at the page call.
 struct KeptLayout {
+  uint64_t row_bytes;
   int32_t raster;
   int32_t width;
   int32_t height;
@@ -30,19 +32,25 @@ struct KeptPage {
   uint32_t number;
   HANDLE file;
   HANDLE mapping;
-  uint64_t row_bytes;
   KeptLayout layout;
 };
 
-// A kept page as a window shows it: its number, its rows in a view of its
-// file (the page's bottom row lowest in memory, as in the record's bitmap)
-// and a layout of the window's own, whose separations the user may hide
-// without touching the kept page or the live one.
+// A kept page as a window shows it: its number (0 for none), its layout
+// and the page value every reader takes, whose rows are a view of the
+// page's file and whose palette and separations are this layout's, so that
+// the user may hide an ink of it, or turn on its grey view, without
+// touching the kept page or the live one. The value points into the
+// layout: a shown page stays where it was made.
 struct ShownPage {
   uint32_t number;
-  const uint8_t* rows;
   KeptLayout layout;
+  Page page;
 };
+
+// The layout as the record held it, and the page value of rows laid out so
+// with that layout's palette and separations.
+void kept_layout_of(const Page& page, KeptLayout* layout);
+Page page_of_layout(const uint8_t* rows, const KeptLayout& layout);
 
 // The kept pages of one device, oldest first, in `capacity` slots used as a
 // ring.

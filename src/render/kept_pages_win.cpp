@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/bitmap_setup.h"
 
 struct KeptPages {
   SRWLOCK lock;
@@ -86,30 +85,19 @@ HANDLE create_page_file(const char* folder) {
                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
-void copy_layout(const DisplayImage* image, KeptLayout* layout) {
-  layout->raster = image->raster;
-  layout->width = image->header.biWidth;
-  layout->height = image->header.biHeight;
-  layout->dib_row_bytes = image->bytes_per_row;
-  layout->format = image->format;
-  memcpy(layout->bgrx_palette, image->bgrx_palette, sizeof layout->bgrx_palette);
-  memcpy(layout->separations, image->separations, sizeof layout->separations);
-}
-
 // The page's copy in a file of its own, or null.
-KeptPage* copy_page(const DisplayImage* image, uint32_t number, uint64_t row_bytes,
+KeptPage* copy_page(const Page& live, uint32_t number, const KeptLayout& layout,
                     const char* folder) {
   KeptPage* page = static_cast<KeptPage*>(calloc(1, sizeof(KeptPage)));
   if (!page) return nullptr;
   page->number = number;
-  page->row_bytes = row_bytes;
-  copy_layout(image, &page->layout);
+  page->layout = layout;
   page->file = create_page_file(folder);
   if (page->file == INVALID_HANDLE_VALUE) {
     free(page);
     return nullptr;
   }
-  if (write_rows(page->file, image->image, row_bytes)) {
+  if (write_rows(page->file, live.rows, layout.row_bytes)) {
     page->mapping = CreateFileMappingA(page->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   }
   if (!page->mapping) {
@@ -142,17 +130,16 @@ void kept_pages_free(KeptPages* store) {
   free(store);
 }
 
-void kept_pages_keep(KeptPages* store, const DisplayImage* image) {
+void kept_pages_keep(KeptPages* store, const Page& live) {
   AcquireSRWLockExclusive(&store->lock);
   const uint32_t number = ++store->completed;
   ReleaseSRWLockExclusive(&store->lock);
-  // The interpreter's thread writes the bitmap fields itself, at size calls,
-  // so it reads them here without the image lock.
-  if (!image_has_rows_to_show(image) || image->header.biHeight == 0) return;
-  const uint64_t row_bytes = static_cast<uint64_t>(image->raster) * image->header.biHeight;
+  if (!page_has_rows(live) || live.height == 0) return;
+  KeptLayout layout;
+  kept_layout_of(live, &layout);
   TemporaryVolume volume;
-  if (!make_room(store, row_bytes, &volume)) return;
-  KeptPage* page = copy_page(image, number, row_bytes, volume.folder);
+  if (!make_room(store, layout.row_bytes, &volume)) return;
+  KeptPage* page = copy_page(live, number, layout, volume.folder);
   if (!page) return;
   AcquireSRWLockExclusive(&store->lock);
   kept_ring_push(&store->ring, page);
@@ -189,14 +176,15 @@ bool kept_pages_show(KeptPages* store, uint32_t number, ShownPage* shown) {
   if (view) {
     shown_page_release(shown);
     shown->number = number;
-    shown->rows = static_cast<const uint8_t*>(view);
     shown->layout = page->layout;
+    shown->page = page_of_layout(static_cast<const uint8_t*>(view), shown->layout);
   }
   ReleaseSRWLockShared(&store->lock);
   return view != nullptr;
 }
 
 void shown_page_release(ShownPage* shown) {
-  if (shown->rows) UnmapViewOfFile(shown->rows);
-  *shown = {};
+  if (shown->page.rows) UnmapViewOfFile(shown->page.rows);
+  shown->number = 0;
+  shown->page = {};
 }

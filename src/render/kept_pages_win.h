@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "image/display_image.h"
+#include "image/page.h"
 #include "render/kept_pages.h"
 
 struct KeptPages;
@@ -30,7 +30,7 @@ void kept_pages_free(KeptPages* store);
 // interpreter completed it, dropping the oldest pages first to stay within
 // the count and the temporary volume's reserve. A page that cannot be kept is
 // not: the record and the pages kept before are left as they are.
-void kept_pages_keep(KeptPages* store, const DisplayImage* image);
+void kept_pages_keep(KeptPages* store, const Page& page);
 
 // How many page calls the store has counted, which is the newest page's
 // number.
@@ -40,8 +40,9 @@ uint32_t kept_pages_completed(KeptPages* store);
 uint32_t kept_pages_before(KeptPages* store, uint32_t number);
 uint32_t kept_pages_after(KeptPages* store, uint32_t number);
 
-// Maps a view of kept page `number` into `shown`; false, with `shown` left
-// as it was, when the page is not kept (any more) or cannot be mapped.
+// Maps a view of kept page `number` into `shown`, releasing the view it
+// held; false, with `shown` left as it was, when the page is not kept (any
+// more) or cannot be mapped.
 bool kept_pages_show(KeptPages* store, uint32_t number, ShownPage* shown);
 // Unmaps a view that kept_pages_show made; an empty one is left alone.
 void shown_page_release(ShownPage* shown);

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
-#include "image/format_word.h"
+#include "image/layout.h"
+#include "render/scale_box.h"
+#include "render/scale_row.h"
+
+// The bytes of a screen pixel the scaler makes, and of a converted page
+// pixel it reads.
+constexpr int32_t BGRX_BYTES = 4;
 
 // Sums a page pixel: blue, green, red, and a fourth that stays 0.
 constexpr int32_t SCALE_SUM_LANES = 4;
@@ -13,17 +19,6 @@ constexpr int32_t SCALE_SUM_LANES = 4;
 // A page row is at least 1/16 of a screen row, so at most 16 of them lie
 // wholly inside one; their sums of bytes fit 16 bits.
 constexpr int32_t SCALE_MAX_WHOLE_ROWS = 16;
-
-// The bytes of a pixel of one of the RGB layouts that a reduction reads.
-constexpr int32_t scale_pixel_bytes(int32_t layout) {
-  return layout == LAYOUT_RGB24 || layout == LAYOUT_BGR24 ? 3 : 4;
-}
-
-// The pixels of row that a SIMD block of four pixels needs after it: four
-// three-byte pixels are read as 16 bytes for 12.
-constexpr int32_t scale_spare_pixels(int32_t layout) {
-  return scale_pixel_bytes(layout) == 3 ? 2 : 0;
-}
 
 // The page rows of one screen row, each from its first fetched pixel: those
 // wholly inside it, of weight `whole_weight` (num) each, and those it shares
@@ -53,15 +48,31 @@ extern const ScaleKernels g_plain_scale_kernels;
 extern const ScaleKernels g_ssse3_scale_kernels;
 extern const ScaleKernels g_avx2_scale_kernels;
 
-// SumRows<LAYOUT>::sum for each layout a reduction reads.
+// SumRows<LAYOUT>::sum for each layout a reduction reads: those of RGB bytes.
+template <template <int32_t> class SumRows>
+struct ScaleKernelOf {
+  template <int32_t SOURCE>
+  static constexpr ScaleSumRows of() {
+    if constexpr (layout_has_rgb_bytes(SOURCE)) return SumRows<SOURCE>::sum;
+    return nullptr;
+  }
+};
+
 template <template <int32_t> class SumRows>
 constexpr ScaleKernels scale_kernels_of() {
   ScaleKernels kernels = {};
-  kernels.sum_rows[LAYOUT_RGB24] = SumRows<LAYOUT_RGB24>::sum;
-  kernels.sum_rows[LAYOUT_BGR24] = SumRows<LAYOUT_BGR24>::sum;
-  kernels.sum_rows[LAYOUT_XRGB32] = SumRows<LAYOUT_XRGB32>::sum;
-  kernels.sum_rows[LAYOUT_XBGR32] = SumRows<LAYOUT_XBGR32>::sum;
-  kernels.sum_rows[LAYOUT_RGBX32] = SumRows<LAYOUT_RGBX32>::sum;
-  kernels.sum_rows[LAYOUT_BGRX32] = SumRows<LAYOUT_BGRX32>::sum;
+  put_by_layout<ScaleKernelOf<SumRows>>(kernels.sum_rows);
   return kernels;
 }
+
+// The average of each screen pixel's sums of a reduction, rounded to the
+// nearest level: `width` screen pixels planned by `plan`, from the sums of
+// a screen row of `row_weight` parts, into `destination`.
+void scale_finish_row(const uint32_t* sums, const BoxColumn* plan, ScaleRatio ratio,
+                      int32_t width, uint32_t row_weight, uint8_t* destination);
+
+// Screen pixels `first` to `first + count - 1` of a row of an enlargement
+// (num >= den) at `ratio`, from the BGRX page pixels `bgrx`, whose first is
+// page pixel `source_first`.
+void scale_nearest_row(ScaleRatio ratio, const uint8_t* bgrx, int32_t source_first, int32_t first,
+                       int32_t count, uint8_t* destination);

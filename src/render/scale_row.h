@@ -41,7 +41,8 @@ bool scale_reads_layout(int32_t layout);
 
 // Every row the scaler reads comes through `fetch`, except that a reduction
 // of a page whose `row_start` is set reads its rows in place, in `layout`
-// (one that scale_reads_layout accepts), and converts nothing.
+// (one that scale_reads_layout accepts), and converts nothing. The scaler's
+// row functions are those of `level` (CONVERT_*).
 struct ScalePage {
   ScaleFetch fetch;
   void* context;
@@ -49,6 +50,7 @@ struct ScalePage {
   int32_t height;
   ScaleRowStart row_start;
   int32_t layout;
+  int32_t level;
 };
 
 // A block of the scaled page: screen pixels (x, y) to (x + width - 1,
@@ -63,8 +65,7 @@ struct ScaleBlock {
 // Makes a block's rows from the top down, in as many calls as the caller
 // likes, reading each page row the block needs once in all. `ratio` is at
 // least 1/16 and its `den` at most SCALE_MAX_DEN; the page outlives the
-// scaler. Returns null when memory for the work rows is short. The row
-// functions are those of the conversion level in use when it is made.
+// scaler. Returns null when memory for the work rows is short.
 struct Scaler;
 Scaler* scaler_new(const ScalePage& page, ScaleRatio ratio, const ScaleBlock& block);
 void scaler_free(Scaler* scaler);

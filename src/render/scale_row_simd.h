@@ -20,9 +20,9 @@ namespace {
 template <typename V, int32_t SOURCE>
 SIMD_TARGET inline typename V::Vec load_bgrx(const uint8_t* row, int32_t pixel,
                                              typename V::Vec order) {
-  const uint8_t* source = row + pixel * scale_pixel_bytes(SOURCE);
-  return V::shuffle8(scale_pixel_bytes(SOURCE) == 3 ? V::load_rgb24_lanes(source) : V::load(source),
-                     order);
+  constexpr int32_t bytes = layout_info(SOURCE).bytes;
+  const uint8_t* source = row + pixel * bytes;
+  return V::shuffle8(bytes == 3 ? V::load_rgb24_lanes(source) : V::load(source), order);
 }
 
 // Words of `values` times `weight`, both at most 65535, as 32-bit products
@@ -49,7 +49,7 @@ SIMD_TARGET void sum_rows(const ScaleRows& rows, int32_t first, int32_t count, u
     split_weights[s] = V::splat16(static_cast<int16_t>(rows.split_weight[s]));
   }
   int32_t i = first;
-  for (; count - i >= block + scale_spare_pixels(SOURCE); i += block) {
+  for (; count - i >= block + rgb_block_spare_pixels(SOURCE); i += block) {
     // Unpacking leaves pixels 0 and 1 of each lane in `pair0`, 2 and 3 in
     // `pair1`, as words.
     Vec pair0 = zero, pair1 = zero;

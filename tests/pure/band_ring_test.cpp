@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,31 @@ TEST(BandRing, AnAbandonedSlotComesBackAfterTheLastBandMadeElsewhere) {
   }
   band_ring_finish(&ring, 0);
   EXPECT_EQ(band_ring_claim(&ring), 3 * SLOTS);
+}
+
+void make_nothing(const void*, int32_t, uint8_t*) {}
+
+void must_not_yield() { ADD_FAILURE() << "the painting thread yielded"; }
+
+// A helper that claimed band 0 and never finishes it: the painting thread
+// waits for it, timed by the clock, and then makes the band in its own
+// buffer. Only the least wait is checked, which no load can shorten; a
+// count of pauses would give up sooner on a processor of short pauses.
+TEST(BandRing, ThePaintingThreadTakesOverALateBandAfterItsWaitInTime) {
+  BandRing ring = {};
+  band_ring_open(&ring, SLOTS);
+  for (int32_t band = 0; band < SLOTS; ++band) ASSERT_EQ(band_ring_claim(&ring), band);
+  uint8_t buffers[BAND_BUFFER_COUNT] = {};
+  BandWork work = {make_nothing, nullptr, {}, must_not_yield};
+  for (int32_t i = 0; i < BAND_BUFFER_COUNT; ++i) work.buffers[i] = &buffers[i];
+  bool in_slot = true;
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t* made = band_ring_wait_made(&ring, work, 0, &in_slot);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(in_slot);
+  EXPECT_EQ(made, &buffers[BAND_OWN_BUFFER]);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(waited).count(),
+            BAND_WAIT_BEFORE_ABANDONING);
 }
 
 TEST(BandRing, AMadeBandCannotBeAbandoned) {

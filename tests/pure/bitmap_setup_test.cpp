@@ -11,6 +11,7 @@
 #include "render/convert_row.h"
 #include "render/draw.h"
 #include "support/format_cases.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST(ImageDescribeBitmap, SeparationFormatStartsWithAnEmptyTable) {
 
 // Painting and the clipboard ask the same rule, so a record is painted
 // exactly when it can be copied.
-TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
+TEST(PageOfRecord, PaintingAndTheClipboardAgreeOnEveryRecord) {
   struct Case {
     const char* what;
     void (*change)(DisplayImage*);
@@ -299,13 +300,17 @@ TEST(ImageHasRowsToShow, PaintingAndTheClipboardAgreeOnEveryRecord) {
     image->device = &device;
     ASSERT_EQ(image_describe_bitmap(image, 10, 4, 40, CMYK8, g_bitmap), 0);
     c.change(image);
-    EXPECT_EQ(image_has_rows_to_show(image), c.rows_to_show) << c.what;
+    EXPECT_EQ(page_has_rows(page_of_record(image)), c.rows_to_show) << c.what;
     for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-      EXPECT_EQ(draw_plan(image, screen, 0, 10, 4).mode != DRAW_NOTHING, c.rows_to_show)
+      EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 10, 4).mode !=
+                    DRAW_NOTHING,
+                c.rows_to_show)
           << c.what << ", screen " << screen;
     }
     ClipboardLayout layout;
-    EXPECT_EQ(clipboard_layout(image, &layout), c.rows_to_show) << c.what;
+    EXPECT_EQ(clipboard_layout(page_of_record(image), convert_best_level(), &layout),
+              c.rows_to_show)
+        << c.what;
   }
 }
 
@@ -345,3 +350,55 @@ TEST(ImageDescribeBitmap, LeavesThePaletteToTheCaller) {
 }
 
 }  // namespace
+
+void expect_same_page(const Page& followed, const Page& made, const char* step) {
+  EXPECT_EQ(followed.rows, made.rows) << step;
+  EXPECT_EQ(followed.raster, made.raster) << step;
+  EXPECT_EQ(followed.width, made.width) << step;
+  EXPECT_EQ(followed.height, made.height) << step;
+  EXPECT_EQ(followed.dib_row_bytes, made.dib_row_bytes) << step;
+  EXPECT_EQ(followed.format, made.format) << step;
+  EXPECT_EQ(followed.info.layout, made.info.layout) << step;
+  EXPECT_EQ(followed.info.bit_count, made.info.bit_count) << step;
+  EXPECT_EQ(followed.bgrx_palette, made.bgrx_palette) << step;
+  EXPECT_EQ(followed.separations, made.separations) << step;
+  EXPECT_EQ(followed.show_as_gray, made.show_as_gray) << step;
+}
+
+// The window's page follows every size call and the grey view, and is made
+// again only when a size call changed the bitmap: a mark left in a field
+// that only the making fills stays until then.
+TEST(PageFollowRecord, IsMadeAgainOnlyWhenASizeCallChangedTheBitmap) {
+  Record record;
+  DisplayImage* image = record.image;
+  int device = 0;
+  image->device = &device;
+  constexpr int32_t MARK = -7;
+  struct Step {
+    const char* what;
+    int32_t width, height, raster;
+    uint32_t format;
+    int32_t show_as_gray;
+    bool made_again;
+  };
+  const Step steps[] = {
+      {"first size call", 4, 2, 16, FMT_CMYK | FMT_DEPTH_8, 0, true},
+      {"the same size call", 4, 2, 16, FMT_CMYK | FMT_DEPTH_8, 0, false},
+      {"the grey view", 4, 2, 16, FMT_CMYK | FMT_DEPTH_8, 1, false},
+      {"another format", 4, 2, 16, FMT_GRAY | FMT_DEPTH_8, 1, true},
+      {"another width", 3, 2, 16, FMT_GRAY | FMT_DEPTH_8, 1, true},
+      {"another height", 3, 1, 16, FMT_GRAY | FMT_DEPTH_8, 1, true},
+      {"another raster", 3, 1, 12, FMT_GRAY | FMT_DEPTH_8, 1, true},
+      {"a refused format", 3, 1, 12, 0x3 | FMT_DEPTH_8, 1, true},
+      {"the refused format again", 3, 1, 12, 0x3 | FMT_DEPTH_8, 1, true},
+  };
+  Page page = {};
+  for (const Step& step : steps) {
+    image_describe_bitmap(image, step.width, step.height, step.raster, step.format, g_bitmap);
+    image->show_as_gray = step.show_as_gray;
+    page.info.clipboard_bits = MARK;
+    page_follow_record(&page, image);
+    expect_same_page(page, page_of_record(image), step.what);
+    EXPECT_EQ(page.info.clipboard_bits != MARK, step.made_again) << step.what;
+  }
+}

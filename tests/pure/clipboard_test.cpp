@@ -22,9 +22,9 @@ uint8_t g_unread_pixel;
 
 // The block, pre-filled with a pattern so that bytes left unwritten show.
 std::vector<uint8_t> fill_block(const DisplayImage& image, ClipboardLayout* layout) {
-  EXPECT_TRUE(clipboard_layout(&image, layout));
+  EXPECT_TRUE(clipboard_layout(page_of_record(&image), convert_best_level(), layout));
   std::vector<uint8_t> block(layout->block_size, 0xA5);
-  clipboard_fill_dib(&image, layout, block.data());
+  clipboard_fill_dib(page_of_record(&image), layout, block.data());
   return block;
 }
 
@@ -51,7 +51,8 @@ TEST(ClipboardDib, LayoutOfEverySupportedFormatAtOddWidths) {
       const int32_t height = 3;
       SizedRecord picture = sized_record_new(c.word, width, height);
       ClipboardLayout layout;
-      ASSERT_TRUE(clipboard_layout(picture.image, &layout)) << std::hex << c.word;
+      ASSERT_TRUE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout))
+          << std::hex << c.word;
       const int32_t bits = c.clipboard_direct ? c.bit_count : 24;
       const int32_t colors = c.clipboard_direct ? c.color_count : 0;
       const int64_t row_size = word_row_bytes(bits, width);
@@ -68,7 +69,7 @@ TEST(ClipboardDib, TwentyFourBitRowsOfFivePixelsTakeSixteenBytesWhateverTheRaste
   for (int32_t pad : {0, 4, 9}) {
     SizedRecord picture = sized_record_new(FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, 5, 2, 15 + pad);
     ClipboardLayout layout;
-    ASSERT_TRUE(clipboard_layout(picture.image, &layout));
+    ASSERT_TRUE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout));
     EXPECT_EQ(layout.row_size, 16);
     sized_record_free(&picture);
   }
@@ -80,7 +81,7 @@ TEST(ClipboardDib, ThousandByThousandAtTwentyFourBitsNeedsHeaderAndRowsOnly) {
   image_describe_bitmap(&image, 1000, 1000, 3000, FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST,
                         &g_unread_pixel);
   ClipboardLayout layout;
-  ASSERT_TRUE(clipboard_layout(&image, &layout));
+  ASSERT_TRUE(clipboard_layout(page_of_record(&image), convert_best_level(), &layout));
   EXPECT_EQ(layout.block_size, 40u + 3000u * 1000u);
 }
 
@@ -94,7 +95,7 @@ TEST(ClipboardDib, HugeBitmapSizeIsWorkedOutWithoutOverflow) {
                                   FMT_RGB | FMT_DEPTH_8 | FMT_LOW_BYTE_FIRST, &g_unread_pixel),
             0);
   ClipboardLayout layout;
-  ASSERT_TRUE(clipboard_layout(&image, &layout));
+  ASSERT_TRUE(clipboard_layout(page_of_record(&image), convert_best_level(), &layout));
   const uint64_t row_size = static_cast<uint64_t>(word_row_bytes(24, WIDTH));
   EXPECT_EQ(static_cast<uint64_t>(layout.row_size), row_size);
   EXPECT_EQ(layout.block_size, 40 + row_size * INT32_MAX);
@@ -103,15 +104,16 @@ TEST(ClipboardDib, HugeBitmapSizeIsWorkedOutWithoutOverflow) {
 TEST(ClipboardDib, NothingToShowGivesNoLayout) {
   DisplayImage before_any_size{};
   ClipboardLayout layout;
-  EXPECT_FALSE(clipboard_layout(&before_any_size, &layout));
+  EXPECT_FALSE(clipboard_layout(page_of_record(&before_any_size), convert_best_level(), &layout));
   for (uint32_t word : refused_format_words()) {
     SizedRecord picture = sized_record_new(word, 4, 2, 64);
-    EXPECT_FALSE(clipboard_layout(picture.image, &layout)) << std::hex << word;
+    EXPECT_FALSE(clipboard_layout(page_of_record(picture.image), convert_best_level(), &layout))
+        << std::hex << word;
     sized_record_free(&picture);
   }
   // A raster too short for one row of the format is refused by the set-up.
   SizedRecord short_rows = sized_record_new(FMT_RGB | FMT_DEPTH_8, 4, 2, 11);
-  EXPECT_FALSE(clipboard_layout(short_rows.image, &layout));
+  EXPECT_FALSE(clipboard_layout(page_of_record(short_rows.image), convert_best_level(), &layout));
   sized_record_free(&short_rows);
 }
 
@@ -189,7 +191,8 @@ TEST(ClipboardDib, RowsAreCopiedOrConvertedInStoredOrderWithZeroPadding) {
         for (int32_t r = 0; r < height; r++) {
           const uint8_t* expected = sized_record_row(picture, r);
           if (!c.clipboard_direct) {
-            image_convert_row(picture.image, converted.data(), sized_record_row(picture, r));
+            page_convert_row(page_of_record(picture.image), converted.data(),
+                             sized_record_row(picture, r), convert_best_level());
             expected = converted.data();
           }
           const uint8_t* actual = block_row(block, layout, r);

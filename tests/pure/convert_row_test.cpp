@@ -11,10 +11,12 @@
 #include "image/format_word.h"
 #include "image/ink.h"
 #include "interp/image_registry.h"
+#include "render/bitmap_setup.h"
 #include "support/format_cases.h"
 #include "support/format_colours.h"
 #include "support/guarded_buffer.h"
 #include "support/ink_rule.h"
+#include "support/sized_record.h"
 
 namespace {
 
@@ -125,13 +127,14 @@ struct Conversion {
   const DisplayImage* image;
   int32_t destination_bits;
   const uint32_t* colours;
+  int32_t level = convert_best_level();
 };
 
 constexpr uint8_t UNTOUCHED = 0x5A;
 constexpr size_t SPARE_BYTES = 4;
 
 // Converts the columns from `x` to the end of `row`, a whole row of the
-// record's format, with the converter of the level in use. The source row
+// record's format, with the converter of the conversion's level. The source row
 // ends right at an inaccessible page; the destination starts `shift` bytes
 // (0 to 3) after a 4-byte boundary, and every byte around it must stay
 // untouched, up to an inaccessible page.
@@ -145,7 +148,8 @@ std::vector<uint8_t> convert_to_end(const Conversion& conversion, const std::vec
   memset(destination.data, UNTOUCHED, destination.size);
   uint8_t* start = destination.data + shift;
   const RowConverter converter =
-      row_converter_choose(conversion.image, conversion.destination_bits, conversion.colours);
+      row_converter_choose(page_with_colours(conversion.image, conversion.colours),
+                           conversion.destination_bits, conversion.level);
   EXPECT_NE(converter.function, nullptr) << std::hex << conversion.image->format;
   if (converter.function) row_convert(converter, start, source.data, x, count);
   std::vector<uint8_t> out(start, start + size);
@@ -159,7 +163,7 @@ std::vector<uint8_t> convert_to_end(const Conversion& conversion, const std::vec
 }
 
 int32_t nibble_shift(int32_t pixel) {
-  return pixel % 2 == 0 ? CMYK1_FIRST_PIXEL_SHIFT : CMYK1_SECOND_PIXEL_SHIFT;
+  return packed_pixel_shift(4, pixel % 2);
 }
 
 // Pixel `to` of `row` becomes pixel `from` of `pattern`.
@@ -184,14 +188,10 @@ std::vector<uint8_t> repeated_row(uint32_t format, const std::vector<uint8_t>& p
   return row;
 }
 
-// Runs `check` at every level, then goes back to the best.
+// Runs `check` at every level the processor supports.
 template <typename Check>
 void at_every_level(Check check) {
-  for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
-    ASSERT_EQ(convert_set_level(level), level);
-    check(level);
-  }
-  convert_set_level(convert_best_level());
+  for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) check(level);
 }
 
 struct PixelCase {
@@ -213,7 +213,7 @@ void expect_pixels(DisplayImage* image, const PixelCase& c) {
       for (int32_t width : ODD_WIDTHS) {
         const std::vector<uint8_t> row = repeated_row(image->format, c.pattern, pattern_pixels, width);
         const std::vector<uint8_t> out =
-            convert_to_end({image, destination_bits, nullptr}, row, width, 0, 0);
+            convert_to_end({image, destination_bits, nullptr, level}, row, width, 0, 0);
         for (int32_t i = 0; i < width; ++i) {
           const uint8_t* want = &c.expected[static_cast<size_t>(3 * (i % pattern_pixels))];
           std::vector<uint8_t> wanted(want, want + 3);
@@ -423,7 +423,7 @@ TEST(ConvertIndex, LooksUpEachPixelsEntry) {
       for (int32_t width : ODD_WIDTHS) {
         const std::vector<uint8_t> row = repeated_row(c.format, c.pattern, pattern_pixels, width);
         const std::vector<uint8_t> out =
-            convert_to_end({image, ROW_BGRX32, table.entries()}, row, width, 0, 1);
+            convert_to_end({image, ROW_BGRX32, table.entries(), level}, row, width, 0, 1);
         for (int32_t i = 0; i < width; ++i) {
           uint32_t pixel;
           memcpy(&pixel, &out[static_cast<size_t>(4 * i)], 4);
@@ -445,13 +445,13 @@ TEST(ImageConvertRow, FollowsTheSeparationTableAsItIsAtEachRow) {
   const std::vector<uint8_t> tints = {255, 0, 0, 0, 0, 0, 0, 0};
   const std::vector<uint8_t> row = repeated_row(SEPARATION8, tints, 1, 3);
   std::vector<uint8_t> out(9);
-  image_convert_row(image, out.data(), row.data());
+  page_convert_row(page_of_record(image), out.data(), row.data(), convert_best_level());
   EXPECT_EQ(out, std::vector<uint8_t>({0, 0, 255, 0, 0, 255, 0, 0, 255}));
   ASSERT_EQ(image_set_separation(image, 0, "Process Cyan", FULL, 0, 0, 0), 0);
-  image_convert_row(image, out.data(), row.data());
+  page_convert_row(page_of_record(image), out.data(), row.data(), convert_best_level());
   EXPECT_EQ(out, std::vector<uint8_t>({255, 255, 0, 255, 255, 0, 255, 255, 0}));
   image->separations[0].visible = 0;
-  image_convert_row(image, out.data(), row.data());
+  page_convert_row(page_of_record(image), out.data(), row.data(), convert_best_level());
   EXPECT_EQ(out, std::vector<uint8_t>(9, 255));
   free(image);
 }
@@ -466,7 +466,7 @@ TEST(ImageConvertRow, WritesNothingForWidthZeroOrAFormatWithoutConversion) {
       uint8_t destination[16];
       memset(destination, 0x5A, sizeof destination);
       const bool converted = width > 0 && (format == CMYK8 || format == RGB8);
-      image_convert_row(image, destination, source);
+      page_convert_row(page_of_record(image), destination, source, convert_best_level());
       EXPECT_EQ(destination[0] != 0x5A, converted) << std::hex << format << " width " << width;
       EXPECT_EQ(destination[12], 0x5A);
       free(image);
@@ -496,7 +496,8 @@ TEST(RowConverterChoose, HasNoFunctionWhereThereIsNoConversion) {
   for (const Case& c : cases) {
     DisplayImage* image = new_record(c.format, 4);
     at_every_level([&](int32_t level) {
-      const RowConverter converter = row_converter_choose(image, c.destination_bits, c.colours);
+      const RowConverter converter =
+          row_converter_choose(page_with_colours(image, c.colours), c.destination_bits, level);
       EXPECT_EQ(converter.function != nullptr, c.converts) << c.what << ", level " << level;
     });
     free(image);
@@ -512,10 +513,15 @@ TEST(RowConverterChoose, EveryFormatOfTheTableHasTheRowFunctionsItsPathsNeed) {
     DisplayImage* image = new_record(c.word, 4);
     const bool index = c.color_count > 0;
     at_every_level([&](int32_t level) {
-      EXPECT_NE(row_converter_choose(image, ROW_BGRX32, index ? table : nullptr).function, nullptr)
+      EXPECT_NE(
+          row_converter_choose(page_with_colours(image, index ? table : nullptr), ROW_BGRX32, level)
+              .function,
+          nullptr)
           << std::hex << c.word << ", level " << level;
       if (!c.paint_direct || !c.clipboard_direct) {
-        EXPECT_NE(row_converter_choose(image, ROW_BGR24, nullptr).function, nullptr)
+        EXPECT_NE(
+            row_converter_choose(page_with_colours(image, nullptr), ROW_BGR24, level).function,
+            nullptr)
             << std::hex << c.word << ", level " << level;
       }
     });
@@ -576,17 +582,16 @@ ColourTable colour_table_of(const LevelCase& c, std::mt19937* random) {
 }
 
 // Every level above the plain loops gives their bytes for the columns from
-// `x` to the end of `row`; the level in use is the best one afterwards.
-void expect_levels_make_plain_rows(const Conversion& conversion, const std::vector<uint8_t>& row,
+// `x` to the end of `row`.
+void expect_levels_make_plain_rows(Conversion conversion, const std::vector<uint8_t>& row,
                                    int32_t width, int32_t x, int32_t shift) {
-  convert_set_level(CONVERT_PLAIN);
+  conversion.level = CONVERT_PLAIN;
   const std::vector<uint8_t> plain = convert_to_end(conversion, row, width, x, shift);
   for (int32_t level = CONVERT_PLAIN + 1; level <= convert_best_level(); ++level) {
-    convert_set_level(level);
+    conversion.level = level;
     expect_same_bytes(convert_to_end(conversion, row, width, x, shift), plain, "levels",
                       conversion.image->format, conversion.destination_bits, width, x, level);
   }
-  convert_set_level(convert_best_level());
 }
 
 // Every level must give the plain loops' bytes, on random rows of widths that
@@ -649,7 +654,9 @@ TEST(RowConverterChoose, GivesEveryAmountItsMultiplierForEveryTint) {
       entry.yellow = std::min(first + 4 * j + 2, FULL);
       entry.black = std::min(first + 4 * j + 3, FULL);
     }
-    const SeparationView view = row_converter_choose(image, ROW_BGRX32, nullptr).view.separation;
+    const SeparationView view =
+        row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level())
+            .view.separation;
     for (int32_t slot = 0; slot < slots; ++slot) {
       const uint32_t amount = view.amount[slot / 4][slot % 4];
       const uint32_t multiplier = view.multiplier[slot / 4][slot % 4];
@@ -673,8 +680,8 @@ TEST(ConvertLevels, StartAtAnyColumn) {
     ColourTable table = colour_table_of(c, &random);
     DisplayImage* image = random_record(c.format, width, 0, &random);
     const std::vector<uint8_t> row = random_row(c.format, width, &random);
-    const Conversion conversion = {image, c.destination_bits, table.entries()};
     at_every_level([&](int32_t level) {
+      const Conversion conversion = {image, c.destination_bits, table.entries(), level};
       const std::vector<uint8_t> whole = convert_to_end(conversion, row, width, 0, 0);
       for (int32_t x = 1; x < width; ++x) {
         const std::vector<uint8_t> part = convert_to_end(conversion, row, width, x, x % 4);
@@ -713,8 +720,9 @@ TEST(ConvertIndex8, LooksUpATableOneBitAwayFromAnOwnPalette) {
     const uint8_t* entries = reinterpret_cast<const uint8_t*>(table.entries());
     const std::vector<uint8_t> want(entries, entries + 256 * 4);
     at_every_level([&](int32_t level) {
-      expect_same_bytes(convert_to_end({image, ROW_BGRX32, table.entries()}, every_index, 256, 0, 0),
-                        want, c.what, c.format, ROW_BGRX32, 256, 0, level);
+      expect_same_bytes(
+          convert_to_end({image, ROW_BGRX32, table.entries(), level}, every_index, 256, 0, 0), want,
+          c.what, c.format, ROW_BGRX32, 256, 0, level);
     });
     guarded_buffer_free(&table.buffer);
     free(image);
@@ -728,11 +736,11 @@ TEST(ConvertIndex8, OwnPalettesAreMadeWithoutTheTableAboveThePlainLevel) {
   for (uint32_t format : {GREY8, PALETTE8}) {
     DisplayImage* image = new_record(format, 1);
     ColourTable table = own_colour_table(format);
-    convert_set_level(CONVERT_PLAIN);
-    const RowFunction lookup = row_converter_choose(image, ROW_BGRX32, table.entries()).function;
+    const Page page = page_with_colours(image, table.entries());
+    const RowFunction lookup = row_converter_choose(page, ROW_BGRX32, CONVERT_PLAIN).function;
     at_every_level([&](int32_t level) {
       if (level == CONVERT_PLAIN) return;
-      EXPECT_NE(row_converter_choose(image, ROW_BGRX32, table.entries()).function, lookup)
+      EXPECT_NE(row_converter_choose(page, ROW_BGRX32, level).function, lookup)
           << std::hex << format << std::dec << ", level " << level;
     });
     guarded_buffer_free(&table.buffer);
@@ -750,8 +758,10 @@ TEST(ConvertRows, MakeTheSamePixelsAt24And32Bits) {
       DisplayImage* image = random_record(format, width, round, &random);
       const std::vector<uint8_t> row = random_row(format, width, &random);
       at_every_level([&](int32_t level) {
-        const std::vector<uint8_t> bgr = convert_to_end({image, ROW_BGR24, nullptr}, row, width, 0, 0);
-        const std::vector<uint8_t> bgrx = convert_to_end({image, ROW_BGRX32, nullptr}, row, width, 0, 0);
+        const std::vector<uint8_t> bgr =
+            convert_to_end({image, ROW_BGR24, nullptr, level}, row, width, 0, 0);
+        const std::vector<uint8_t> bgrx =
+            convert_to_end({image, ROW_BGRX32, nullptr, level}, row, width, 0, 0);
         std::vector<uint8_t> want;
         for (int32_t i = 0; i < width; ++i) {
           want.insert(want.end(), bgr.begin() + 3 * i, bgr.begin() + 3 * i + 3);
@@ -779,11 +789,12 @@ struct Highlight {
   const DisplayImage* image;
   int32_t destination_bits;
   int32_t limit;
+  int32_t level = convert_best_level();
 };
 
 // Highlights the columns from `x` on of `row` in `converted`, those columns
-// as the record's converter made them, with the highlighter of the level in
-// use. The source row and the converted row each end right at an
+// as the record's converter made them, with the highlighter of the
+// highlight's level. The source row and the converted row each end right at an
 // inaccessible page, and the bytes before the converted row stay untouched.
 std::vector<uint8_t> highlight_to_end(const Highlight& highlight, const std::vector<uint8_t>& row,
                                       int32_t x, const std::vector<uint8_t>& converted) {
@@ -794,7 +805,8 @@ std::vector<uint8_t> highlight_to_end(const Highlight& highlight, const std::vec
   uint8_t* start = destination.data + SPARE_BYTES;
   memcpy(start, converted.data(), converted.size());
   const InkHighlighter highlighter =
-      ink_highlighter_choose(highlight.image, highlight.destination_bits, highlight.limit);
+      ink_highlighter_choose(page_of_record(highlight.image), highlight.destination_bits,
+                             highlight.limit, highlight.level);
   EXPECT_NE(highlighter.marks.function, nullptr) << std::hex << highlight.image->format;
   const int32_t count = static_cast<int32_t>(converted.size()) / (highlight.destination_bits / 8);
   if (highlighter.marks.function) row_convert(highlighter.marks, start, source.data, x, count);
@@ -847,7 +859,8 @@ TEST(InkHighlight, MarksExactlyThePixelsOverTheLimitAndLeavesTheOthers) {
           const Highlight highlight = {image, destination_bits, limit};
           const std::vector<uint8_t> want = rule_highlight(highlight, row, x, converted);
           at_every_level([&](int32_t level) {
-            expect_same_bytes(highlight_to_end(highlight, row, x, converted), want, "highlight",
+            const Highlight at_level = {image, destination_bits, limit, level};
+            expect_same_bytes(highlight_to_end(at_level, row, x, converted), want, "highlight",
                               image->format, destination_bits, width, x, level);
           });
         }
@@ -889,7 +902,7 @@ TEST(InkHighlight, ATotalShownAtTheLimitIsNotOverAndOneShownAboveItIs) {
         convert_to_end({image, ROW_BGRX32, nullptr}, c.row, c.x + 1, c.x, 0);
     const std::vector<uint8_t> want = c.over ? warning_pixel(ROW_BGRX32) : converted;
     at_every_level([&](int32_t level) {
-      EXPECT_EQ(highlight_to_end({image, ROW_BGRX32, c.limit}, c.row, c.x, converted), want)
+      EXPECT_EQ(highlight_to_end({image, ROW_BGRX32, c.limit, level}, c.row, c.x, converted), want)
           << std::hex << c.format << std::dec << " at " << c.limit << "%, level " << level;
     });
     free(image);
@@ -903,19 +916,21 @@ TEST(InkHighlighterChoose, HasAFunctionForTheFormatsOfInksOnly) {
     const bool inks = kind == FMT_CMYK || kind == FMT_SEPARATION;
     at_every_level([&](int32_t level) {
       for (int32_t destination_bits : DESTINATIONS) {
-        EXPECT_EQ(ink_highlighter_choose(image, destination_bits, 300).marks.function != nullptr, inks)
-            << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level " << level;
+        EXPECT_EQ(ink_highlighter_choose(page_of_record(image), destination_bits, 300, level)
+                          .marks.function != nullptr,
+                  inks)
+            << std::hex << c.word << std::dec << ", " << destination_bits << "-bit, level "
+            << level;
       }
     });
     free(image);
   }
 }
 
-TEST(ConvertLevels, SettingALevelIsLimitedToWhatTheProcessorSupports) {
-  EXPECT_EQ(convert_set_level(-5), CONVERT_PLAIN);
-  EXPECT_EQ(convert_set_level(CONVERT_LEVEL_COUNT + 3), convert_best_level());
-  EXPECT_EQ(convert_set_level(CONVERT_PLAIN), CONVERT_PLAIN);
-  convert_set_level(convert_best_level());
+TEST(ConvertLevels, ALevelIsLimitedToWhatTheProcessorSupports) {
+  EXPECT_EQ(convert_runnable_level(-5), CONVERT_PLAIN);
+  EXPECT_EQ(convert_runnable_level(CONVERT_LEVEL_COUNT + 3), convert_best_level());
+  EXPECT_EQ(convert_runnable_level(CONVERT_PLAIN), CONVERT_PLAIN);
 }
 
 }  // namespace

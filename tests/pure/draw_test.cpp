@@ -72,7 +72,8 @@ TEST(DrawPlan, DrawsDirectFormatsInBandsAndConvertsTheOthersRowByRow) {
   };
   for (const PlanCase& c : cases) {
     DisplayImage* image = new_record(c.format, c.width, 10, c.raster);
-    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_PALETTE, 0, c.width, 10);
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
+                                    DRAW_SCREEN_PALETTE, 0, c.width, 10);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
     const bool buffered = c.mode == DRAW_CONVERTED || c.mode == DRAW_COPIED;
@@ -116,7 +117,8 @@ TEST(DrawPlan, ConvertsTheDrawnColumnsInCachedBandsOnAScreenWithoutAPalette) {
   for (const BandCase& c : cases) {
     const int32_t raster = word_aligned_raster(c.format, c.bitmap_width);
     DisplayImage* image = new_record(c.format, c.bitmap_width, c.height, raster);
-    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
+                                    DRAW_SCREEN_BGRX, c.src_x, c.width, c.height);
     EXPECT_EQ(plan.mode, c.mode) << c.what;
     EXPECT_EQ(plan.band_rows, c.band_rows) << c.what;
     if (c.mode == DRAW_BGRX_BANDS) {
@@ -152,7 +154,8 @@ TEST(DrawPlan, ReadsAheadTheBytesThatHoldTheDrawnColumns) {
   };
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 800, 2, word_aligned_raster(c.format, 800));
-    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
+    const DrawPlan plan = draw_plan(page_of_record(image), paint_view_of(),
+                                    DRAW_SCREEN_BGRX, c.src_x, c.width, 2);
     EXPECT_EQ(plan.drawn_offset, c.offset) << std::hex << c.format;
     EXPECT_EQ(plan.drawn_bytes, c.bytes) << std::hex << c.format;
     free(image);
@@ -179,7 +182,8 @@ TEST(DrawPlan, MakesTheBandsOfSpotInksOnWorkers) {
   };
   for (const auto& c : cases) {
     DisplayImage* image = new_record(c.format, 640, 40, word_aligned_raster(c.format, 640));
-    const DrawPlan plan = draw_plan(image, DRAW_SCREEN_BGRX, 0, 640, 40);
+    const DrawPlan plan =
+        draw_plan(page_of_record(image), paint_view_of(), DRAW_SCREEN_BGRX, 0, 640, 40);
     EXPECT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << c.format;
     EXPECT_EQ(plan.worth_workers, c.worth_workers) << std::hex << c.format;
     free(image);
@@ -214,9 +218,12 @@ TEST(DrawBandOf, CutsTheBlockIntoBandsOfThePlansRowsAndAShortLastOne) {
 TEST(DrawPlan, PlansNothingForAnEmptyBlock) {
   DisplayImage* image = new_record(RGB8 | LOW, 10, 10, 0);
   for (DrawScreen screen : {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX}) {
-    EXPECT_EQ(draw_plan(image, screen, 0, 0, 10).mode, DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(image, screen, 0, 10, 0).mode, DRAW_NOTHING);
-    EXPECT_EQ(draw_plan(image, screen, 0, -1, 10).mode, DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 0, 10).mode,
+              DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, 10, 0).mode,
+              DRAW_NOTHING);
+    EXPECT_EQ(draw_plan(page_of_record(image), paint_view_of(), screen, 0, -1, 10).mode,
+              DRAW_NOTHING);
   }
   free(image);
 }
@@ -236,8 +243,9 @@ SizedRecord new_page(uint32_t format, int32_t width, int32_t height) {
 std::vector<uint8_t> whole_bgrx_row(const DisplayImage* image, int32_t y) {
   const int32_t width = image->header.biWidth;
   std::vector<uint8_t> row(static_cast<size_t>(4 * width));
-  const RowConverter converter = row_converter_choose(image, ROW_BGRX32, image->bgrx_palette);
-  row_convert(converter, row.data(), image->image + draw_band_offset(image, y, 1), 0, width);
+  const RowConverter converter =
+      row_converter_choose(page_of_record(image), ROW_BGRX32, convert_best_level());
+  row_convert(converter, row.data(), page_row(page_of_record(image), y), 0, width);
   return row;
 }
 
@@ -253,10 +261,12 @@ TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
   for (uint32_t format : formats) {
     SizedRecord page = new_page(format, 37, 9);
     for (const auto& block : blocks) {
-      const DrawPlan plan = draw_plan(page.image, DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
+      const DrawPlan plan = draw_plan(page_of_record(page.image), paint_view_of(),
+                                      DRAW_SCREEN_BGRX, block.src_x, block.width, 9);
       ASSERT_EQ(plan.mode, DRAW_BGRX_BANDS) << std::hex << format;
       GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(plan.buffer_bytes));
-      const uint8_t* bits = draw_band_bits(page.image, plan, buffer.data, block.top, block.rows);
+      const uint8_t* bits =
+          draw_band_bits(page_of_record(page.image), plan, buffer.data, block.top, block.rows);
       EXPECT_EQ(bits, buffer.data);
       const size_t row_bytes = static_cast<size_t>(4 * block.width);
       for (int32_t j = 0; j < block.rows; ++j) {
@@ -277,7 +287,7 @@ TEST(DrawBandBits, HoldTheDrawnColumnsOfEachRowOfTheBandBottomUp) {
 // the page pixel is over the limit.
 std::vector<uint8_t> rule_highlighted(const DisplayImage* image, int32_t y, int32_t limit,
                                       std::vector<uint8_t> row, int32_t pixel_bytes) {
-  const uint8_t* source = image->image + draw_band_offset(image, y, 1);
+  const uint8_t* source = page_row(page_of_record(image), y);
   const uint8_t warning[4] = {INK_WARNING_BLUE, INK_WARNING_GREEN, INK_WARNING_RED,
                               BGRX32_FOURTH_BYTE};
   for (int32_t x = 0; x < image->header.biWidth; ++x) {
@@ -295,12 +305,14 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
   constexpr int32_t limit = 250;
   for (uint32_t format : {FMT_CMYK | FMT_DEPTH_8, FMT_CMYK | FMT_DEPTH_1, FMT_SEPARATION | FMT_DEPTH_8}) {
     SizedRecord page = new_page(format, 37, 9);
-    const DrawPlan bands = draw_plan(page.image, DRAW_SCREEN_BGRX, 5, 30, 9, limit);
-    const DrawPlan rows = draw_plan(page.image, DRAW_SCREEN_PALETTE, 0, 37, 9, limit);
+    const DrawPlan bands =
+        draw_plan(page_of_record(page.image), paint_view_of(limit), DRAW_SCREEN_BGRX, 5, 30, 9);
+    const DrawPlan rows =
+        draw_plan(page_of_record(page.image), paint_view_of(limit), DRAW_SCREEN_PALETTE, 0, 37, 9);
     ASSERT_EQ(bands.mode, DRAW_BGRX_BANDS);
     ASSERT_EQ(rows.mode, DRAW_CONVERTED);
     GuardedBuffer buffer = guarded_buffer_new(static_cast<size_t>(bands.buffer_bytes));
-    const uint8_t* band = draw_band_bits(page.image, bands, buffer.data, 0, 9);
+    const uint8_t* band = draw_band_bits(page_of_record(page.image), bands, buffer.data, 0, 9);
     for (int32_t j = 0; j < 9; ++j) {
       const int32_t y = 8 - j;
       const std::vector<uint8_t> want = rule_highlighted(page.image, y, limit, whole_bgrx_row(page.image, y), 4);
@@ -311,9 +323,12 @@ TEST(DrawBandBits, MarkThePixelsOverTheInkLimitInBothConvertedPaths) {
     buffer = guarded_buffer_new(static_cast<size_t>(rows.buffer_bytes));
     for (int32_t y = 0; y < 9; ++y) {
       std::vector<uint8_t> converted(static_cast<size_t>(page.image->bytes_per_row));
-      image_convert_row(page.image, converted.data(), page.image->image + draw_band_offset(page.image, y, 1));
+      page_convert_row(page_of_record(page.image), converted.data(),
+                       page_row(page_of_record(page.image), y), convert_best_level());
       const std::vector<uint8_t> want = rule_highlighted(page.image, y, limit, converted, 3);
-      EXPECT_EQ(memcmp(draw_band_bits(page.image, rows, buffer.data, y, 1), want.data(), 3 * 37), 0)
+      EXPECT_EQ(memcmp(draw_band_bits(page_of_record(page.image), rows, buffer.data, y, 1),
+                       want.data(), 3 * 37),
+                0)
           << std::hex << format << std::dec << ", row " << y;
     }
     guarded_buffer_free(&buffer);
@@ -344,16 +359,15 @@ TEST(DrawScaledPage, ReadsTheRgbFormatsInPlaceAndConvertsEveryFormatThroughOneSt
                {FMT_SEPARATION | FMT_DEPTH_8, true, false}};
   for (const auto& c : cases) {
     SizedRecord record = new_page(c.format, 37, 9);
-    DrawScaledSource source =
-        draw_scaled_source(record.image, c.highlight ? limit : DRAW_NO_HIGHLIGHT);
+    DrawScaledSource source = draw_scaled_source(page_of_record(record.image),
+                                                 paint_view_of(c.highlight ? limit : DRAW_NO_HIGHLIGHT));
     const ScalePage page = draw_scaled_page(&source);
     EXPECT_EQ(page.width, 37);
     EXPECT_EQ(page.height, 9);
     EXPECT_EQ(page.row_start != nullptr, c.in_place) << std::hex << c.format;
     for (int32_t y = 0; y < 9; ++y) {
       if (page.row_start) {
-        EXPECT_EQ(page.row_start(page.context, y),
-                  record.image->image + draw_band_offset(record.image, y, 1));
+        EXPECT_EQ(page.row_start(page.context, y), page_row(page_of_record(record.image), y));
       }
       std::vector<uint8_t> fetched(4 * 30);
       page.fetch(page.context, y, 5, 30, fetched.data());
@@ -371,7 +385,7 @@ TEST(DrawDescribe, PaletteFormatsGiveIndicesInOrderWithPaletteColours) {
   for (uint32_t format : {NATIVE1, NATIVE4, NATIVE8, GRAY1, GRAY8}) {
     DisplayImage* image = new_record(format, 9, 30, 12);
     DrawBitmapInfo info;
-    EXPECT_EQ(draw_describe(image, 7, &info), DRAW_PAL_COLOURS);
+    EXPECT_EQ(draw_describe(page_of_record(image), 7, &info), DRAW_PAL_COLOURS);
     EXPECT_EQ(info.header.biSize, 40u);
     EXPECT_EQ(info.header.biWidth, 9);
     EXPECT_EQ(info.header.biHeight, 7);
@@ -402,7 +416,7 @@ TEST(DrawDescribe, DirectColourFormatsGiveTheirMasks) {
   for (const Case& c : cases) {
     DisplayImage* image = new_record(c.format, 4, 2, 16);
     DrawBitmapInfo info;
-    EXPECT_EQ(draw_describe(image, 2, &info), DRAW_RGB_COLOURS);
+    EXPECT_EQ(draw_describe(page_of_record(image), 2, &info), DRAW_RGB_COLOURS);
     EXPECT_EQ(info.header.biCompression, c.compression);
     EXPECT_EQ(info.header.biClrUsed, 0u);
     EXPECT_EQ(info.colours.masks[0], c.red);
@@ -416,7 +430,7 @@ TEST(DrawDescribe, TwentyFourBitRowsHaveNoColourPart) {
   for (uint32_t format : {RGB8 | LOW, 0x20804u, NATIVE16, FMT_CMYK | FMT_DEPTH_8}) {
     DisplayImage* image = new_record(format, 4, 2, 16);
     DrawBitmapInfo info;
-    EXPECT_EQ(draw_describe(image, 1, &info), DRAW_RGB_COLOURS);
+    EXPECT_EQ(draw_describe(page_of_record(image), 1, &info), DRAW_RGB_COLOURS);
     EXPECT_EQ(info.header.biBitCount, 24);
     EXPECT_EQ(info.header.biCompression, static_cast<uint32_t>(DIB_BI_RGB));
     EXPECT_EQ(info.header.biClrUsed, 0u);
@@ -427,17 +441,17 @@ TEST(DrawDescribe, TwentyFourBitRowsHaveNoColourPart) {
 
 TEST(DrawBandOffset, CountsPictureRowsFromTheLastRowInMemory) {
   DisplayImage* image = new_record(NATIVE8, 1000, 50, 1000);
-  EXPECT_EQ(draw_band_offset(image, 0, 1), 49 * 1000);
-  EXPECT_EQ(draw_band_offset(image, 0, 50), 0);
-  EXPECT_EQ(draw_band_offset(image, 10, 5), 35 * 1000);
-  EXPECT_EQ(draw_band_offset(image, 49, 1), 0);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 0, 1), 49 * 1000);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 0, 50), 0);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 10, 5), 35 * 1000);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 49, 1), 0);
   free(image);
 }
 
 TEST(DrawBandOffset, AddressesBitmapsBeyondTwoGigabytes) {
   DisplayImage* image = new_record(RGB8 | LOW, 20000, 40000, 60000);
-  EXPECT_EQ(draw_band_offset(image, 0, 1), int64_t{39999} * 60000);
-  EXPECT_EQ(draw_band_offset(image, 2, 3), int64_t{39995} * 60000);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 0, 1), int64_t{39999} * 60000);
+  EXPECT_EQ(page_band_offset(page_of_record(image), 2, 3), int64_t{39995} * 60000);
   free(image);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/format_word.h"
+#include "render/bitmap_setup.h"
 #include "support/format_colours.h"
 #include "support/sized_record.h"
 
@@ -103,7 +104,7 @@ TEST(ReadoutInks, EveryInkOfEveryCmykAndSeparationFormatWithItsTotal) {
     SizedRecord record = record_with_pixel(c.format, c.x, c.bytes);
     announce(record.image, c.names, c.hidden);
     InkReading reading = {};
-    ASSERT_TRUE(readout_inks(record.image, c.x, READ_Y, &reading)) << c.what;
+    ASSERT_TRUE(readout_inks(page_of_record(record.image), c.x, READ_Y, &reading)) << c.what;
     ASSERT_EQ(reading.count, static_cast<int32_t>(c.planes.size())) << c.what;
     for (int32_t i = 0; i < reading.count; ++i) {
       EXPECT_EQ(reading.inks[i].separation, c.planes[i]) << c.what << ", ink " << i;
@@ -111,7 +112,7 @@ TEST(ReadoutInks, EveryInkOfEveryCmykAndSeparationFormatWithItsTotal) {
     }
     EXPECT_EQ(reading.total_tints, c.total) << c.what;
     char text[READOUT_TEXT_SIZE];
-    readout_text(record.image, c.x, READ_Y, text);
+    readout_text(page_of_record(record.image), c.x, READ_Y, text);
     EXPECT_EQ(std::string(text), "x " + std::to_string(c.x) + ", y 3\n" + c.values) << c.what;
     sized_record_free(&record);
   }
@@ -155,9 +156,9 @@ TEST(ReadoutText, ColourFormatsShowThePixelAsThePageHoldsIt) {
   for (const Case& c : cases) {
     SizedRecord record = record_with_pixel(c.format, c.x, c.bytes);
     InkReading reading = {};
-    EXPECT_FALSE(readout_inks(record.image, c.x, READ_Y, &reading)) << c.what;
+    EXPECT_FALSE(readout_inks(page_of_record(record.image), c.x, READ_Y, &reading)) << c.what;
     char text[READOUT_TEXT_SIZE];
-    readout_text(record.image, c.x, READ_Y, text);
+    readout_text(page_of_record(record.image), c.x, READ_Y, text);
     EXPECT_EQ(std::string(text), "x " + std::to_string(c.x) + ", y 3\n" + c.values) << c.what;
     sized_record_free(&record);
   }
@@ -170,7 +171,7 @@ TEST(ReadoutText, EightLongNamesFit) {
   const std::string name(SEPARATION_NAME_SIZE - 1, 'n');
   announce(record.image, std::vector<const char*>(SEPARATION_COUNT, name.c_str()), {0, 1, 2, 3, 4, 5, 6, 7});
   char text[READOUT_TEXT_SIZE];
-  readout_text(record.image, 0, READ_Y, text);
+  readout_text(page_of_record(record.image), 0, READ_Y, text);
   const std::string shown(text);
   EXPECT_EQ(shown.substr(shown.size() - 5), "= 14%");
   sized_record_free(&record);

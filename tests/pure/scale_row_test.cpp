@@ -88,9 +88,9 @@ const uint8_t* row_start(void* context, int32_t row) {
 // (for a reduction) read in place.
 enum Reading { FETCHED, IN_PLACE };
 
-ScalePage source_of(Page* page, Reading reading) {
-  return {fetch,       page, page->width, page->height, reading == IN_PLACE ? row_start : nullptr,
-          page->layout};
+ScalePage source_of(Page* page, Reading reading, int32_t level) {
+  return {fetch, page, page->width, page->height, reading == IN_PLACE ? row_start : nullptr,
+          page->layout, level};
 }
 
 // The block as the tests' own statement of the filter draws it, 0x00RRGGBB
@@ -108,22 +108,24 @@ std::vector<uint32_t> expected_block(const Page& page, ScaleRatio ratio, const S
 }
 
 // Scales `block` in bands of `band_rows` rows into a destination that ends
-// at a guard page and compares every pixel with `expected`.
+// at a guard page, with the kernels of `level`, and compares every pixel
+// with `expected`.
 void expect_block(Page* page, Reading reading, ScaleRatio ratio, const ScaleBlock& block,
-                  const std::vector<uint32_t>& expected, int32_t band_rows) {
+                  const std::vector<uint32_t>& expected, int32_t band_rows,
+                  int32_t level = convert_best_level()) {
   const int32_t stride = block.width * BGRX;
   GuardedBuffer destination = guarded_buffer_new(static_cast<size_t>(stride) * block.height);
-  Scaler* scaler = scaler_new(source_of(page, reading), ratio, block);
+  Scaler* scaler = scaler_new(source_of(page, reading, level), ratio, block);
   ASSERT_NE(scaler, nullptr);
   for (int32_t done = 0; done < block.height; done += band_rows) {
     scaler_rows(scaler, band_rows, destination.data + done * stride, stride);
   }
   scaler_free(scaler);
-  const std::string where =
-      std::to_string(page->width) + "x" + std::to_string(page->height) + " layout " +
-      std::to_string(page->layout) + " at " + std::to_string(ratio.num) + "/" +
-      std::to_string(ratio.den) + (reading == IN_PLACE ? " in place" : " fetched") + " level " +
-      std::to_string(convert_level()) + " bands of " + std::to_string(band_rows);
+  const std::string where = std::to_string(page->width) + "x" + std::to_string(page->height) +
+                            " layout " + std::to_string(page->layout) + " at " +
+                            std::to_string(ratio.num) + "/" + std::to_string(ratio.den) +
+                            (reading == IN_PLACE ? " in place" : " fetched") + " level " +
+                            std::to_string(level) + " bands of " + std::to_string(band_rows);
   for (int32_t y = 0; y < block.height; ++y) {
     for (int32_t x = 0; x < block.width; ++x) {
       const uint8_t* pixel = destination.data + y * stride + x * BGRX;
@@ -197,10 +199,9 @@ TEST(ScaleBlock, EveryLevelReadsEachRgbLayoutInPlaceAsTheFilterSays) {
         for (const ScaleBlock& block : blocks) {
           const std::vector<uint32_t> expected = expected_block(page, ratio, block);
           for (int32_t level = CONVERT_PLAIN; level <= convert_best_level(); ++level) {
-            ASSERT_EQ(convert_set_level(level), level);
             for (const Reading reading : {IN_PLACE, FETCHED}) {
               for (const int32_t band_rows : {1, 2, 7}) {
-                expect_block(&page, reading, ratio, block, expected, band_rows);
+                expect_block(&page, reading, ratio, block, expected, band_rows, level);
               }
             }
           }
@@ -209,7 +210,6 @@ TEST(ScaleBlock, EveryLevelReadsEachRgbLayoutInPlaceAsTheFilterSays) {
       free_page(&page);
     }
   }
-  convert_set_level(convert_best_level());
 }
 
 // A paint makes its rows band by band; the bands join without a seam, and

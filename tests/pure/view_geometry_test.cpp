@@ -45,13 +45,20 @@ int32_t position(const DisplayImage& image, int32_t bar) {
   return bar == VIEW_SB_HORZ ? image.hscroll_pos : image.vscroll_pos;
 }
 
+// The view with the page of the record, as a reader of the window brings it
+// up to date under the image lock.
+const ImageView* showing(ImageView* view, const DisplayImage* image) {
+  page_follow_record(&view->page, image);
+  return view;
+}
+
 // The window procedure's order: the vertical axis from the new client
 // height, then the horizontal one from the client width it has stored.
-void fit_to_client(DisplayImage* image, const ImageView* view, int32_t client_width,
+void fit_to_client(DisplayImage* image, ImageView* view, int32_t client_width,
                    int32_t client_height) {
   image->client_width = client_width;
-  view_fit(image, view, VIEW_SB_VERT, client_height);
-  view_fit(image, view, VIEW_SB_HORZ, image->client_width);
+  view_fit(image, showing(view, image), VIEW_SB_VERT, client_height);
+  view_fit(image, showing(view, image), VIEW_SB_HORZ, image->client_width);
 }
 
 std::string describe_view(const DisplayImage& image) {
@@ -97,7 +104,7 @@ TEST(ViewFit, ExtentIsTheFittedBitmapSizeUntilTheNextFit) {
       DisplayImage image{};
       ImageView view{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, &view, bar, c.client);
+      view_fit(&image, showing(&view, &image), bar, c.client);
       set_bitmap(&image, 5, 5);
       EXPECT_EQ(view_extent(&image, bar), c.bitmap) << bar_name(bar) << " client " << c.client;
     }
@@ -121,10 +128,10 @@ TEST(ViewFit, ResizeKeepsThePositionWhereItFitsAndPullsItBackToTheNewMaximum) {
       DisplayImage image{};
       ImageView view{};
       set_bitmap(&image, c.bitmap, c.bitmap);
-      view_fit(&image, &view, bar, c.client);
+      view_fit(&image, showing(&view, &image), bar, c.client);
       view_scroll_by(&image, bar, c.pos);
       ASSERT_EQ(position(image, bar), c.pos);
-      view_fit(&image, &view, bar, c.new_client);
+      view_fit(&image, showing(&view, &image), bar, c.new_client);
       EXPECT_EQ(bar == VIEW_SB_HORZ ? image.client_width : image.client_height, c.visible)
           << bar_name(bar) << " client " << c.client << " -> " << c.new_client;
       EXPECT_EQ(position(image, bar), c.new_pos) << bar_name(bar) << " -> " << c.new_client;
@@ -363,7 +370,7 @@ TEST(ViewPaint, BlockIsThePaintRectangleClippedToTheBitmapAndTheRestIsFilled) {
     set_bitmap(&image, c.bitmap_width, c.bitmap_height);
     image.hscroll_pos = c.hpos;
     image.vscroll_pos = c.vpos;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, &view, c.paint)), c.plan) << c.name;
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, showing(&view, &image), c.paint)), c.plan) << c.name;
   }
 }
 
@@ -397,7 +404,7 @@ TEST(ViewPaint, ARecordWithNothingToShowHasNoViewAndIsFilledWhole) {
     c.spoil(&image);
     fit_to_client(&image, &view, 500, 400);
     EXPECT_EQ(describe_view(image), "width 0 hpos 0 hmax 0 height 0 vpos 0 vmax 0") << c.what;
-    EXPECT_EQ(describe_paint(view_plan_paint(&image, &view, {0, 0, 500, 400})),
+    EXPECT_EQ(describe_paint(view_plan_paint(&image, showing(&view, &image), {0, 0, 500, 400})),
               " right 0,0,500,400; bottom 0,0,500,400;")
         << c.what;
   }
@@ -423,7 +430,7 @@ TEST(ViewZoom, RangesAndPaintsAreInScreenPixelsOfTheScaledPage) {
     view_rescale(&image, &view, c.ratio, 0, 0);
     fit_to_client(&image, &view, 1000, 500);
     EXPECT_EQ(describe_view(image), c.view) << c.ratio.num << "/" << c.ratio.den;
-    const ViewPaint plan = view_plan_paint(&image, &view, {0, 0, 2000, 3000});
+    const ViewPaint plan = view_plan_paint(&image, showing(&view, &image), {0, 0, 2000, 3000});
     EXPECT_EQ(plan.right_fill.left, c.fill_left);
     EXPECT_EQ(plan.bottom_fill.top, c.fill_top);
     EXPECT_EQ(plan.block.width, std::min(2000, c.fill_left));
@@ -530,7 +537,7 @@ TEST(ViewPagePixel, IsThePagePixelWhoseAreaHoldsThePoint) {
     const std::string name = std::to_string(c.ratio.num) + "/" + std::to_string(c.ratio.den) +
                              " at " + std::to_string(c.client_x) + "," +
                              std::to_string(c.client_y);
-    ASSERT_EQ(view_page_pixel(&image, &view, c.client_x, c.client_y, &pixel), c.on_page) << name;
+    ASSERT_EQ(view_page_pixel(&image, showing(&view, &image), c.client_x, c.client_y, &pixel), c.on_page) << name;
     if (!c.on_page) continue;
     EXPECT_EQ(pixel.x, c.x) << name;
     EXPECT_EQ(pixel.y, c.y) << name;
@@ -567,7 +574,7 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
     fit_to_client(&image, &view, 1000, 1000);
     for (int32_t s = 0; s < image.client_width; ++s) {
       ViewPoint pixel = {};
-      ASSERT_TRUE(view_page_pixel(&image, &view, s, 0, &pixel)) << ratio.num << "/" << ratio.den;
+      ASSERT_TRUE(view_page_pixel(&image, showing(&view, &image), s, 0, &pixel)) << ratio.num << "/" << ratio.den;
       const ScaleSpan span = scale_source_span(ratio, s, 1, 37);
       EXPECT_GE(pixel.x, span.first) << ratio.num << "/" << ratio.den << " at " << s;
       EXPECT_LT(pixel.x, span.first + span.count) << ratio.num << "/" << ratio.den << " at " << s;
@@ -576,13 +583,13 @@ TEST(ViewPagePixel, EveryScreenPixelMapsIntoItsSourceSpan) {
       }
     }
     ViewPoint pixel = {};
-    EXPECT_FALSE(view_page_pixel(&image, &view, image.client_width, 0, &pixel));
+    EXPECT_FALSE(view_page_pixel(&image, showing(&view, &image), image.client_width, 0, &pixel));
   }
   DisplayImage empty{};
-  const ImageView view{};
+  ImageView view{};
   fit_to_client(&empty, &view, 300, 200);
   ViewPoint pixel = {};
-  EXPECT_FALSE(view_page_pixel(&empty, &view, 0, 0, &pixel));
+  EXPECT_FALSE(view_page_pixel(&empty, showing(&view, &empty), 0, 0, &pixel));
 }
 
 }  // namespace

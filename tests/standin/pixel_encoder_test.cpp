@@ -8,6 +8,7 @@
 
 #include "image/format_word.h"
 #include "pnm_parser.h"
+#include "render/bitmap_setup.h"
 #include "render/convert_row.h"
 #include "support/literal_bytes.h"
 
@@ -268,7 +269,7 @@ std::vector<uint8_t> shown_by_the_program(const Picture& picture, uint32_t forma
   for (Separation& separation : image.separations) separation.visible = 1;
   const std::vector<uint8_t> row = encode_one_row(picture, format);
   std::vector<uint8_t> shown(3 * picture.width);
-  image_convert_row(&image, shown.data(), row.data());
+  page_convert_row(page_of_record(&image), shown.data(), row.data(), convert_best_level());
   return shown;
 }
 

@@ -52,3 +52,22 @@ void sized_record_free(SizedRecord* record) {
   free(record->image);
   guarded_buffer_free(&record->bitmap);
 }
+
+void render_bgr_rows(uint8_t* bitmap, int32_t raster, int32_t width, int32_t height,
+                     int32_t first_row, int32_t end_row, uint32_t (*pixel)(int32_t, int32_t)) {
+  for (int32_t row = first_row; row < end_row; ++row) {
+    uint8_t* out = &bitmap[static_cast<size_t>(height - 1 - row) * raster];
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t colour = pixel(x, row);
+      out[3 * x] = colour & 0xFF;
+      out[3 * x + 1] = colour >> 8 & 0xFF;
+      out[3 * x + 2] = colour >> 16 & 0xFF;
+    }
+  }
+}
+
+Page page_with_colours(const DisplayImage* image, const uint32_t* colours) {
+  Page page = page_of_record(image);
+  page.bgrx_palette = colours;
+  return page;
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "image/display_image.h"
+#include "render/convert_row.h"
+#include "render/draw.h"
 #include "support/guarded_buffer.h"
 
 // Bytes of a row of `width` pixels of `bits` bits each, rounded up to whole
@@ -36,3 +38,19 @@ const uint8_t* sized_record_row(const SizedRecord& record, int32_t row);
 // as an interpreter does; other bitmaps are left as they are.
 void sized_record_use_palette_colours(SizedRecord* record);
 void sized_record_free(SizedRecord* record);
+
+// Renders picture rows first_row to end_row - 1 into a bitmap of 24-bit
+// blue, green, red pixels, bottom row first, as an interpreter would; each
+// pixel is `pixel(x, row)` given as 0x00RRGGBB.
+void render_bgr_rows(uint8_t* bitmap, int32_t raster, int32_t width, int32_t height,
+                     int32_t first_row, int32_t end_row, uint32_t (*pixel)(int32_t, int32_t));
+
+// The record's page with `colours` for its index formats' colours.
+Page page_with_colours(const DisplayImage* image, const uint32_t* colours);
+
+// What a paint adds to a page: the highlight at `ink_limit` (or none), with
+// the row functions of `level`.
+inline DrawView paint_view_of(int32_t ink_limit = DRAW_NO_HIGHLIGHT,
+                              int32_t level = convert_best_level()) {
+  return {ink_limit, level};
+}

@@ -25,6 +25,7 @@
 #include "support/win/gdi_record.h"
 #include "support/win/gui_harness.h"
 #include "support/win/paint_target.h"
+#include "support/win/record_paint.h"
 #include "support/win/standin_record.h"
 
 namespace {
@@ -84,7 +85,7 @@ Page new_page(uint32_t format, int32_t width, int32_t height, int32_t pad) {
     }
   }
   page.record = standin_record_new(&picture, format, pad);
-  EXPECT_TRUE(image_has_rows_to_show(page.record.image)) << std::hex << format;
+  EXPECT_TRUE(page_has_rows(page_of_record(page.record.image))) << std::hex << format;
   picture_free(&picture);
   return page;
 }
@@ -174,6 +175,8 @@ class Clipboard : public ::testing::Test {
     DestroyWindow(owner_);
   }
   HWND owner_ = nullptr;
+  // The view of a window that shows the records copied.
+  ImageView view_ = {};
 };
 
 // The colour of pixel x in a row of a DIB of `bits` bits, through its table.
@@ -247,7 +250,7 @@ TEST_F(Clipboard, EveryFormatReadsBackWithItsHeaderColourTablePaletteAndPixels) 
     for (int32_t width : {1, 7, 33}) {
       for (int32_t pad : {0, 5}) {
         Page page = new_page(c.word, width, 3, pad);
-        copy_to_clipboard(owner_, page.record.image);
+        copy_to_clipboard(owner_, page.record.image, &view_, OpenClipboard);
         expect_copy_shows_page(read_clipboard(owner_), page, c);
         EXPECT_TRUE(lock_is_free(page.record.image));
         free_page(&page);
@@ -273,7 +276,7 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
     put_text_on_clipboard(owner_, "before");
     image_setup_bitmap(image, r.width, r.height, r.raster, r.format, r.bitmap);
     BoxWatcher watcher;
-    copy_to_clipboard(owner_, image);
+    copy_to_clipboard(owner_, image, &view_, OpenClipboard);
     watcher.stop();
     EXPECT_FALSE(watcher.seen()) << std::hex << r.format;
     const ClipboardCopy copy = read_clipboard(owner_);
@@ -287,8 +290,8 @@ TEST_F(Clipboard, RecordWithNothingToShowCopiesNothingAndShowsNoMessage) {
 // The pixels (0xRRGGBB) that painting puts on the screen for the whole page.
 std::vector<uint32_t> painted_page(DisplayImage* image) {
   PaintTarget target = paint_target_new(image->header.biWidth, image->header.biHeight, 0);
-  image_draw(image, target.dc, draw_screen_of(target.dc), 0, 0, target.width, target.height, 0,
-             0);
+  record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0, target.width,
+              target.height, 0, 0);
   std::vector<uint32_t> page;
   for (int32_t y = 0; y < target.height; y++) {
     for (int32_t x = 0; x < target.width; x++) page.push_back(paint_target_pixel(target, x, y));
@@ -312,7 +315,7 @@ TEST_F(Clipboard, GreyViewAndHiddenSeparationsAppearInTheCopyAsOnScreen) {
     Page page = new_page(view.format, 7, 5, 0);
     for (int32_t j = 0; j < 4; j++) page.record.image->separations[j].visible = view.visible[j];
     page.record.image->show_as_gray = view.show_as_gray;
-    copy_to_clipboard(owner_, page.record.image);
+    copy_to_clipboard(owner_, page.record.image, &view_, OpenClipboard);
     const ClipboardCopy copy = read_clipboard(owner_);
     const std::vector<uint32_t> screen = painted_page(page.record.image);
     ASSERT_TRUE(copy.has_dib);
@@ -348,7 +351,7 @@ TEST_F(Clipboard, BlockTooBigToAllocateShowsTheMessageAndLeavesTheClipboardAlone
             0);
   put_text_on_clipboard(owner_, "before");
   BoxWatcher watcher;
-  copy_to_clipboard(owner_, image);
+  copy_to_clipboard(owner_, image, &view_, OpenClipboard);
   watcher.stop();
   EXPECT_TRUE(watcher.seen());
   EXPECT_EQ(watcher.text(), BOX_TEXT);
@@ -370,7 +373,8 @@ size_t committed_bytes() {
 TEST_F(Clipboard, EachCopyReplacesTheClipboardsPaletteAndEmptyingItDeletesTheLast) {
   Page page = new_page(FMT_NATIVE | FMT_DEPTH_8, 9, 3, 0);
   const DWORD before = gdi_object_count();
-  for (int32_t copy = 0; copy < 5; copy++) copy_to_clipboard(owner_, page.record.image);
+  for (int32_t copy = 0; copy < 5; copy++)
+    copy_to_clipboard(owner_, page.record.image, &view_, OpenClipboard);
   EXPECT_EQ(gdi_object_count(), before + 1);
   ASSERT_TRUE(open_clipboard_soon(owner_));
   EmptyClipboard();
@@ -418,9 +422,7 @@ TEST_F(Clipboard, ClipboardHeldForAMomentTakesTheCopyOnceLetGo) {
   });
   WaitForSingleObject(held, WAIT_LIMIT_MS);
   g_holder = &holder;
-  g_open_clipboard = open_clipboard_noting_refusal;
-  if (holding) copy_to_clipboard(owner_, page.record.image);
-  g_open_clipboard = OpenClipboard;
+  if (holding) copy_to_clipboard(owner_, page.record.image, &view_, open_clipboard_noting_refusal);
   SetEvent(holder.refused);
   other.join();
   CloseHandle(held);
@@ -448,11 +450,12 @@ TEST_F(Clipboard, ClipboardHeldLongerThanTheRetriesGetsNothingAndTheBlockIsFreed
   });
   ASSERT_EQ(WaitForSingleObject(opened, WAIT_LIMIT_MS), WAIT_OBJECT_0);
   const size_t before = committed_bytes();
-  for (int32_t attempt = 0; attempt < 4; attempt++) copy_to_clipboard(owner_, page.record.image);
+  for (int32_t attempt = 0; attempt < 4; attempt++)
+    copy_to_clipboard(owner_, page.record.image, &view_, OpenClipboard);
   const size_t after = committed_bytes();
   Page palette_page = new_page(FMT_GRAY | FMT_DEPTH_8, 9, 3, 0);
   const DWORD objects_before = gdi_object_count();
-  copy_to_clipboard(owner_, palette_page.record.image);
+  copy_to_clipboard(owner_, palette_page.record.image, &view_, OpenClipboard);
   EXPECT_EQ(gdi_object_count(), objects_before);
   EXPECT_TRUE(lock_is_free(palette_page.record.image));
   free_page(&palette_page);

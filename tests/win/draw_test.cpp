@@ -18,6 +18,7 @@
 #include "support/sized_record.h"
 #include "support/win/gdi_record.h"
 #include "support/win/paint_target.h"
+#include "support/win/record_paint.h"
 
 namespace {
 
@@ -120,12 +121,6 @@ void expect_block_painted(const Bitmap& bitmap, const PaintTarget& target, const
 // own rows, one without a palette from 32-bit rows.
 const DrawScreen SCREENS[] = {DRAW_SCREEN_PALETTE, DRAW_SCREEN_BGRX};
 
-void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block,
-                DrawScreen screen) {
-  image_draw(bitmap.record.image, target.dc, screen, block.dest_x, block.dest_y, block.width,
-             block.height, block.src_x, block.src_row);
-}
-
 struct Call {
   int y;
   UINT lines;
@@ -144,16 +139,27 @@ int WINAPI counting_set_dib_bits(HDC dc, int x, int y, DWORD width, DWORD height
                            info, colour_use);
 }
 
+// Whether the paints of a test may make their bands on the workers.
+bool g_workers_allowed = true;
+
+// The record's target, with every band counted on its way to GDI.
+DrawTarget counted_target(const DisplayImage* image, HDC dc, DrawScreen screen) {
+  DrawTarget target = record_target(image, dc, screen);
+  target.band_sink = counting_set_dib_bits;
+  target.workers = g_workers_allowed ? BAND_WORKERS_MOST : 0;
+  return target;
+}
+
+void draw_block(const Bitmap& bitmap, const PaintTarget& target, const Block& block,
+                DrawScreen screen) {
+  record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen),
+              block.dest_x, block.dest_y, block.width, block.height, block.src_x, block.src_row);
+}
+
 class ImageDraw : public testing::Test {
  protected:
-  void SetUp() override {
-    g_calls.clear();
-    g_set_dib_bits_to_device = counting_set_dib_bits;
-  }
-  void TearDown() override {
-    g_set_dib_bits_to_device = SetDIBitsToDevice;
-    g_band_workers_unavailable = false;
-  }
+  void SetUp() override { g_calls.clear(); }
+  void TearDown() override { g_workers_allowed = true; }
 };
 
 bool inside_bitmap(const Bitmap& bitmap, const void* bits) {
@@ -225,7 +231,9 @@ TEST_F(ImageDraw, HandsDirectRowsToGdiInBandsOfAboutTwoMillionBytesOnAPaletteScr
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height, c.raster);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, c.width, c.block_height, 0, 0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, c.width,
+                c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -268,8 +276,9 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX, 0, 0, c.block_width, c.height, c.src_x,
-               0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), 0, 0,
+                c.block_width, c.height, c.src_x, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -290,7 +299,7 @@ TEST_F(ImageDraw, HandsTheDrawnColumnsToGdiInCachedBandsOnAScreenWithoutAPalette
 // the drawn columns at actual size; made on the painting thread alone, all
 // in one buffer.
 TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
-  g_band_workers_unavailable = true;
+  g_workers_allowed = false;
   struct Case {
     const char* what;
     uint32_t format;
@@ -309,8 +318,9 @@ TEST_F(ImageDraw, HandsAZoomedPaintToGdiInCachedBandsOfOneBuffer) {
     Bitmap bitmap = new_bitmap(c.format, c.width, c.height);
     PaintTarget target = paint_target_new(8, 8, BACKGROUND);
     g_calls.clear();
-    image_draw_scaled(bitmap.record.image, target.dc, c.ratio, 0, 0, c.block_width, c.block_height,
-                      0, 0);
+    record_draw_scaled(bitmap.record.image,
+                       counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX), c.ratio, 0,
+                       0, c.block_width, c.block_height, 0, 0);
     std::vector<UINT> bands;
     int32_t y = 0;
     for (const Call& call : g_calls) {
@@ -369,7 +379,7 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
                               FMT_SEPARATION | FMT_DEPTH_8};
   const Block block = {3, 2, 1900, 120, 301, 13};
   for (bool workers : {true, false}) {
-    g_band_workers_unavailable = !workers;
+    g_workers_allowed = workers;
     for (uint32_t format : formats) {
       Bitmap bitmap = new_bitmap(format, 2400, 140);
       PaintTarget target = paint_target_new(1906, 124, BACKGROUND);
@@ -414,13 +424,15 @@ TEST_F(ImageDraw, PaintsAReducedPageAlikeWithAndWithoutWorkers) {
       return predicted_colour(bitmap, x, y);
     };
     for (bool workers : {true, false}) {
-      g_band_workers_unavailable = !workers;
+      g_workers_allowed = workers;
       for (const Case& c : cases) {
         const Block& block = c.block;
         PaintTarget target = paint_target_new(1004, 306, BACKGROUND);
         g_calls.clear();
-        image_draw_scaled(bitmap.record.image, target.dc, c.ratio, block.dest_x, block.dest_y,
-                          block.width, block.height, block.src_x, block.src_row);
+        record_draw_scaled(bitmap.record.image,
+                           counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_BGRX),
+                           c.ratio, block.dest_x, block.dest_y, block.width, block.height,
+                           block.src_x, block.src_row);
         ASSERT_EQ(g_calls.size(), c.bands) << std::hex << format;
         std::set<const void*> buffers;
         for (const Call& call : g_calls) buffers.insert(call.bits);
@@ -450,7 +462,9 @@ TEST_F(ImageDraw, PaintsAReducedPageAlikeWithAndWithoutWorkers) {
 TEST_F(ImageDraw, ReadsThePictureTopRowFromTheLastRowInMemory) {
   Bitmap bitmap = new_bitmap(NATIVE8, 12, 6);
   PaintTarget target = paint_target_new(12, 6, BACKGROUND);
-  image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 0, 0, 12, 1, 0, 0);
+  record_draw(bitmap.record.image,
+              counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 0, 0, 12, 1, 0,
+              0);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].bits, bitmap.record.image->image + 5 * bitmap.record.image->raster);
   expect_block_painted(bitmap, target, {0, 0, 12, 1, 0, 0});
@@ -478,7 +492,8 @@ TEST_F(ImageDraw, PaintsNothingForATraceImageAnEmptyBlockOrNothingToShow) {
       c.spoil(bitmap.record.image);
       PaintTarget target = paint_target_new(8, 6, BACKGROUND);
       g_calls.clear();
-      image_draw(bitmap.record.image, target.dc, screen, 0, 0, 6, c.height, 0, 0);
+      record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0,
+                  6, c.height, 0, 0);
       EXPECT_TRUE(g_calls.empty()) << c.what;
       expect_block_painted(bitmap, target, {0, 0, 0, 0, 0, 0});
       paint_target_free(&target);
@@ -498,7 +513,9 @@ TEST_F(ImageDraw, ShortRowsAreCopiedSoNothingPastTheBitmapIsRead) {
   for (const Case& c : {Case{RGB8 | LOW, 5, 15}, Case{NATIVE8, 3, 3}, Case{NATIVE16 | LOW, 3, 6}}) {
     Bitmap bitmap = new_bitmap(c.format, c.width, 4, c.raster);
     PaintTarget target = paint_target_new(7, 6, BACKGROUND);
-    image_draw(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE, 1, 1, c.width, 4, 0, 0);
+    record_draw(bitmap.record.image,
+                counted_target(bitmap.record.image, target.dc, DRAW_SCREEN_PALETTE), 1, 1, c.width,
+                4, 0, 0);
     EXPECT_EQ(g_calls.size(), 4u);
     for (const Call& call : g_calls) EXPECT_FALSE(inside_bitmap(bitmap, call.bits));
     expect_block_painted(bitmap, target, {1, 1, c.width, 4, 0, 0});
@@ -513,7 +530,8 @@ TEST_F(ImageDraw, GivesTheDeviceContextBackItsPalette) {
     Bitmap bitmap = new_bitmap(FMT_GRAY | FMT_DEPTH_8, 16, 4);
     PaintTarget target = paint_target_new(16, 4, BACKGROUND);
     const HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
-    image_draw(bitmap.record.image, target.dc, screen, 0, 0, 16, 4, 0, 0);
+    record_draw(bitmap.record.image, counted_target(bitmap.record.image, target.dc, screen), 0, 0,
+                16, 4, 0, 0);
     EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
     EXPECT_NE(before, bitmap.record.image->palette);
     expect_block_painted(bitmap, target, {0, 0, 16, 4, 0, 0});

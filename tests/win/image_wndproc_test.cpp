@@ -50,15 +50,7 @@ class ImageView : public CallbackDeviceTest {
 
   // Renders picture rows first_row to end_row - 1.
   void render_rows(int32_t first_row, int32_t end_row) {
-    for (int32_t row = first_row; row < end_row; ++row) {
-      uint8_t* out = &bitmap_[static_cast<size_t>(height_ - 1 - row) * raster_];
-      for (int32_t x = 0; x < width_; ++x) {
-        const uint32_t colour = page_pixel(x, row);
-        out[3 * x] = colour & 0xFF;
-        out[3 * x + 1] = colour >> 8 & 0xFF;
-        out[3 * x + 2] = colour >> 16 & 0xFF;
-      }
-    }
+    render_bgr_rows(bitmap_.data(), raster_, width_, height_, first_row, end_row, page_pixel);
   }
 
   void show_page(int32_t width, int32_t height) {
@@ -414,12 +406,12 @@ TEST_F(ImageView, TheTimerRepaintsEveryIntervalOfTicksAndTheIntervalFollowsTheRe
   g_slow_image = image_;
   g_repaint_count = 0;
   ASSERT_TRUE(start_counting_timer_ticks(hwnd_));
-  g_set_dib_bits_to_device = slow_set_dib_bits;
+  ASSERT_TRUE(gui_run([] { image_windows_use_band_sink(slow_set_dib_bits); }));
 
   g_display_callbacks.update(&handle_, &device_);
   const bool seen = wait_until([] { return g_repaint_count == REPAINTS_SEEN; });
   page_call();
-  g_set_dib_bits_to_device = SetDIBitsToDevice;
+  EXPECT_TRUE(gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); }));
   stop_counting_timer_ticks();
 
   ASSERT_TRUE(seen);

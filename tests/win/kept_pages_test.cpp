@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/format_word.h"
+#include "render/bitmap_setup.h"
 #include "support/sized_record.h"
 
 namespace {
@@ -38,7 +39,9 @@ class KeptPagesTest : public ::testing::Test {
     ASSERT_NE(GetTempPathA(sizeof system_temp, system_temp), 0u);
     folder_ = std::string(system_temp) + "kept_pages_test_" +
               std::to_string(GetCurrentProcessId()) + "\\";
-    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    // Wine reuses process identifiers: a killed run may have left the folder.
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
     point_temp_at(folder_);
   }
   void TearDown() override {
@@ -51,8 +54,12 @@ class KeptPagesTest : public ::testing::Test {
     ASSERT_TRUE(SetEnvironmentVariableA("TMP", folder.c_str()));
   }
 
-  // A new record of `format`, its bitmap's bytes different from every other
-  // record's of the test.
+  // The page of a new record of `format`, its bitmap's bytes different from
+  // every other record's of the test.
+  Page new_page(uint32_t format, int32_t width, int32_t height) {
+    return page_of_record(new_record(format, width, height));
+  }
+
   DisplayImage* new_record(uint32_t format, int32_t width, int32_t height) {
     records_.push_back(sized_record_new(format, width, height));
     SizedRecord& record = records_.back();
@@ -77,9 +84,12 @@ class KeptPagesTest : public ::testing::Test {
     EXPECT_EQ(memcmp(shown.layout.separations, image->separations, sizeof image->separations), 0);
     EXPECT_EQ(memcmp(shown.layout.bgrx_palette, image->bgrx_palette, sizeof image->bgrx_palette),
               0);
-    EXPECT_EQ(memcmp(shown.rows, record.bitmap.data, record.bitmap.size), 0) << "page " << number;
+    EXPECT_EQ(memcmp(shown.page.rows, record.bitmap.data, record.bitmap.size), 0)
+        << "page " << number;
+    EXPECT_EQ(shown.page.separations, shown.layout.separations);
+    EXPECT_EQ(shown.page.info.bit_count, image->header.biBitCount);
     shown_page_release(&shown);
-    EXPECT_EQ(shown.rows, nullptr);
+    EXPECT_EQ(shown.page.rows, nullptr);
   }
 
   std::string folder_;
@@ -89,9 +99,9 @@ class KeptPagesTest : public ::testing::Test {
 TEST_F(KeptPagesTest, KeepsEachPageOfDifferentFormatsAndSizesAsItWasCompleted) {
   KeptPages* store = kept_pages_new(10);
   ASSERT_NE(store, nullptr);
-  kept_pages_keep(store, new_record(RGB24, 33, 7));
-  kept_pages_keep(store, new_record(CMYK8, 5, 61));
-  kept_pages_keep(store, new_record(FMT_GRAY | FMT_DEPTH_1, 17, 3));
+  kept_pages_keep(store, new_page(RGB24, 33, 7));
+  kept_pages_keep(store, new_page(CMYK8, 5, 61));
+  kept_pages_keep(store, new_page(FMT_GRAY | FMT_DEPTH_1, 17, 3));
   EXPECT_EQ(kept_pages_completed(store), 3u);
   EXPECT_EQ(count_files(folder_), 3);
   for (uint32_t number = 1; number <= 3; ++number) {
@@ -105,7 +115,7 @@ TEST_F(KeptPagesTest, KeepsEachPageOfDifferentFormatsAndSizesAsItWasCompleted) {
 
 TEST_F(KeptPagesTest, AtTheLimitTheOldestPageGoesFirstWithItsFile) {
   KeptPages* store = kept_pages_new(2);
-  for (int32_t page = 0; page < 3; ++page) kept_pages_keep(store, new_record(RGB24, 9, 9 + page));
+  for (int32_t page = 0; page < 3; ++page) kept_pages_keep(store, new_page(RGB24, 9, 9 + page));
   EXPECT_EQ(kept_pages_completed(store), 3u);
   EXPECT_EQ(count_files(folder_), 2);
   ShownPage shown = {};
@@ -122,12 +132,12 @@ TEST_F(KeptPagesTest, AtTheLimitTheOldestPageGoesFirstWithItsFile) {
 // while the window still reads it.
 TEST_F(KeptPagesTest, AShownPageStaysReadableAfterItIsDroppedUntilReleased) {
   KeptPages* store = kept_pages_new(1);
-  kept_pages_keep(store, new_record(CMYK8, 20, 20));
+  kept_pages_keep(store, new_page(CMYK8, 20, 20));
   ShownPage shown = {};
   ASSERT_TRUE(kept_pages_show(store, 1, &shown));
-  kept_pages_keep(store, new_record(CMYK8, 20, 20));
+  kept_pages_keep(store, new_page(CMYK8, 20, 20));
   kept_pages_free(store);
-  EXPECT_EQ(memcmp(shown.rows, records_[0].bitmap.data, records_[0].bitmap.size), 0);
+  EXPECT_EQ(memcmp(shown.page.rows, records_[0].bitmap.data, records_[0].bitmap.size), 0);
   shown_page_release(&shown);
   EXPECT_EQ(count_files(folder_), 0);
 }
@@ -137,8 +147,8 @@ TEST_F(KeptPagesTest, AShownPageStaysReadableAfterItIsDroppedUntilReleased) {
 // kept again once the folder is there.
 TEST_F(KeptPagesTest, APageThatCannotBeKeptLeavesTheRecordAndTheEarlierPages) {
   KeptPages* store = kept_pages_new(10);
-  kept_pages_keep(store, new_record(RGB24, 12, 12));
-  DisplayImage* unkept = new_record(RGB24, 12, 12);
+  kept_pages_keep(store, new_page(RGB24, 12, 12));
+  const Page unkept = new_page(RGB24, 12, 12);
   const std::vector<uint8_t> bitmap(records_[1].bitmap.data,
                                     records_[1].bitmap.data + records_[1].bitmap.size);
   point_temp_at(folder_ + "missing\\");
@@ -149,7 +159,7 @@ TEST_F(KeptPagesTest, APageThatCannotBeKeptLeavesTheRecordAndTheEarlierPages) {
   EXPECT_EQ(memcmp(records_[1].bitmap.data, bitmap.data(), bitmap.size()), 0);
   expect_shows(store, 1, records_[0]);
   point_temp_at(folder_);
-  kept_pages_keep(store, new_record(RGB24, 12, 12));
+  kept_pages_keep(store, new_page(RGB24, 12, 12));
   EXPECT_EQ(kept_pages_before(store, 4), 3u);
   EXPECT_EQ(kept_pages_before(store, 3), 1u);
   kept_pages_free(store);
@@ -160,7 +170,7 @@ TEST_F(KeptPagesTest, KeepsNothingAtALimitOfZeroAndNoPageWithoutRows) {
   KeptPages* store = kept_pages_new(5);
   DisplayImage* unknown = new_record(RGB24, 4, 4);
   unknown->format = 0x7FFFFFFF;
-  kept_pages_keep(store, unknown);
+  kept_pages_keep(store, page_of_record(unknown));
   EXPECT_EQ(kept_pages_completed(store), 1u);
   EXPECT_EQ(kept_pages_before(store, 2), 0u);
   EXPECT_EQ(count_files(folder_), 0);

@@ -21,6 +21,7 @@
 #include "support/win/paint_target.h"
 #include "support/win/process.h"
 #include "support/win/program_windows.h"
+#include "support/win/record_paint.h"
 #include "support/win/settings_key.h"
 #include "support/win/standin_record.h"
 #include "support/win/window_pixels.h"
@@ -300,7 +301,8 @@ TEST_F(PageWindows, EveryPageShowsItsColoursInOneFormatOfEachPath) {
   picture_free(&picture);
   const NetpbmPage& page = file.page;
   PaintTarget target = paint_target_new(page.width, page.height, BACKGROUND);
-  image_draw(record.image, target.dc, screen, 0, 0, page.width, page.height, 0, 0);
+  record_draw(record.image, record_target(record.image, target.dc, screen), 0, 0, page.width,
+              page.height, 0, 0);
   int32_t wrong = 0, first_x = 0, first_y = 0;
   for (int32_t y = 0; y < page.height; ++y) {
     for (int32_t x = 0; x < page.width; ++x) {

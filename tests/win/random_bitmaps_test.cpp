@@ -13,6 +13,7 @@
 
 #include "image/format_word.h"
 #include "interp/image_registry.h"
+#include "render/bitmap_setup.h"
 #include "render/bitmap_setup_win.h"
 #include "render/clipboard_win.h"
 #include "render/draw_win.h"
@@ -21,6 +22,7 @@
 #include "support/win/gdi_objects.h"
 #include "support/win/gdi_record.h"
 #include "support/win/paint_target.h"
+#include "support/win/record_paint.h"
 
 namespace {
 
@@ -98,17 +100,19 @@ void paint_random_block(DisplayImage* image, HDC dc, DrawScreen screen, std::mt1
   const int32_t block_height = pick_between(generator, 1, height - src_row);
   const int32_t dest_x = pick_between(generator, -TARGET_WIDTH / 2, TARGET_WIDTH);
   const int32_t dest_y = pick_between(generator, -TARGET_HEIGHT / 2, TARGET_HEIGHT);
-  image_draw(image, dc, screen, dest_x, dest_y, block_width, block_height, src_x, src_row);
+  record_draw(image, record_target(image, dc, screen), dest_x, dest_y, block_width, block_height,
+              src_x, src_row);
 }
 
 // A copy of a page with pixel columns carries the page's size; there is
 // none of a page the set-up refused or of one without columns.
 void copy_page(const DisplayImage* image, bool has_columns) {
-  HGLOBAL block = image_copy_dib(image);
-  if (!has_columns) {
-    EXPECT_EQ(block, nullptr);
-    return;
-  }
+  const Page page = page_of_record(image);
+  ClipboardLayout layout;
+  const bool laid_out = clipboard_layout(page, convert_best_level(), &layout);
+  EXPECT_EQ(laid_out, has_columns);
+  if (!laid_out) return;
+  HGLOBAL block = page_copy_dib(page, layout);
   ASSERT_NE(block, nullptr);
   const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
   ASSERT_NE(header, nullptr);
@@ -116,7 +120,7 @@ void copy_page(const DisplayImage* image, bool has_columns) {
   EXPECT_EQ(header->biHeight, image->header.biHeight);
   GlobalUnlock(block);
   GlobalFree(block);
-  HPALETTE palette = image_copy_palette(image);
+  HPALETTE palette = page_copy_palette(page);
   if (palette) DeleteObject(palette);
 }
 
@@ -176,8 +180,8 @@ TEST(RandomBitmaps, AnySizeCallIsPaintedAndCopiedWithinItsBitmapWithoutLeakingGd
       counts.blocks += BLOCKS_PER_PAGE;
     } else if (!accepted) {
       paint_target_fill(&target, BACKGROUND);
-      image_draw(image, target.dc, draw_screen_of(target.dc), 0, 0, TARGET_WIDTH, TARGET_HEIGHT, 0,
-                 0);
+      record_draw(image, record_target(image, target.dc, draw_screen_of(target.dc)), 0, 0,
+                  TARGET_WIDTH, TARGET_HEIGHT, 0, 0);
       ASSERT_TRUE(target_is_clear(target))
           << std::hex << call.format << std::dec << " " << call.width << "x" << call.height
           << " raster " << call.raster;

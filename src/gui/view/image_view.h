@@ -7,10 +7,14 @@
 #include <cstdint>
 
 #include "gui/view/zoom.h"
+#include "image/page.h"
 #include "image/win_types.h"
 #include "render/scale_row.h"
 
 struct ImageView {
+  // The page the window shows, as the last size call described it; brought
+  // up to date under the image lock by every reader (page_follow_record).
+  Page page;
   // The zoom the user chose, and the screen pixels per page pixel that it
   // gave at the last fit (0 / 0, before any, is 1:1).
   Zoom zoom;

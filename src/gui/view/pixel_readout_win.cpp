@@ -7,6 +7,7 @@
 #include "gui/view/pixel_readout.h"
 #include "gui/view/view_geometry.h"
 #include "image/image_lock.h"
+#include "render/bitmap_setup.h"
 
 namespace {
 
@@ -59,14 +60,15 @@ void stop_tracking(HWND hwnd, ImageView* view) {
   view->readout_tracking = 0;
 }
 
-// The readout of the page pixel under client point (x, y), from the
-// interpreter's rows; false over the background or while the device closes.
-bool read_pixel_at(DisplayImage* image, const ImageView* view, int32_t x, int32_t y,
+// The readout of the pixel under client point (x, y) of the page the view
+// shows; false over the background or while the device closes.
+bool read_pixel_at(DisplayImage* image, ImageView* view, int32_t x, int32_t y,
                    char text[READOUT_TEXT_SIZE]) {
   if (!image_lock_take_for_reading(image)) return false;
+  page_follow_record(&view->page, image);
   ViewPoint pixel;
   const bool on_page = view_page_pixel(image, view, x, y, &pixel);
-  if (on_page) readout_text(image, pixel.x, pixel.y, text);
+  if (on_page) readout_text(view->page, pixel.x, pixel.y, text);
   image_lock_release(image);
   return on_page;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gui/view/zoom.h"
-#include "render/bitmap_setup.h"
 
 namespace {
 
@@ -21,15 +20,15 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
   return {image->client_height, image->vscroll_pos, image->vscroll_max};
 }
 
-// The bitmap's size in screen pixels along the bar as the view shows it. A record with
+// The page's size in screen pixels along the bar as the view shows it. A page with
 // nothing to show is an empty bitmap to the view, whatever size its last size
 // call gave, so that its window shows only the background: a refused call
 // leaves the header's size behind, and the block there would be left
 // unpainted with whatever the window showed before.
 int32_t shown_size(const DisplayImage* image, const ImageView* view, int32_t bar) {
-  if (!image_has_rows_to_show(image)) return 0;
-  return scale_size(view_ratio(view),
-                    bar == VIEW_SB_HORZ ? image->header.biWidth : image->header.biHeight);
+  const Page& page = view->page;
+  if (!page_has_rows(page)) return 0;
+  return scale_size(view_ratio(view), bar == VIEW_SB_HORZ ? page.width : page.height);
 }
 
 void write_axis(DisplayImage* image, int32_t bar, const Axis& axis) {

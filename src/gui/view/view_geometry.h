@@ -1,10 +1,10 @@
 // An image window's view of the bitmap: how much of it is visible, where the
 // two scroll positions stand and how far a scroll request or a wheel turn
 // moves them, and what one paint draws and fills. Pure arithmetic on the
-// record's geometry and the window's view; the window procedure makes the
-// Windows calls. `bar` is
-// VIEW_SB_HORZ or VIEW_SB_VERT. Every size and position is a signed pixel
-// count.
+// record's geometry and the window's view, whose page the caller has
+// brought up to date under the image lock; the window procedure makes the
+// Windows calls. `bar` is VIEW_SB_HORZ or VIEW_SB_VERT. Every size and
+// position is a signed pixel count.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +48,8 @@ void view_rescale(DisplayImage* image, ImageView* view, ScaleRatio ratio, int32_
 
 // Fits one axis to a client size: the visible part is the client size
 // clipped to the bitmap, the maximum is what lies beyond it (never below 0),
-// and the position is pulled back within the maximum. A record with nothing
-// to show counts as a bitmap of 0 x 0. Reads the bitmap's description, so
-// the caller holds the image lock.
+// and the position is pulled back within the maximum. A page with nothing
+// to show counts as a bitmap of 0 x 0.
 void view_fit(DisplayImage* image, const ImageView* view, int32_t bar, int32_t client_size);
 
 // The bitmap's size along the bar as the last fit saw it: the visible part
@@ -110,7 +109,7 @@ struct ViewBlock {
 
 // What one paint of the client rectangle `paint` does: the part of the
 // bitmap under it, and the background fills right of and below the bitmap
-// (they overlap in the bottom-right corner). A record with nothing to show
+// (they overlap in the bottom-right corner). A page with nothing to show
 // gets no block, and its fills cover the whole rectangle.
 struct ViewPaint {
   bool has_block;
@@ -121,7 +120,6 @@ struct ViewPaint {
   ViewRect bottom_fill;
 };
 
-// Reads the bitmap's description, so the caller holds the image lock.
 ViewPaint view_plan_paint(const DisplayImage* image, const ImageView* view, ViewRect paint);
 
 struct ViewPoint {
@@ -133,7 +131,6 @@ struct ViewPoint {
 // area holds the point's screen pixel of the scaled page, as the paint takes
 // it (screen pixel s shows page pixel s * den / num, the remainder
 // discarded). False outside the visible part, over the background beyond the
-// page, and for a record with nothing to show. Reads the bitmap's
-// description, so the caller holds the image lock.
+// page, and for a page with nothing to show.
 bool view_page_pixel(const DisplayImage* image, const ImageView* view, int32_t client_x,
                      int32_t client_y, ViewPoint* pixel);

@@ -34,6 +34,8 @@ constexpr int RECORD_INDEX = 0;
 constexpr int VIEW_INDEX = sizeof(DisplayImage*);
 constexpr WORD CLASS_ICON_RESOURCE = 51;
 
+SetDIBitsToDeviceFunction g_band_sink = SetDIBitsToDevice;
+
 DisplayImage* record_of(HWND hwnd) {
   return reinterpret_cast<DisplayImage*>(GetWindowLongPtrA(hwnd, RECORD_INDEX));
 }
@@ -97,13 +99,14 @@ ZoomArea fit_area(HWND hwnd, int32_t client_width, int32_t client_height) {
 
 // The zoom's scale for this window and page, which a fit mode takes from
 // both; a new scale moves the view so that the page point under the anchor
-// stays where it is. Reads the header, so the caller holds the image lock.
+// stays where it is.
 void follow_zoom(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_width,
                  int32_t client_height, POINT anchor) {
-  const bool shown = image_has_rows_to_show(image);
+  const Page& page = view->page;
+  const bool shown = page_has_rows(page);
   const ScaleRatio ratio =
-      zoom_ratio(view->zoom, shown ? image->header.biWidth : 0,
-                 shown ? image->header.biHeight : 0, fit_area(hwnd, client_width, client_height));
+      zoom_ratio(view->zoom, shown ? page.width : 0, shown ? page.height : 0,
+                 fit_area(hwnd, client_width, client_height));
   const ScaleRatio current = view_ratio(view);
   if (ratio.num != current.num || ratio.den != current.den) {
     view_rescale(image, view, ratio, anchor.x, anchor.y);
@@ -118,6 +121,7 @@ void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_wi
               int32_t client_height, POINT anchor) {
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
+  page_follow_record(&view->page, image);
   follow_zoom(hwnd, image, view, client_width, client_height, anchor);
   image->client_width = client_width;
   view_fit(image, view, SB_VERT, client_height);
@@ -146,25 +150,29 @@ int32_t paint_ink_limit(const ImageView* view) {
   return view->ink_highlight ? view->ink_limit : int32_t{DRAW_NO_HIGHLIGHT};
 }
 
-void paint_view(HDC dc, DisplayImage* image, const ImageView* view, const RECT& paint_rect) {
+void paint_view(HDC dc, DisplayImage* image, ImageView* view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
+  page_follow_record(&view->page, image);
   const ViewPaint plan = view_plan_paint(
       image, view, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
   const ScaleRatio ratio = view_ratio(view);
   const ViewBlock& block = plan.block;
+  const DrawView draw_view = {paint_ink_limit(view), convert_best_level()};
+  DrawTarget target = draw_target_of(dc, image->palette);
+  target.band_sink = g_band_sink;
   if (plan.has_block && ratio.num == ratio.den) {
-    image_draw(image, dc, draw_screen_of(dc), block.dest_x, block.dest_y, block.width,
-               block.height, block.src_x, block.src_row, paint_ink_limit(view));
+    image_draw(view->page, draw_view, target, block.dest_x, block.dest_y, block.width,
+               block.height, block.src_x, block.src_row);
   } else if (plan.has_block) {
-    image_draw_scaled(image, dc, ratio, block.dest_x, block.dest_y, block.width, block.height,
-                      block.src_x, block.src_row, paint_ink_limit(view));
+    image_draw_scaled(view->page, draw_view, target, ratio, block.dest_x, block.dest_y,
+                      block.width, block.height, block.src_x, block.src_row);
   }
   if (plan.has_right_fill) fill_background(dc, image, plan.right_fill);
   if (plan.has_bottom_fill) fill_background(dc, image, plan.bottom_fill);
 }
 
-LRESULT on_paint(HWND hwnd, DisplayImage* image, const ImageView* view) {
+LRESULT on_paint(HWND hwnd, DisplayImage* image, ImageView* view) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   if (image_lock_take_for_reading(image)) {
@@ -242,7 +250,7 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARA
     follow_view_change(hwnd, image, view, effects, client_centre(hwnd));
     return 0;
   }
-  return on_syscommand(hwnd, image, wparam, lparam);
+  return on_syscommand(hwnd, image, view, wparam, lparam);
 }
 
 // Ctrl + wheel: each notch away from the user is a step in, and the page
@@ -414,6 +422,8 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }
 }
+
+void image_windows_use_band_sink(SetDIBitsToDeviceFunction band_sink) { g_band_sink = band_sink; }
 
 void image_register_class() {
   HINSTANCE module = GetModuleHandleA(nullptr);

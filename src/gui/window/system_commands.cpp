@@ -3,10 +3,9 @@
 #include "gui/view/view_menu_win.h"
 #include "gui/window/image_window.h"
 #include "image/image_lock.h"
+#include "render/bitmap_setup.h"
 #include "render/clipboard.h"
 #include "render/clipboard_win.h"
-
-OpenClipboardFunction g_open_clipboard = OpenClipboard;
 
 namespace {
 
@@ -20,8 +19,8 @@ const char COPY_FAILED_CAPTION[] = "Tavrel Image";
 constexpr int32_t CLIPBOARD_OPEN_ATTEMPTS = 5;
 constexpr DWORD CLIPBOARD_RETRY_MS = 10;
 
-bool open_clipboard(HWND hwnd) {
-  for (int32_t attempt = 1; !g_open_clipboard(hwnd); ++attempt) {
+bool open_clipboard_retrying(HWND hwnd, OpenClipboardFunction open_clipboard) {
+  for (int32_t attempt = 1; !open_clipboard(hwnd); ++attempt) {
     if (attempt == CLIPBOARD_OPEN_ATTEMPTS) return false;
     Sleep(CLIPBOARD_RETRY_MS);
   }
@@ -29,35 +28,39 @@ bool open_clipboard(HWND hwnd) {
 }
 
 // Whatever the clipboard cannot be given or does not take stays ours to free.
-void place_on_clipboard(HWND hwnd, DisplayImage* image, HGLOBAL block) {
-  if (!open_clipboard(hwnd)) {
+void place_on_clipboard(HWND hwnd, const Page& page, HGLOBAL block,
+                        OpenClipboardFunction open_clipboard) {
+  if (!open_clipboard_retrying(hwnd, open_clipboard)) {
     GlobalFree(block);
     return;
   }
   EmptyClipboard();
   if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
-  HPALETTE palette = image_copy_palette(image);
+  HPALETTE palette = page_copy_palette(page);
   if (palette && !SetClipboardData(CF_PALETTE, palette)) DeleteObject(palette);
   CloseClipboard();
 }
 
 }  // namespace
 
-void copy_to_clipboard(HWND hwnd, DisplayImage* image) {
+void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
+                       OpenClipboardFunction open_clipboard) {
   if (!image_lock_take_for_reading(image)) return;
+  page_follow_record(&view->page, image);
+  const Page& page = view->page;
   ClipboardLayout layout;
-  if (!clipboard_layout(image, &layout)) {
+  if (!clipboard_layout(page, convert_best_level(), &layout)) {
     image_lock_release(image);
     return;
   }
-  HGLOBAL block = image_copy_dib(image);
+  HGLOBAL block = page_copy_dib(page, layout);
   if (!block) {
     // No lock may be held while the box runs its modal loop.
     image_lock_release(image);
     MessageBoxA(hwnd, COPY_FAILED_TEXT, COPY_FAILED_CAPTION, MB_ICONWARNING);
     return;
   }
-  place_on_clipboard(hwnd, image, block);
+  place_on_clipboard(hwnd, page, block, open_clipboard);
   image_lock_release(image);
 }
 
@@ -76,10 +79,11 @@ void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
   image_redraw(hwnd);
 }
 
-LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam) {
+LRESULT on_syscommand(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                      LPARAM lparam) {
   const uint32_t command = static_cast<uint32_t>(wparam & 0xFFFF);
   if (command == MENU_COPY_CLIPBOARD) {
-    copy_to_clipboard(hwnd, image);
+    copy_to_clipboard(hwnd, image, view, OpenClipboard);
     return 0;
   }
   if (command == MENU_SHOW_AS_GRAY) {

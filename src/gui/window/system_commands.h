@@ -4,20 +4,23 @@
 
 #include <windows.h>
 
+#include "gui/view/image_view.h"
 #include "image/display_image.h"
 
 // WM_SYSCOMMAND: the copy command gives 0; the toggles and every other
 // command end in the default window procedure.
-LRESULT on_syscommand(HWND hwnd, DisplayImage* image, WPARAM wparam, LPARAM lparam);
+LRESULT on_syscommand(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                      LPARAM lparam);
 
-// Puts the page on the clipboard as CF_DIB, with CF_PALETTE for palette
-// formats; shows a message box when memory for the bitmap is short. A
-// clipboard held elsewhere is tried again a few times before nothing is
-// copied.
-void copy_to_clipboard(HWND hwnd, DisplayImage* image);
+// The clipboard's opening: OpenClipboard, or one that a test gives to watch
+// every attempt.
+using OpenClipboardFunction = BOOL(WINAPI*)(HWND owner);
+
+// Puts the page the view shows on the clipboard as CF_DIB, with CF_PALETTE
+// for palette formats; shows a message box when memory for the bitmap is
+// short. A clipboard held elsewhere (`open_clipboard` fails) is tried again
+// a few times before nothing is copied.
+void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
+                       OpenClipboardFunction open_clipboard);
 void toggle_gray_view(HWND hwnd, DisplayImage* image);
 void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index);
-
-// The clipboard's opening, which tests replace to watch every attempt.
-using OpenClipboardFunction = BOOL(WINAPI*)(HWND owner);
-extern OpenClipboardFunction g_open_clipboard;

@@ -18,14 +18,22 @@ constexpr DWORD POLL_MS = 5;
 constexpr char IMAGE_CLASS[] = "Tavrel Image";
 constexpr char DEVICE_PLACEMENT[] = "40 40 500 400";
 
+// A fence's work, done on the GUI thread, and the event it then sets.
+struct Fence {
+  std::function<void()> work;
+  HANDLE done;
+};
+
 // Every message that the GUI thread takes off its queue passes this hook,
-// whichever loop takes it; a fence sets its event once all messages posted
-// before it have been taken and handled.
+// whichever loop takes it; a fence does its work and sets its event once all
+// messages posted before it have been taken and handled.
 LRESULT CALLBACK notice_fence(int code, WPARAM wparam, LPARAM lparam) {
   const MSG* message = reinterpret_cast<const MSG*>(lparam);
   if (code == HC_ACTION && wparam == PM_REMOVE && message->hwnd == nullptr &&
       message->message == FENCE_MESSAGE) {
-    SetEvent(reinterpret_cast<HANDLE>(message->lParam));
+    const Fence* fence = reinterpret_cast<const Fence*>(message->lParam);
+    if (fence->work) fence->work();
+    SetEvent(fence->done);
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -120,13 +128,18 @@ bool gui_close_records(const std::vector<DisplayImage*>& records) {
   return gui_fence() && gui_image_windows().empty();
 }
 
-bool gui_fence() {
-  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  PostThreadMessageA(gui_harness_start(), FENCE_MESSAGE, 0, reinterpret_cast<LPARAM>(done));
-  const bool reached = WaitForSingleObject(done, WAIT_LIMIT_MS) == WAIT_OBJECT_0;
-  CloseHandle(done);
-  return reached;
+bool gui_run(const std::function<void()>& work) {
+  Fence* fence = new Fence{work, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  PostThreadMessageA(gui_harness_start(), FENCE_MESSAGE, 0, reinterpret_cast<LPARAM>(fence));
+  const bool reached = WaitForSingleObject(fence->done, WAIT_LIMIT_MS) == WAIT_OBJECT_0;
+  // A fence not reached may still be: it is left to the GUI thread.
+  if (!reached) return false;
+  CloseHandle(fence->done);
+  delete fence;
+  return true;
 }
+
+bool gui_fence() { return gui_run(nullptr); }
 
 std::vector<HWND> gui_image_windows() {
   std::vector<HWND> windows;

@@ -48,6 +48,10 @@ constexpr DWORD ANSWER_LIMIT_MS = WAIT_LIMIT_MS / 3;
 // in a modal loop. False on time-out.
 bool gui_fence();
 
+// As gui_fence, and then runs `work` on the GUI thread, where the program's
+// GUI-thread-only state may be set.
+bool gui_run(const std::function<void()>& work);
+
 // Counts the WM_TIMER messages for `window` that the GUI thread takes off its
 // queue, in whichever loop; a null window counts the ticks of thread timers.
 // False when the count cannot be made.

@@ -31,7 +31,7 @@ std::vector<HWND> program_windows(DWORD process_id) {
   return search.found;
 }
 
-bool windows_settled(const std::vector<HWND>& windows) {
+bool windows_settled(const std::vector<HWND>& windows, DWORD timeout_ms) {
   constexpr int32_t STILL_POLLS = 10;
   std::vector<RECT> last(windows.size());
   for (size_t i = 0; i < windows.size(); ++i) GetWindowRect(windows[i], &last[i]);
@@ -49,10 +49,10 @@ bool windows_settled(const std::vector<HWND>& windows) {
         Sleep(20);
         return still >= STILL_POLLS;
       },
-      WAIT_LIMIT_MS);
+      timeout_ms);
 }
 
-bool window_settled(HWND hwnd) { return windows_settled({hwnd}); }
+bool window_settled(HWND hwnd, DWORD timeout_ms) { return windows_settled({hwnd}, timeout_ms); }
 
 bool place_windows(const std::vector<HWND>& windows, const std::vector<RECT>& places) {
   // How long the window manager has to carry out one request before the

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/win/gui_harness.h"
+
 // The top-level windows of the class "Tavrel Image" that a process owns.
 std::vector<HWND> program_windows(DWORD process_id);
 
@@ -14,9 +16,9 @@ std::vector<HWND> program_windows(DWORD process_id);
 // rectangles have stayed the same for a while. On Windows the rectangle is final when
 // SetWindowPos or ShowWindow returns; under Wine with openbox the window
 // manager's answer to a restore, move or maximise may come later and move
-// the window once more.
-bool windows_settled(const std::vector<HWND>& windows);
-bool window_settled(HWND hwnd);
+// the window once more. False when they still move after `timeout_ms`.
+bool windows_settled(const std::vector<HWND>& windows, DWORD timeout_ms = WAIT_LIMIT_MS);
+bool window_settled(HWND hwnd, DWORD timeout_ms = WAIT_LIMIT_MS);
 
 // Moves and sizes each window to its outer rectangle without activating it,
 // again if the window manager moves it back; true once they all stand there

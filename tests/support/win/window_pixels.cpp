@@ -4,16 +4,60 @@
 
 #include "support/win/gui_harness.h"
 
-bool client_is_visible(HWND hwnd) {
+namespace {
+
+RECT screen_rect() {
+  const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int32_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// The client area in screen coordinates.
+RECT client_on_screen(HWND hwnd) {
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return client;
+}
+
+// The window's visible region (in screen coordinates) cut to the screen, or
+// null when it cannot be read.
+HRGN visible_region_on_screen(HWND hwnd) {
   HDC dc = GetDC(hwnd);
-  if (!dc) return false;
+  if (!dc) return nullptr;
   HRGN region = CreateRectRgn(0, 0, 0, 0);
-  RECT box = {};
-  const bool visible =
-      GetRandomRgn(dc, region, SYSRGN) == 1 && GetRgnBox(region, &box) != NULLREGION;
-  DeleteObject(region);
+  const RECT screen = screen_rect();
+  HRGN screen_region = CreateRectRgnIndirect(&screen);
+  const bool read = GetRandomRgn(dc, region, SYSRGN) == 1 &&
+                    CombineRgn(region, region, screen_region, RGN_AND) != ERROR;
+  DeleteObject(screen_region);
   ReleaseDC(hwnd, dc);
+  if (read) return region;
+  DeleteObject(region);
+  return nullptr;
+}
+
+}  // namespace
+
+bool client_is_visible(HWND hwnd) {
+  HRGN region = visible_region_on_screen(hwnd);
+  if (!region) return false;
+  RECT box = {};
+  const bool visible = GetRgnBox(region, &box) != NULLREGION;
+  DeleteObject(region);
   return visible;
+}
+
+bool client_wholly_visible(HWND hwnd) {
+  HRGN region = visible_region_on_screen(hwnd);
+  if (!region) return false;
+  const RECT client = client_on_screen(hwnd);
+  HRGN whole = CreateRectRgnIndirect(&client);
+  const bool shown = !IsRectEmpty(&client) && EqualRgn(region, whole);
+  DeleteObject(whole);
+  DeleteObject(region);
+  return shown;
 }
 
 ClientPixels capture_client(HWND hwnd) {

@@ -19,10 +19,17 @@ struct ClientPixels {
   uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// True when the client area is on the screen, so that a capture can show
-// it: under openbox a window created again may first be placed off-screen,
-// with an empty visible region.
+// True when some of the client area is on the screen, so that a capture can
+// show it: under openbox a window created again may first be placed
+// off-screen, with an empty visible region, or, in Wine, a visible region of
+// one pixel beyond the screen's edge.
 bool client_is_visible(HWND hwnd);
+
+// True when the whole client area is on the screen and nothing covers it:
+// its visible region is its client rectangle, which lies on the screen. Only
+// then does a capture read every pixel the window painted; Wine reads the
+// parts beyond the screen or under another window as black.
+bool client_wholly_visible(HWND hwnd);
 
 // The client area as it is on the screen now; width and height 0 when it
 // cannot be read.
