@@ -83,6 +83,7 @@ tavrel_add_part(gui/settings USES image
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
     image_view.cpp image_view.h
+    page_steps.cpp page_steps.h
     pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
     view_menu.h

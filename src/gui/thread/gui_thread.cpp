@@ -68,30 +68,36 @@ void stop_update_timer(DisplayImage* image) {
   image->timer_id = 0;
 }
 
-// Stops the repaint timer, repaints at once and refreshes the menu.
+// Stops the repaint timer, repaints at once and refreshes the menu. A kept
+// page shown is not repainted: it has not changed.
 void on_sync(DisplayImage* image) {
   stop_update_timer(image);
   // Cleared before the repaint, so a sync call during it posts again; the
   // update flag only after it, so update calls during it post nothing.
   image->pending_sync = 0;
-  image_repaint_now(image);
+  if (!image_shows_kept_page(image)) image_repaint_now(image);
   image_refresh_menu(image);
   image->pending_update = 0;
 }
 
-// Restores and raises the window, then as on_sync.
+// Restores and raises the window, then as on_sync; a window that shows a
+// kept page is left where the user has it.
 void on_page(DisplayImage* image) {
-  if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
-  BringWindowToTop(image->hwnd);
+  image_note_page_call(image);
+  if (!image_shows_kept_page(image)) {
+    if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
+    BringWindowToTop(image->hwnd);
+  }
   on_sync(image);
 }
 
 // Starts the repaint timer for a bitmap that is being rendered, when the
-// record has a window.
+// record has a window that shows it.
 void start_update_timer(DisplayImage* image) {
   if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
   image->pending_update = 1;
-  if (image->timer_id != 0) return;
+  image_note_live_drawing(image);
+  if (image->timer_id != 0 || image_shows_kept_page(image)) return;
   // SetTimer for no window makes a thread timer with an identifier of its own
   // choosing, which KillTimer(NULL, 1) never stops. The next sync or page
   // message makes the window again, and the next update starts the timer.
