@@ -19,12 +19,16 @@
 #include "image/display_image.h"
 #include "image/format_word.h"
 #include "interp/display_callbacks.h"
+#include "gui/view/image_view.h"
 #include "support/format_colours.h"
 #include "support/scale_reference.h"
 #include "support/sized_record.h"
+#include "support/win/clipboard_reader.h"
 #include "support/win/gui_harness.h"
+#include "support/win/process.h"
 #include "support/win/program_windows.h"
 #include "support/win/system_menu.h"
+#include "support/win/tooltips.h"
 #include "support/win/window_pixels.h"
 
 namespace {
@@ -34,11 +38,14 @@ constexpr uint32_t RGB = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t CMYK = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t SEPARATIONS = FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 
-// A page as it must look: its size and each pixel's colour at actual size.
+// A page as it must look: its size and each pixel's colour at actual size,
+// and its bytes as the interpreter completed it.
 struct PageLook {
   int32_t width;
   int32_t height;
   std::vector<uint32_t> colours;
+  std::vector<uint8_t> bitmap;
+  int32_t raster;
   uint32_t at(int32_t x, int32_t y) const { return colours[static_cast<size_t>(y) * width + x]; }
 };
 
@@ -62,12 +69,8 @@ class KeptPageWindow : public CallbackDeviceTest {
  protected:
   KeptPageWindow() { keep_pages_ = 10; }
   void SetUp() override {
-    char system_temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathA(sizeof system_temp, system_temp), 0u);
-    folder_ = std::string(system_temp) + "kept_window_" + std::to_string(GetCurrentProcessId());
-    // Wine reuses process identifiers: a killed run may have left the folder.
-    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) ||
-                GetLastError() == ERROR_ALREADY_EXISTS);
+    folder_ = temp_path("kept_window");
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
     ASSERT_TRUE(SetEnvironmentVariableA("TMP", (folder_ + "\\").c_str()));
     CallbackDeviceTest::SetUp();
   }
@@ -103,7 +106,8 @@ class KeptPageWindow : public CallbackDeviceTest {
     g_display_callbacks.sync(&handle_, &device_);
     g_display_callbacks.page(&handle_, &device_);
     ASSERT_TRUE(gui_fence());
-    PageLook look = {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    PageLook look = {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height),
+                     bitmap_, raster};
     for (int32_t y = 0; y < height; ++y) {
       const uint8_t* row = &bitmap_[static_cast<size_t>(rule_memory_row(height, y)) * raster];
       for (int32_t x = 0; x < width; ++x) {
@@ -259,6 +263,48 @@ TEST_F(KeptPageWindow, NewPagesWhileAKeptPageIsShownChangeOnlyTheCount) {
   ASSERT_TRUE(shows(4, {1, 1}));
   EXPECT_GT(g_bands_painted, 0) << "the test's counter saw no paint at all";
   ASSERT_TRUE(gui_run([] { image_windows_use_band_sink(SetDIBitsToDevice); }));
+}
+
+// The readout, the highlight and the clipboard take the page shown: an RGB
+// page kept while the live page has spot inks.
+TEST_F(KeptPageWindow, TheReadoutTheHighlightAndTheClipboardTakeTheKeptPage) {
+  render_job();
+  EXPECT_FALSE(system_menu_item(hwnd_, MENU_INK_HIGHLIGHT).grayed) << "the live page has inks";
+  command(MENU_PREVIOUS_PAGE);
+  command(MENU_PREVIOUS_PAGE);
+  EXPECT_TRUE(system_menu_item(hwnd_, MENU_INK_HIGHLIGHT).grayed) << "kept page 1 has none";
+  command(MENU_SHOW_PIXEL_VALUES);
+  ASSERT_TRUE(image_view_of(hwnd_)->show_pixel_values);
+  move_cursor(hwnd_, 5, 6);
+  const PageLook& first = looks_[0];
+  const uint8_t* rgb = &first.bitmap[static_cast<size_t>(rule_memory_row(first.height, 6)) *
+                                         first.raster + 5 * 3];
+  EXPECT_EQ(shown_tip(hwnd_), "x 5, y 6\nR " + std::to_string(rgb[0]) + " G " +
+                                  std::to_string(rgb[1]) + " B " + std::to_string(rgb[2]));
+  command(MENU_SHOW_PIXEL_VALUES);
+  command(MENU_NEXT_PAGE);
+  command(MENU_INK_HIGHLIGHT);
+  EXPECT_EQ(window_title(hwnd_), "Tavrel Image (page 2 of 3, ink over 300%)");
+  command(MENU_INK_HIGHLIGHT);
+  command(MENU_COPY_CLIPBOARD);
+  const ClipboardCopy copy = read_clipboard(nullptr);
+  clear_clipboard(nullptr);
+  const BITMAPINFOHEADER header = clipboard_dib_header(copy);
+  const PageLook& second = looks_[1];
+  ASSERT_EQ(header.biWidth, second.width);
+  ASSERT_EQ(header.biHeight, second.height);
+  ASSERT_EQ(header.biBitCount, 24);
+  const size_t row_bytes = (static_cast<size_t>(second.width) * 3 + 3) / 4 * 4;
+  ASSERT_EQ(copy.dib.size(), header.biSize + row_bytes * second.height);
+  int32_t differing = 0;
+  for (int32_t y = 0; y < second.height; ++y) {
+    const uint8_t* row = &copy.dib[header.biSize + (second.height - 1 - y) * row_bytes];
+    for (int32_t x = 0; x < second.width; ++x) {
+      const uint8_t* bgr = row + x * 3;
+      if (rgb_pixel(bgr[2], bgr[1], bgr[0]) != second.at(x, y)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the copy that are not kept page 2's";
 }
 
 // A count of 2: the oldest page goes, and Previous stops at the oldest kept.

@@ -14,6 +14,7 @@
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"
 #include "support/sized_record.h"
+#include "support/win/process.h"
 
 namespace {
 
@@ -35,13 +36,8 @@ int32_t count_files(const std::string& folder) {
 class KeptPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char system_temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathA(sizeof system_temp, system_temp), 0u);
-    folder_ = std::string(system_temp) + "kept_pages_test_" +
-              std::to_string(GetCurrentProcessId()) + "\\";
-    // Wine reuses process identifiers: a killed run may have left the folder.
-    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) ||
-                GetLastError() == ERROR_ALREADY_EXISTS);
+    folder_ = temp_path("kept_pages") + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
     point_temp_at(folder_);
   }
   void TearDown() override {
