@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ class KeptPagesRun : public ::testing::Test {
         {"TMP=" + temporary, "TEMP=" + temporary});
   }
 
+  // The stand-in reads its commands only once the last page call has
+  // returned, every page kept that the run keeps: an unknown command's
+  // message says it has.
+  bool job_completed() {
+    write_input(&session_, "pages_done\n");
+    return wait_until([&] {
+      return read_file(session_.err_path).find("unknown command pages_done") != std::string::npos;
+    });
+  }
+
   // The window of the run once its third page is shown.
   HWND job_window() {
     const DWORD process_id = GetProcessId(session_.process);
@@ -69,11 +80,8 @@ class KeptPagesRun : public ::testing::Test {
 TEST_F(KeptPagesRun, NoFileIsLeftAfterTheRunNorAfterTheProcessIsKilled) {
   for (bool killed : {false, true}) {
     start_job(folder_);
-    HWND hwnd = job_window();
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(job_window(), nullptr);
     EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 3; })) << count_files(folder_);
-    SendMessageA(hwnd, WM_SYSCOMMAND, MENU_PREVIOUS_PAGE, 0);
-    EXPECT_EQ(window_title(hwnd), "Tavrel Image (page 2 of 3)");
     if (killed) {
       TerminateProcess(session_.process, 1);
     } else {
@@ -92,10 +100,57 @@ TEST_F(KeptPagesRun, NoFileIsLeftAfterTheRunNorAfterTheProcessIsKilled) {
   }
 }
 
+// The program's own ini file, beside it, for one test; removed at the end.
+class ProgramIni {
+ public:
+  explicit ProgramIni(const std::string& content) : path_(bin_path("tavrelc.ini")) {
+    FILE* file = fopen(path_.c_str(), "wb");
+    if (file) {
+      fwrite(content.data(), 1, content.size(), file);
+      fclose(file);
+    }
+  }
+  ~ProgramIni() { DeleteFileA(path_.c_str()); }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(KeptPagesRun, TheIniFileSetsHowManyPagesAreKept) {
+  struct Case {
+    const char* ini;
+    int32_t files;
+    const char* title;  // after Previous Page three times: the oldest page kept
+  };
+  const Case cases[] = {
+      {"", 3, "Tavrel Image (page 1 of 3)"},
+      {"[View]\r\nKeepPages=2\r\n", 2, "Tavrel Image (page 2 of 3)"},
+      {"[View]\r\nKeepPages=0\r\n", 0, "Tavrel Image"},
+  };
+  for (const Case& c : cases) {
+    ProgramIni ini(c.ini);
+    start_job(folder_);
+    HWND hwnd = job_window();
+    ASSERT_NE(hwnd, nullptr) << c.ini;
+    ASSERT_TRUE(job_completed()) << c.ini;
+    EXPECT_EQ(count_files(folder_), c.files) << c.ini;
+    // Three steps reach the oldest page kept, whether or not the window has
+    // yet heard of the last page call, which makes the live page the third.
+    for (int32_t step = 0; step < 3; ++step) {
+      SendMessageA(hwnd, WM_SYSCOMMAND, MENU_PREVIOUS_PAGE, 0);
+    }
+    EXPECT_EQ(window_title(hwnd), c.title) << c.ini;
+    write_input(&session_, "quit\n");
+    EXPECT_EQ(finish_program(&session_, WAIT_LIMIT_MS).exit_code, 0u) << c.ini;
+    EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 0; })) << c.ini;
+  }
+}
+
 TEST_F(KeptPagesRun, ATemporaryFolderThatCannotBeWrittenKeepsNothingAndHarmsNothing) {
   start_job(folder_ + "\\missing");
   HWND hwnd = job_window();
   ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(job_completed());
   // The last page is shown as always; there is no page to go back to.
   SendMessageA(hwnd, WM_SYSCOMMAND, MENU_PREVIOUS_PAGE, 0);
   EXPECT_EQ(window_title(hwnd), "Tavrel Image");
@@ -103,7 +158,7 @@ TEST_F(KeptPagesRun, ATemporaryFolderThatCannotBeWrittenKeepsNothingAndHarmsNoth
   const ProgramRun run = finish_program(&session_, WAIT_LIMIT_MS);
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exit_code, 0u);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "standin: unknown command pages_done, skipped\n");
   EXPECT_EQ(count_files(folder_), 0);
 }
 
