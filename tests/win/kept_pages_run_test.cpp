@@ -39,7 +39,12 @@ class KeptPagesRun : public ::testing::Test {
     folder_ = temp_path("kept_run");
     ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
   }
-  void TearDown() override { EXPECT_TRUE(RemoveDirectoryA(folder_.c_str())); }
+  // A run that a failed check left going is ended first, and its files go
+  // with it.
+  void TearDown() override {
+    if (session_.process) finish_program(&session_, WAIT_LIMIT_MS);
+    EXPECT_TRUE(wait_until([&] { return RemoveDirectoryA(folder_.c_str()) != 0; }));
+  }
 
   // A job of three pages on one device, the run then waiting for commands,
   // with `temporary` as the program's temporary folder.
