@@ -25,7 +25,8 @@ TEST(NextPageTarget, GoesToTheNextKeptPageOrElseToTheLivePage) {
       {14, 13, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(next_page_target(c.after, c.live_number), c.target) << c.after << " " << c.live_number;
+    EXPECT_EQ(next_page_target(c.after, c.live_number), c.target)
+        << c.after << " " << c.live_number;
   }
 }
 

@@ -143,10 +143,9 @@ class ZoomView : public CallbackDeviceTest {
   std::vector<uint32_t> colours_;
 };
 
-// The ratio Fit Page must show the page at is fit_page_ratio's; Fit Width
-// the one at which the page's width fills the client area beside the
-// vertical bar that its height then needs.
-
+// Fit Page must show the page at fit_page_ratio, Fit Width at the ratio at
+// which the page's width fills the client area beside the vertical bar that
+// its height then needs.
 TEST_F(ZoomView, EveryZoomShowsTheFilteredPageInADirectAConvertedAndASeparationFormat) {
   struct Case {
     const char* what;
@@ -169,7 +168,9 @@ TEST_F(ZoomView, EveryZoomShowsTheFilteredPageInADirectAConvertedAndASeparationF
     for (const Case& c : cases) {
       for (WPARAM step : c.commands) command(step);
       ScaleRatio ratio = c.ratio;
-      if (c.commands[0] == MENU_FIT_PAGE) ratio = fit_page_ratio(client().right, client().bottom, width_, height_);
+      if (c.commands[0] == MENU_FIT_PAGE) {
+        ratio = fit_page_ratio(client().right, client().bottom, width_, height_);
+      }
       if (c.commands[0] == MENU_FIT_WIDTH) {
         EXPECT_TRUE(GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VSCROLL) << c.what;
         ratio = {client().right, width_};

@@ -1,7 +1,7 @@
 // The commands of the view block of an image window's system menu: the zoom
-// items, then the readout and the highlight, and the page items after them. These are multiples of 16 and
-// are read without the low four bits of WM_SYSCOMMAND's command, which
-// Windows keeps for itself. The record's own commands before them (copy,
+// items, then the readout and the highlight, and the page items after
+// them. These are multiples of 16 and are read without the low four bits of
+// WM_SYSCOMMAND's command, which Windows keeps for itself. The record's own commands before them (copy,
 // "Show as Gray" and the separations: 1, 2 and 3 + i) are not multiples of
 // 16; they are read as the whole low word.
 #pragma once
