@@ -21,7 +21,8 @@ tavrel_add_part(image
     win_types_win.cpp
   WINDOWS_LIBRARIES kernel32)
 
-# Bitmap set-up, row conversion, painting and the clipboard's blocks.
+# Bitmap set-up, row conversion, painting, the clipboard's blocks and the
+# pages' ink coverage.
 tavrel_add_part(render USES image
   PURE
     band_ring.cpp band_ring.h
@@ -33,6 +34,9 @@ tavrel_add_part(render USES image
     dib.cpp dib.h
     draw.cpp draw.h
     highlight_row_simd.h
+    ink_coverage.cpp ink_coverage.h ink_coverage_avx2.cpp ink_coverage_kernels.h ink_coverage_simd.h
+    ink_coverage_ssse3.cpp
+    ink_colour.cpp ink_colour.h
     kept_pages.cpp kept_pages.h
     page_pixel.cpp page_pixel.h
     pixel_decode.h
@@ -44,6 +48,7 @@ tavrel_add_part(render USES image
   WINDOWS
     band_workers_win.cpp band_workers_win.h
     bitmap_setup_win.cpp bitmap_setup_win.h
+    page_coverage_win.cpp page_coverage_win.h
     clipboard_win.cpp clipboard_win.h
     draw_win.cpp draw_win.h
     kept_pages_win.cpp kept_pages_win.h
@@ -74,14 +79,17 @@ tavrel_add_part(gui/settings USES image
   PURE
     settings.cpp settings.h
   WINDOWS
+    placement_win.cpp placement_win.h
     settings_win.cpp settings_win.h
-  WINDOWS_LIBRARIES advapi32 kernel32)
+  WINDOWS_LIBRARIES advapi32 kernel32 user32)
 
 # How an image window shows its page: the window's view, its geometry and
 # zoom, the table of view options with their block of the system menu, the
 # title, the readout and the highlight.
 tavrel_add_part(gui/view USES gui/settings render image
   PURE
+    coverage_chart.cpp coverage_chart.h
+    coverage_table.cpp coverage_table.h
     image_view.cpp image_view.h
     page_steps.cpp page_steps.h
     pixel_readout.cpp pixel_readout.h
@@ -93,6 +101,7 @@ tavrel_add_part(gui/view USES gui/settings render image
     pixel_readout_win.cpp pixel_readout_win.h
     view_menu_win.h
     view_options_win.cpp view_options_win.h
+    coverage_window_win.cpp coverage_window_win.h
   WINDOWS_LIBRARIES comctl32 gdi32 kernel32 user32)
 
 # An image window: its life, its procedure, its system commands and the pace

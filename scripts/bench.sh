@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their ratios and whether each
-# goal is met: row conversion and the Fit Page reduction on the host (Google
-# Benchmark, medians of repetitions), then under Wine painting pages, whole, with the ink-limit
+# goal is met: row conversion, the Fit Page reduction and a page's ink
+# coverage on the host (Google Benchmark, medians of repetitions), then under Wine painting pages, whole, with the ink-limit
 # highlight, scrolled and zoomed, the program's launch to its first page and its window's answers
 # while a page arrives one row per band, and the kept pages' copy, paints and
 # private bytes. The machine's load comes
@@ -21,14 +21,15 @@ fi
 echo "load: $(uptime)"
 conversions=$(mktemp)
 reductions=$(mktemp)
-trap 'rm -f "$conversions" "$reductions"' EXIT
-for bench in convert_bench:"$conversions" scale_bench:"$reductions"; do
+coverages=$(mktemp)
+trap 'rm -f "$conversions" "$reductions" "$coverages"' EXIT
+for bench in convert_bench:"$conversions" scale_bench:"$reductions" coverage_bench:"$coverages"; do
   "build/bench/bin/${bench%%:*}" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_out="${bench#*:}" \
     --benchmark_out_format=json >/dev/null
 done
 
-python3 - "$conversions" "$reductions" "$repetitions" <<'EOT'
+python3 - "$conversions" "$reductions" "$repetitions" "$coverages" <<'EOT'
 import json, sys
 
 def medians_of(path):
@@ -104,6 +105,25 @@ print(f"{'work':18} {'level':6} {'ms':>7} {'x memcpy':>9}")
 for name, time in reductions.items():
     work, _, level = name.partition("/")
     print(f"{work:18} {level:6} {time:7.2f} {time / copy:8.2f}x")
+
+# A page's ink coverage against memcpy of its bytes; the goals are for the
+# best level split over the pool's threads.
+coverages = medians_of(sys.argv[4])
+COVERAGE_GOALS = {"cmyk32": 1.5, "cmyk4": 1, "separations64_4_spots": 3}
+print()
+print(f"ink coverage of a 5100 x 6600 page, medians of {repetitions} repetitions")
+print(f"{'page':22} {'level':14} {'ms':>7} {'x memcpy':>9} {'goal':>5}")
+for page, goal in COVERAGE_GOALS.items():
+    copy = coverages[f"memcpy/{page}"]
+    print(f"{page:22} {'memcpy':14} {copy:7.2f}")
+    for name, time in coverages.items():
+        if not name.startswith(f"cover/{page}/"):
+            continue
+        level = name.split("/", 2)[2].replace("/real_time", "")
+        line = f"{page:22} {level:14} {time:7.2f} {time / copy:8.2f}x"
+        if level.endswith("/threads"):
+            line += f" {goal:4}x {'met' if time / copy <= goal else 'MISSED'}"
+        print(line)
 EOT
 
 [ "${BENCH_NATIVE_ONLY:-0}" = 0 ] || exit 0

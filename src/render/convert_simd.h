@@ -153,6 +153,11 @@ struct Vec128 {
   TARGET_SSSE3 static Vec add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
   TARGET_SSSE3 static Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
   TARGET_SSSE3 static Vec add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+  TARGET_SSSE3 static Vec add64(Vec a, Vec b) { return _mm_add_epi64(a, b); }
+  TARGET_SSSE3 static Vec sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+  TARGET_SSSE3 static Vec sub32(Vec a, Vec b) { return _mm_sub_epi32(a, b); }
+  // The sums of adjacent words, those of `a` then those of `b`.
+  TARGET_SSSE3 static Vec add_pairs16(Vec a, Vec b) { return _mm_hadd_epi16(a, b); }
   // a - b, or 0 where b is larger.
   TARGET_SSSE3 static Vec subs_u16(Vec a, Vec b) { return _mm_subs_epu16(a, b); }
   TARGET_SSSE3 static Vec shl16(Vec a, int bits) { return _mm_slli_epi16(a, bits); }
@@ -162,6 +167,9 @@ struct Vec128 {
   TARGET_SSSE3 static Vec mulhi_u16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
   TARGET_SSSE3 static Vec mullo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
   TARGET_SSSE3 static Vec min16(Vec a, Vec b) { return _mm_min_epi16(a, b); }
+  TARGET_SSSE3 static Vec max16(Vec a, Vec b) { return _mm_max_epi16(a, b); }
+  TARGET_SSSE3 static Vec max_u8(Vec a, Vec b) { return _mm_max_epu8(a, b); }
+  TARGET_SSSE3 static Vec greater16(Vec a, Vec b) { return _mm_cmpgt_epi16(a, b); }
   TARGET_SSSE3 static Vec equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
   TARGET_SSSE3 static Vec unpack_low8(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
   TARGET_SSSE3 static Vec unpack_high8(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
@@ -244,6 +252,11 @@ struct Vec256 {
   TARGET_AVX2 static Vec add8(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
   TARGET_AVX2 static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
   TARGET_AVX2 static Vec add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+  TARGET_AVX2 static Vec add64(Vec a, Vec b) { return _mm256_add_epi64(a, b); }
+  TARGET_AVX2 static Vec sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+  TARGET_AVX2 static Vec sub32(Vec a, Vec b) { return _mm256_sub_epi32(a, b); }
+  // Within each 128-bit lane, as for the 128-bit registers.
+  TARGET_AVX2 static Vec add_pairs16(Vec a, Vec b) { return _mm256_hadd_epi16(a, b); }
   TARGET_AVX2 static Vec subs_u16(Vec a, Vec b) { return _mm256_subs_epu16(a, b); }
   TARGET_AVX2 static Vec shl16(Vec a, int bits) { return _mm256_slli_epi16(a, bits); }
   TARGET_AVX2 static Vec shr16(Vec a, int bits) { return _mm256_srli_epi16(a, bits); }
@@ -252,6 +265,9 @@ struct Vec256 {
   TARGET_AVX2 static Vec mulhi_u16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
   TARGET_AVX2 static Vec mullo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
   TARGET_AVX2 static Vec min16(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
+  TARGET_AVX2 static Vec max16(Vec a, Vec b) { return _mm256_max_epi16(a, b); }
+  TARGET_AVX2 static Vec max_u8(Vec a, Vec b) { return _mm256_max_epu8(a, b); }
+  TARGET_AVX2 static Vec greater16(Vec a, Vec b) { return _mm256_cmpgt_epi16(a, b); }
   TARGET_AVX2 static Vec equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
   TARGET_AVX2 static Vec unpack_low8(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }
   TARGET_AVX2 static Vec unpack_high8(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }

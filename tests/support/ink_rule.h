@@ -16,4 +16,9 @@
 uint32_t rule_total_tint(uint32_t format, const Separation* separations, const uint8_t* row,
                          int32_t x);
 
+// The tint of ink `ink` of that pixel: c, m, y or k (0 to 3) of a CMYK row,
+// entry `ink` of a separation row (0 for an entry the row does not use).
+uint32_t rule_ink_tint(uint32_t format, const Separation* separations, const uint8_t* row,
+                       int32_t x, int32_t ink);
+
 bool rule_over_limit(uint32_t total_tint, int32_t limit_percent);

@@ -162,14 +162,15 @@ class KeptPageWindow : public CallbackDeviceTest {
 
 TEST_F(KeptPageWindow, ThePageBlockFollowsTheViewBlockBeforeTheFixedItems) {
   const std::vector<MenuItem> items = system_menu_items(hwnd_);
-  size_t highlight = 0;
-  while (highlight < items.size() && items[highlight].command != MENU_INK_HIGHLIGHT) ++highlight;
-  ASSERT_LT(highlight + 5, items.size());
-  EXPECT_TRUE(items[highlight + 1].separator);
-  EXPECT_EQ(texts_of({items[highlight + 2], items[highlight + 3], items[highlight + 4]}),
+  // The view block ends with the ink coverage.
+  size_t last = 0;
+  while (last < items.size() && items[last].command != MENU_INK_COVERAGE) ++last;
+  ASSERT_LT(last + 6, items.size());
+  EXPECT_TRUE(items[last + 1].separator);
+  EXPECT_EQ(texts_of({items[last + 2], items[last + 3], items[last + 4]}),
             (std::vector<std::string>{"Previous Page", "Next Page", "Latest Page"}));
-  EXPECT_TRUE(items[highlight + 5].separator);
-  EXPECT_EQ(items[highlight + 6].command, static_cast<UINT>(MENU_COPY_CLIPBOARD));
+  EXPECT_TRUE(items[last + 5].separator);
+  EXPECT_EQ(items[last + 6].command, static_cast<UINT>(MENU_COPY_CLIPBOARD));
 }
 
 TEST_F(KeptPageWindow, GoingBackAndForthShowsEachPageWithItsTitleItemsAndSeparations) {

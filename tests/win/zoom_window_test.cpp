@@ -243,9 +243,9 @@ TEST_F(ZoomView, TheZoomBlockStandsBeforeTheFixedItems) {
   const std::vector<MenuItem> items = system_menu_items(hwnd_);
   const std::vector<std::string> tail = {
       "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Page", "Fit Width", "Show Pixel Values",
-      "Highlight Ink Over Limit", "-", "Copy to Clip&board", "Show as Gray", "-"};
+      "Highlight Ink Over Limit", "Ink Coverage", "-", "Copy to Clip&board", "Show as Gray", "-"};
   const std::vector<UINT> commands = {0, MENU_ZOOM_IN, MENU_ZOOM_OUT, MENU_ACTUAL_SIZE, MENU_FIT_PAGE,
-                                      MENU_FIT_WIDTH, MENU_SHOW_PIXEL_VALUES, MENU_INK_HIGHLIGHT, 0,
+                                      MENU_FIT_WIDTH, MENU_SHOW_PIXEL_VALUES, MENU_INK_HIGHLIGHT, MENU_INK_COVERAGE, 0,
                                       MENU_COPY_CLIPBOARD, MENU_SHOW_AS_GRAY, 0};
   ASSERT_GT(items.size(), tail.size());
   const size_t first = items.size() - tail.size();

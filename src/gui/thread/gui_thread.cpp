@@ -89,14 +89,15 @@ void on_page(DisplayImage* image) {
     BringWindowToTop(image->hwnd);
   }
   on_sync(image);
+  image_on_page_done(image);
 }
 
 // Starts the repaint timer for a bitmap that is being rendered, when the
 // record has a window that shows it.
 void start_update_timer(DisplayImage* image) {
   if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
+  image_on_rendering(image);
   image->pending_update = 1;
-  image_note_live_drawing(image);
   if (image->timer_id != 0 || image_shows_kept_page(image)) return;
   // SetTimer for no window makes a thread timer with an identifier of its own
   // choosing, which KillTimer(NULL, 1) never stops. The next sync or page

@@ -47,6 +47,11 @@ struct ImageView {
   // percent of full tint that a pixel's total ink must go over to be marked.
   int32_t ink_highlight;
   int32_t ink_limit;
+  // The ink coverage window, once the user opened it (null before and after
+  // it), and whether the page is complete: its page message came after the
+  // last size call or update.
+  HWND coverage_window;
+  int32_t page_complete;
 };
 
 // A view with every field zero but live_page_newer: actual size, nothing

@@ -1,7 +1,8 @@
 // The commands of the view block of an image window's system menu: the zoom
-// items, then the readout and the highlight, and the page items after
-// them. These are multiples of 16 and are read without the low four bits of
-// WM_SYSCOMMAND's command, which Windows keeps for itself. The record's own commands before them (copy,
+// items, then the readout, the highlight and the ink coverage, and the page
+// items in a block of their own after them. These are multiples of 16 and
+// are read without the low four bits of WM_SYSCOMMAND's command, which
+// Windows keeps for itself. The record's own commands before them (copy,
 // "Show as Gray" and the separations: 1, 2 and 3 + i) are not multiples of
 // 16; they are read as the whole low word.
 #pragma once
@@ -19,6 +20,7 @@ enum : uint32_t {
   MENU_PREVIOUS_PAGE = 0x170,
   MENU_NEXT_PAGE = 0x180,
   MENU_LATEST_PAGE = 0x190,
+  MENU_INK_COVERAGE = 0x1A0,
 };
 
 // A view command as WM_SYSCOMMAND's wParam carries it, without Windows' low

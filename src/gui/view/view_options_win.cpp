@@ -6,6 +6,7 @@
 
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
+#include "gui/view/coverage_window_win.h"
 #include "gui/view/page_steps.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
@@ -148,6 +149,14 @@ const ViewItem HIGHLIGHT_ITEMS[] = {
        if (!page_has_inks(image, view)) return false;
        highlight(view, !view->ink_highlight);
        return true;
+     }},
+    // Opening the coverage window leaves the view as it is. The window counts
+    // the live page, whichever page the view shows.
+    {MENU_INK_COVERAGE, "Ink Coverage", nullptr,
+     [](const DisplayImage* image, const ImageView*) { return page_has_inks(image, nullptr); },
+     [](HWND hwnd, DisplayImage* image, ImageView* view) {
+       if (page_has_inks(image, nullptr)) coverage_window_open(hwnd, image, view);
+       return false;
      }},
 };
 

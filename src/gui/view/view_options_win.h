@@ -1,5 +1,5 @@
 // The view options of an image window on the Windows side: the zoom, the
-// readout and the highlight, each a row of one table with its items in the
+// readout and the highlight (with the ink coverage window's item), each a row of one table with its items in the
 // view block of the system menu, their check marks and greying, what their
 // commands do, its value in the registry for the next window and its note
 // in the title. The trace window has no page and none of them. GUI thread

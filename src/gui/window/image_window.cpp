@@ -7,10 +7,12 @@
 
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
+#include "gui/view/coverage_window_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_menu_win.h"
 #include "gui/view/view_options_win.h"
 #include "gui/window/image_wndproc.h"
+#include "gui/settings/placement_win.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
 #include "render/kept_pages_win.h"
@@ -55,42 +57,13 @@ void forget_menu_items(Separation* separations) {
   for (int32_t index = 0; index < SEPARATION_COUNT; ++index) separations[index].menu_present = 0;
 }
 
-struct WorkAreaSearch {
-  Placement placement;
-  bool found;
-};
-
-BOOL CALLBACK find_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  WorkAreaSearch* search = reinterpret_cast<WorkAreaSearch*>(data);
-  MONITORINFO info = {};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoA(monitor, &info) &&
-      placement_overlaps(search->placement, info.rcWork.left, info.rcWork.top, info.rcWork.right,
-                         info.rcWork.bottom)) {
-    search->found = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// A rectangle remembered on a monitor that has since gone would open the
-// window where nobody can see it.
-bool is_on_some_work_area(const Placement& placement) {
-  WorkAreaSearch search = {placement, false};
-  EnumDisplayMonitors(nullptr, nullptr, find_work_area, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 void read_placement(DisplayImage* image) {
   image->window_x = CW_USEDEFAULT;
   image->window_y = CW_USEDEFAULT;
   image->window_width = CW_USEDEFAULT;
   image->window_height = CW_USEDEFAULT;
-  char text[SETTINGS_VALUE_SIZE];
-  uint32_t length = sizeof text;
-  if (settings_get(window_kind_value_name(window_kind_of(image)), text, &length) != 0) return;
   Placement placement;
-  if (placement_parse(text, &placement) != 0 || !is_on_some_work_area(placement)) return;
+  if (!placement_read_stored(window_kind_value_name(window_kind_of(image)), &placement)) return;
   image->window_x = placement.x;
   image->window_y = placement.y;
   image->window_width = placement.width;
@@ -190,11 +163,6 @@ bool image_shows_kept_page(const DisplayImage* image) {
   return view_shows_kept_page(image_view_of(image->hwnd));
 }
 
-void image_note_live_drawing(DisplayImage* image) {
-  ImageView* view = image_view_of(image->hwnd);
-  if (view) view->live_page_newer = 1;
-}
-
 void image_note_page_call(DisplayImage* image) {
   ImageView* view = image_view_of(image->hwnd);
   if (!view) return;
@@ -205,7 +173,7 @@ void image_note_page_call(DisplayImage* image) {
 // A kept page shown stays as it is: the new bitmap is fitted when the user
 // goes back to the live page.
 void image_on_size(DisplayImage* image) {
-  image_note_live_drawing(image);
+  image_on_rendering(image);
   if (image_shows_kept_page(image)) return;
   image_refresh_menu(image);
   // A note in the title may depend on the format, as the highlight's does.
@@ -216,6 +184,19 @@ void image_on_size(DisplayImage* image) {
   GetClientRect(image->hwnd, &client);
   const WPARAM kind = IsZoomed(image->hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
   SendMessageA(image->hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+}
+
+// The live page is now a page after the newest kept one.
+void image_on_rendering(DisplayImage* image) {
+  ImageView* view = image_view_of(image->hwnd);
+  if (!view) return;
+  view->live_page_newer = 1;
+  coverage_window_page_changing(view);
+}
+
+void image_on_page_done(DisplayImage* image) {
+  ImageView* view = image_view_of(image->hwnd);
+  if (view) coverage_window_page_done(view);
 }
 
 void image_redraw(HWND hwnd) {
@@ -283,9 +264,7 @@ void image_note_rectangle(DisplayImage* image, HWND hwnd) {
 void image_store_placement(const DisplayImage* image) {
   const Placement placement = {image->window_x, image->window_y, image->window_width,
                                image->window_height};
-  char text[PLACEMENT_TEXT_SIZE];
-  placement_format(placement, text);
-  settings_set(window_kind_value_name(window_kind_of(image)), text);
+  placement_store(window_kind_value_name(window_kind_of(image)), placement);
 }
 
 void image_refresh_menu(DisplayImage* image) {

@@ -23,10 +23,12 @@ void image_on_size(DisplayImage* image);
 // Whether the record's window shows one of its kept pages rather than the
 // live page.
 bool image_shows_kept_page(const DisplayImage* image);
-// The interpreter has drawn on the live page (an update), or completed it
-// (a page call, which also brings a kept page's count in the title up to
-// date).
-void image_note_live_drawing(DisplayImage* image);
+// A size call or an update: the page is being rendered. The page message
+// after them: the page is complete. Before it, the page call's note: the
+// live page is the newest page call's, whose count a kept page's title
+// shows.
+void image_on_rendering(DisplayImage* image);
+void image_on_page_done(DisplayImage* image);
 void image_note_page_call(DisplayImage* image);
 
 // Repaints the window at once (creating it again if the user closed it) and

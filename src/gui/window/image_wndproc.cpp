@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "gui/input/input_win.h"
+#include "gui/view/coverage_window_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
 #include "gui/view/view_menu.h"
@@ -383,6 +384,7 @@ LRESULT on_destroy(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wpara
   image_store_placement(image);
   view_options_store_settings(image, view);
   readout_end(view);
+  coverage_window_close(view);
   DragAcceptFiles(hwnd, FALSE);
   return DefWindowProcA(hwnd, WM_DESTROY, wparam, lparam);
 }

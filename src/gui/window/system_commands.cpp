@@ -1,5 +1,6 @@
 #include "gui/window/system_commands.h"
 
+#include "gui/view/coverage_window_win.h"
 #include "gui/view/view_menu_win.h"
 #include "gui/window/image_window.h"
 #include "image/image_lock.h"
@@ -93,6 +94,7 @@ LRESULT on_syscommand(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wp
     toggle_gray_view(hwnd, image, view);
   } else if (command >= MENU_SEPARATION_FIRST && command < MENU_SEPARATION_FIRST + SEPARATION_COUNT) {
     toggle_separation(hwnd, image, view, static_cast<int32_t>(command - MENU_SEPARATION_FIRST));
+    coverage_window_inks_changed(view);
   }
   return DefWindowProcA(hwnd, WM_SYSCOMMAND, wparam, lparam);
 }
