@@ -37,6 +37,7 @@ tavrel_add_part(render USES image
     ink_coverage.cpp ink_coverage.h ink_coverage_avx2.cpp ink_coverage_kernels.h ink_coverage_simd.h
     ink_coverage_ssse3.cpp
     ink_colour.cpp ink_colour.h
+    kept_pages.cpp kept_pages.h
     page_pixel.cpp page_pixel.h
     pixel_decode.h
     scale_box.cpp scale_box.h
@@ -50,6 +51,7 @@ tavrel_add_part(render USES image
     page_coverage_win.cpp page_coverage_win.h
     clipboard_win.cpp clipboard_win.h
     draw_win.cpp draw_win.h
+    kept_pages_win.cpp kept_pages_win.h
   WINDOWS_LIBRARIES gdi32 kernel32)
 
 # The interpreter library's interface (which the stand-in implements as
@@ -89,6 +91,7 @@ tavrel_add_part(gui/view USES gui/settings render image
     coverage_chart.cpp coverage_chart.h
     coverage_table.cpp coverage_table.h
     image_view.cpp image_view.h
+    page_steps.cpp page_steps.h
     pixel_readout.cpp pixel_readout.h
     view_geometry.cpp view_geometry.h
     view_menu.h
@@ -113,7 +116,7 @@ tavrel_add_part(gui/window USES gui/view gui/input gui/settings render image
   WINDOWS_LIBRARIES gdi32 kernel32 shell32 user32)
 
 # The GUI thread, its messages and the records it knows.
-tavrel_add_part(gui/thread USES gui/window image
+tavrel_add_part(gui/thread USES gui/window gui/settings image
   PURE
     known_records.cpp known_records.h
   WINDOWS

@@ -3,7 +3,8 @@
 # goal is met: row conversion, the Fit Page reduction and a page's ink
 # coverage on the host (Google Benchmark, medians of repetitions), then under Wine painting pages, whole, with the ink-limit
 # highlight, scrolled and zoomed, the program's launch to its first page and its window's answers
-# while a page arrives one row per band. The machine's load comes
+# while a page arrives one row per band, and the kept pages' copy, paints and
+# private bytes. The machine's load comes
 # first, as every figure moves with it. BENCH_REPETITIONS sets the repetitions (at least 3); BENCH_NATIVE_ONLY=1
 # runs the host's benchmarks alone.
 set -euo pipefail
@@ -14,7 +15,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 if [ "${BENCH_NATIVE_ONLY:-0}" = 0 ]; then
   cmake --preset windows >/dev/null
-  cmake --build --preset windows --target win_paint_bench >/dev/null
+  cmake --build --preset windows --target win_paint_bench win_kept_bench >/dev/null
 fi
 
 echo "load: $(uptime)"
@@ -137,5 +138,6 @@ if [ -f "$state/env" ]; then
   fi
 fi
 tests/wine/run build/windows/bin/win_paint_bench.exe "$repetitions"
+tests/wine/run build/windows/bin/win_kept_bench.exe "$repetitions"
 # Ends the Wine environment only when this script started it.
 [ "$running" = 1 ] || tests/wine/display stop "$state"

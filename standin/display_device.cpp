@@ -56,44 +56,69 @@ void render_bands(const DeviceHost* host, PageDevice* device, const Picture* pic
   }
 }
 
-PageDevice* new_device(const Picture* picture, const RenderSettings* settings, char* message,
-                       size_t message_size) {
+// A zeroed bitmap for the picture in the settings' format, described in
+// `bitmap`; false with the reason in `message`.
+bool new_bitmap(const Picture* picture, const RenderSettings* settings, PageDevice* bitmap,
+                char* message, size_t message_size) {
   const int32_t raster = encoder_raster(settings->format, picture->width, settings->raster_pad);
   if (raster < 0) {
     snprintf(message, message_size, "the page is too wide for format %u", settings->format);
-    return nullptr;
+    return false;
   }
-  PageDevice* device = static_cast<PageDevice*>(calloc(1, sizeof(PageDevice)));
-  uint8_t* bitmap = static_cast<uint8_t*>(
+  bitmap->bitmap = static_cast<uint8_t*>(
       calloc(static_cast<size_t>(raster) * static_cast<size_t>(picture->height), 1));
-  if (!device || !bitmap) {
-    free(device);
-    free(bitmap);
+  if (!bitmap->bitmap) {
     snprintf(message, message_size, "not enough memory for the page");
-    return nullptr;
+    return false;
   }
-  device->bitmap = bitmap;
-  device->width = picture->width;
-  device->height = picture->height;
-  device->raster = raster;
-  device->format = settings->format;
-  return device;
+  bitmap->width = picture->width;
+  bitmap->height = picture->height;
+  bitmap->raster = raster;
+  bitmap->format = settings->format;
+  return true;
+}
+
+// The size call with the new bitmap, then the page rendered on it; the old
+// bitmap is freed only once presize holds the program off it.
+void render_page(const DeviceHost* host, PageDevice* device, const PageDevice* bitmap,
+                 const Picture* picture, const RenderSettings* settings) {
+  call(host, &DisplayCallbackTable::presize, device, "presize");
+  free(device->bitmap);
+  device->bitmap = bitmap->bitmap;
+  device->width = bitmap->width;
+  device->height = bitmap->height;
+  device->raster = bitmap->raster;
+  device->format = bitmap->format;
+  call_size(host, device);
+  call_separations(host, device, picture);
+  render_bands(host, device, picture, settings);
+  call(host, &DisplayCallbackTable::sync, device, "sync");
+  call(host, &DisplayCallbackTable::page, device, "page");
 }
 
 }  // namespace
 
 PageDevice* device_show_page(const DeviceHost* host, const Picture* picture,
                              const RenderSettings* settings, char* message, size_t message_size) {
-  PageDevice* device = new_device(picture, settings, message, message_size);
-  if (!device) return nullptr;
+  PageDevice bitmap = {};
+  if (!new_bitmap(picture, settings, &bitmap, message, message_size)) return nullptr;
+  PageDevice* device = static_cast<PageDevice*>(calloc(1, sizeof(PageDevice)));
+  if (!device) {
+    free(bitmap.bitmap);
+    snprintf(message, message_size, "not enough memory for the page");
+    return nullptr;
+  }
   call(host, &DisplayCallbackTable::open, device, "open");
-  call(host, &DisplayCallbackTable::presize, device, "presize");
-  call_size(host, device);
-  call_separations(host, device, picture);
-  render_bands(host, device, picture, settings);
-  call(host, &DisplayCallbackTable::sync, device, "sync");
-  call(host, &DisplayCallbackTable::page, device, "page");
+  render_page(host, device, &bitmap, picture, settings);
   return device;
+}
+
+int32_t device_show_next_page(const DeviceHost* host, PageDevice* device, const Picture* picture,
+                              const RenderSettings* settings, char* message, size_t message_size) {
+  PageDevice bitmap = {};
+  if (!new_bitmap(picture, settings, &bitmap, message, message_size)) return -1;
+  render_page(host, device, &bitmap, picture, settings);
+  return 0;
 }
 
 void device_close_page(const DeviceHost* host, PageDevice* device) {

@@ -6,7 +6,8 @@
 // A page device is called, in this order: open, presize, size (width,
 // height, raster, format, bitmap), for a separation format one separation
 // call per ink, then an update after each band of rows rendered top down,
-// sync and page; when it is closed, preclose and close.
+// sync and page; for each further page of a job, the same from presize on;
+// when it is closed, preclose and close.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,13 @@ struct DeviceHost {
 // called then.
 PageDevice* device_show_page(const DeviceHost* host, const Picture* picture,
                              const RenderSettings* settings, char* message, size_t message_size);
+
+// Renders `picture` as the next page of an open device, on a new bitmap of
+// its own size and the settings' format: presize, size and the rest as for
+// a first page, without the open. Returns 0, or -1 with the reason in
+// `message` when the bitmap cannot be had; nothing is called then.
+int32_t device_show_next_page(const DeviceHost* host, PageDevice* device, const Picture* picture,
+                              const RenderSettings* settings, char* message, size_t message_size);
 
 // Calls preclose and close and frees the device.
 void device_close_page(const DeviceHost* host, PageDevice* device);

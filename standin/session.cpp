@@ -16,6 +16,26 @@ void append_page(Session* session, PageDevice* device) {
   *end = device;
 }
 
+// The page on a device of its own, or on the job's one device once it is
+// open; 0, or -1 with the reason in `message`.
+int32_t show_picture(Session* session, const Picture* picture, char* message) {
+  RenderSettings settings = session->settings;
+  if (session->pages_shown < session->page_format_count)
+    settings.format = session->page_formats[session->pages_shown];
+  if (session->job && session->pages) {
+    if (device_show_next_page(&session->host, session->pages, picture, &settings, message,
+                              MESSAGE_SIZE) < 0)
+      return -1;
+  } else {
+    PageDevice* device =
+        device_show_page(&session->host, picture, &settings, message, MESSAGE_SIZE);
+    if (!device) return -1;
+    append_page(session, device);
+  }
+  ++session->pages_shown;
+  return 0;
+}
+
 // Reads the file and shows it as a page; 0, or -1 after a message.
 int32_t show_file(Session* session, const char* path) {
   char message[MESSAGE_SIZE];
@@ -24,14 +44,12 @@ int32_t show_file(Session* session, const char* path) {
     fprintf(stderr, "standin: %s: %s\n", path, message);
     return -1;
   }
-  PageDevice* device =
-      device_show_page(&session->host, &picture, &session->settings, message, sizeof message);
+  const int32_t shown = show_picture(session, &picture, message);
   picture_free(&picture);
-  if (!device) {
+  if (shown < 0) {
     fprintf(stderr, "standin: %s: %s\n", path, message);
     return -1;
   }
-  append_page(session, device);
   if (session->trace_open) device_sync_trace(&session->host);
   return 0;
 }
@@ -100,6 +118,9 @@ int32_t session_run(Session* session, int32_t argc, char** argv, FILE* commands)
   session->settings = {options.format, options.band_height, options.band_delay_ms,
                        options.raster_pad};
   memcpy(session->settings.band_gate, options.band_gate, sizeof session->settings.band_gate);
+  session->job = options.job;
+  session->page_format_count = options.page_format_count;
+  memcpy(session->page_formats, options.page_formats, sizeof session->page_formats);
   if (options.trace && !session->trace_open) {
     device_open_trace(&session->host);
     session->trace_open = 1;

@@ -21,6 +21,11 @@ struct Session {
   RenderSettings settings;
   int32_t trace_open;
   PageDevice* pages;  // newest last
+  // With -dStandinJob every page goes to one device, the first of `pages`.
+  int32_t job;
+  int32_t pages_shown;
+  uint32_t page_formats[STANDIN_MOST_PAGE_FORMATS];
+  int32_t page_format_count;
 };
 
 void session_start(Session* session, const DisplayCallbackTable* callbacks, void* handle);

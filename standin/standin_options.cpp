@@ -35,6 +35,7 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
 
 constexpr int32_t DEFAULT_BAND_HEIGHT = 64;
 constexpr char BAND_GATE_PREFIX[] = "-dStandinBandGate=";
+constexpr char PAGE_FORMATS_PREFIX[] = "-dStandinPageFormats=";
 
 bool starts_with(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
@@ -68,6 +69,31 @@ int32_t read_gate_name(const char* name, StandinOptions* options, char* message,
   return 0;
 }
 
+bool showable(uint32_t format) { return encoder_raster(format, 1, 0) >= 0; }
+
+// A comma-separated list of format words, each one the program can show.
+int32_t read_page_formats(const char* list, StandinOptions* options, char* message,
+                          size_t message_size) {
+  options->page_format_count = 0;
+  const char* cursor = list;
+  for (;;) {
+    char* end;
+    errno = 0;
+    const unsigned long long format = strtoull(cursor, &end, 0);
+    const bool number = *cursor >= '0' && *cursor <= '9' && errno == 0 && format <= UINT32_MAX;
+    if (!number || (*end != ',' && *end != '\0') ||
+        options->page_format_count == STANDIN_MOST_PAGE_FORMATS ||
+        !showable(static_cast<uint32_t>(format))) {
+      snprintf(message, message_size, "%s needs up to %d formats the program can show",
+               PAGE_FORMATS_PREFIX, STANDIN_MOST_PAGE_FORMATS);
+      return -1;
+    }
+    options->page_formats[options->page_format_count++] = static_cast<uint32_t>(format);
+    if (*end == '\0') return 0;
+    cursor = end + 1;
+  }
+}
+
 int32_t read_option(const char* argument, StandinOptions* options, NumberValues* values,
                     char* message, size_t message_size) {
   for (const NumberOption& option : NUMBER_OPTIONS) {
@@ -76,10 +102,15 @@ int32_t read_option(const char* argument, StandinOptions* options, NumberValues*
   }
   if (starts_with(argument, BAND_GATE_PREFIX))
     return read_gate_name(argument + strlen(BAND_GATE_PREFIX), options, message, message_size);
+  if (starts_with(argument, PAGE_FORMATS_PREFIX))
+    return read_page_formats(argument + strlen(PAGE_FORMATS_PREFIX), options, message,
+                             message_size);
   if (strcmp(argument, "-dStandinTrace") == 0) {
     options->trace = 1;
   } else if (strcmp(argument, "-dStandinCommands") == 0) {
     options->commands = 1;
+  } else if (strcmp(argument, "-dStandinJob") == 0) {
+    options->job = 1;
   } else if (starts_with(argument, "-dStandin")) {
     snprintf(message, message_size, "unknown option %s", argument);
     return -1;
@@ -97,7 +128,7 @@ int32_t take_values(const NumberValues* values, StandinOptions* options, char* m
     options->band_delay_ms = static_cast<int32_t>(values->band_delay_ms);
   if (values->band_height >= 0) options->band_height = static_cast<int32_t>(values->band_height);
   if (values->raster_pad >= 0) options->raster_pad = static_cast<int32_t>(values->raster_pad);
-  if (encoder_raster(options->format, 1, 0) >= 0) return 0;
+  if (showable(options->format)) return 0;
   snprintf(message, message_size, "format %u is not one the program can show", options->format);
   return -1;
 }

@@ -10,6 +10,10 @@
 //   -dStandinBandHeight=ROWS rows per band (1 to 65535; 64)
 //   -dStandinRasterPad=BYTES extra bytes at the end of each row (0 to 4096; 0)
 //   -dStandinTrace           also open a trace device
+//   -dStandinJob             show every page on one device, as one job
+//   -dStandinPageFormats=N,N... render the session's first pages in these
+//                            format words, one each (up to 16), the rest in
+//                            the run's
 //   -dStandinCommands        read commands from standard input after the files
 // Numbers are decimal, or hexadecimal after 0x.
 #pragma once
@@ -19,6 +23,8 @@
 
 #include "test_hooks.h"
 
+enum : int32_t { STANDIN_MOST_PAGE_FORMATS = 16 };
+
 struct StandinOptions {
   uint32_t format;  // the format pages are rendered in
   int32_t band_delay_ms;
@@ -27,6 +33,9 @@ struct StandinOptions {
   char band_gate[BAND_GATE_NAME_SIZE];  // empty for none
   int32_t trace;
   int32_t commands;
+  int32_t job;
+  uint32_t page_formats[STANDIN_MOST_PAGE_FORMATS];
+  int32_t page_format_count;
   int32_t file_count;
   const char** files;  // borrowed from the argument vector; the array is owned
 };

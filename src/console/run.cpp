@@ -119,7 +119,7 @@ int32_t run_interpreter(int32_t argc, char** argv) {
     return 1;
   }
   HANDLE gui_thread = start_gui_thread();
-  display_callbacks_connect(g_gui_thread_id, g_image_open_key, console_window);
+  display_callbacks_connect(g_gui_thread_id, g_image_open_key, console_window, g_keep_pages);
   tvapi_set_display_callback(g_instance, &g_display_callbacks);
 
   char format_option[OPTION_SIZE];

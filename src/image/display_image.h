@@ -70,6 +70,9 @@ typedef std::atomic<HWND> SharedWindow;
 static_assert(sizeof(SharedWindow) == sizeof(HWND) && SharedWindow::is_always_lock_free,
               "a shared window handle is one lock-free pointer-sized word");
 
+// The pages of the device kept after their page calls (render/kept_pages_win).
+struct KeptPages;
+
 struct DisplayImage {
   void* handle;
   void* device;  // null for a trace image
@@ -107,4 +110,7 @@ struct DisplayImage {
   // Set by the close callback: the interpreter's thread holds the image lock
   // for good and may release the bitmap, so the GUI thread stops waiting.
   SharedFlag closing;
+  // Made by the open callback of a device when pages are kept, null
+  // otherwise; the GUI thread frees it with the record.
+  KeptPages* kept_pages;
 };

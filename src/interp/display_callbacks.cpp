@@ -5,7 +5,9 @@
 #include "image/display_image.h"
 #include "image/image_lock.h"
 #include "interp/image_registry.h"
+#include "render/bitmap_setup.h"
 #include "render/bitmap_setup_win.h"
+#include "render/kept_pages_win.h"
 
 // The interpreter calls these one at a time on its own thread. They never
 // touch a window: each tells the GUI thread what happened by a thread message
@@ -17,6 +19,7 @@ namespace {
 uint32_t g_message_thread_id = 0;
 uintptr_t g_open_key = 0;
 HWND g_console_window = nullptr;
+int32_t g_keep_pages = 0;
 
 void post_image_message(uint32_t message, DisplayImage* image) {
   PostThreadMessageA(g_message_thread_id, message, image_message_wparam(message, g_open_key),
@@ -27,6 +30,8 @@ int on_open(void* handle, void* device) {
   DisplayImage* image = image_new(handle, device);
   if (image == nullptr) return 0;
   image_lock_create(image);
+  // A trace window shows no pages, so it keeps none.
+  if (device != nullptr) image->kept_pages = kept_pages_new(g_keep_pages);
   post_image_message(IMAGE_MSG_OPEN, image);
   return 0;
 }
@@ -79,9 +84,16 @@ int on_sync(void* handle, void* device) {
   return 0;
 }
 
+// The one moment the page is known complete and unchanged: the interpreter
+// draws the next page only after this call returns, so the copy is made
+// before the GUI thread hears of the page.
 int on_page(void* handle, void* device) {
   DisplayImage* image = image_find(handle, device);
-  if (image != nullptr) post_image_message(IMAGE_MSG_PAGE, image);
+  if (image == nullptr) return 0;
+  // The interpreter's thread writes the bitmap fields itself, at size calls,
+  // so it reads them here without the image lock.
+  if (image->kept_pages != nullptr) kept_pages_keep(image->kept_pages, page_of_record(image));
+  post_image_message(IMAGE_MSG_PAGE, image);
   return 0;
 }
 
@@ -104,10 +116,12 @@ int on_separation(void* handle, void* device, int component, const char* name, u
 
 }  // namespace
 
-void display_callbacks_connect(uint32_t gui_thread_id, uintptr_t open_key, HWND console_window) {
+void display_callbacks_connect(uint32_t gui_thread_id, uintptr_t open_key, HWND console_window,
+                               int32_t keep_pages) {
   g_message_thread_id = gui_thread_id;
   g_open_key = open_key;
   g_console_window = console_window;
+  g_keep_pages = keep_pages;
 }
 
 DisplayCallbackTable g_display_callbacks = {

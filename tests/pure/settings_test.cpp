@@ -225,3 +225,19 @@ TEST(SettingsSwitch, IsOnOnlyForTheTextItWritesForOn) {
 }
 
 }  // namespace
+
+TEST(SettingsParseKeepPages, ReadsAWholeNumberFromZeroTo10000AndGives100ForAnythingElse) {
+  struct Case {
+    const char* text;
+    int32_t pages;
+  };
+  const Case cases[] = {
+      {"0", 0},         {"1", 1},        {"2", 2},          {"100", 100},    {"10000", 10000},
+      {" 50\t", 50},    {"00012", 12},   {"10001", 100},    {"-1", 100},     {"+5", 100},
+      {"", 100},        {"   ", 100},    {"ten", 100},      {"5 0", 100},    {"7x", 100},
+      {"4294967296", 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(settings_parse_keep_pages(c.text), c.pages) << '"' << c.text << '"';
+  }
+}

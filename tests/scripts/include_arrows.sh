@@ -18,7 +18,7 @@ declare -A uses=(
   [gui/settings]="image"
   [gui/view]="gui/settings render image"
   [gui/window]="gui/view gui/input gui/settings render image"
-  [gui/thread]="gui/window image"
+  [gui/thread]="gui/window gui/settings image"
   [console]="interp gui/thread image"
 )
 standin_may_include=" image/format_word.h image/palette.h interp/tvapi.h "

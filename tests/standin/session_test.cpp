@@ -163,6 +163,30 @@ TEST_F(SessionTest, PagesTakeTheRequestedFormatUnlessTheStandinFormatIsGiven) {
   EXPECT_EQ(recorded_texts(pages[1])[2], "size 2 1 5 0x20801");
 }
 
+TEST_F(SessionTest, AJobShowsEveryPageOnOneDeviceInItsOwnFormatAndSize) {
+  EXPECT_EQ(run({"-dStandinJob", "-dStandinPageFormats=139265,133121", grey_page_, colour_page_,
+                 grey_page_, "-dStandinCommands"},
+                "(" + colour_page_ + ") run\n"),
+            TVAPI_OK);
+  EXPECT_EQ(errors_, "");
+  const std::vector<void*> pages = devices_opened();
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> sizes;
+  for (const std::string& text : recorded_texts(pages[0])) {
+    if (text.rfind("size", 0) == 0) sizes.push_back(text);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{"size 2 1 4 0x22001", "size 1 3 1 0x20801",
+                                             "size 2 1 6 0x20804", "size 1 3 3 0x20804"}));
+  session_finish(&session_);
+  std::vector<std::string> expected = ONE_PAGE;
+  // Each page after the first: ONE_PAGE without the open.
+  for (int page = 1; page < 4; ++page)
+    expected.insert(expected.end(), ONE_PAGE.begin() + 1, ONE_PAGE.end());
+  expected.push_back("display preclose");
+  expected.push_back("display close");
+  EXPECT_EQ(calls(), expected);
+}
+
 TEST_F(SessionTest, TheTraceDeviceOpensFirstSyncsPerPageAndClosesLast) {
   EXPECT_EQ(run({"-dStandinTrace", grey_page_, colour_page_}), TVAPI_OK);
   session_finish(&session_);

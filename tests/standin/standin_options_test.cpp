@@ -57,6 +57,24 @@ TEST(StandinOptions, ReadsEveryOptionAndKeepsFilesInOrder) {
   EXPECT_EQ(parsed.files, (std::vector<std::string>{"a.ppm", "b c.pam"}));
 }
 
+TEST(StandinOptions, AJobTakesItsPageFormatsInOrder) {
+  Parsed parsed = parse({"-dStandinJob", "-dStandinPageFormats=0x20804,133121,0x20808"});
+  ASSERT_EQ(parsed.result, 0) << parsed.message;
+  EXPECT_EQ(parsed.options.job, 1);
+  EXPECT_EQ(std::vector<uint32_t>(parsed.options.page_formats,
+                                  parsed.options.page_formats + parsed.options.page_format_count),
+            (std::vector<uint32_t>{0x20804, 133121, 0x20808}));
+  parsed = parse({});
+  EXPECT_EQ(parsed.options.job, 0);
+  EXPECT_EQ(parsed.options.page_format_count, 0);
+  std::string sixteen = "-dStandinPageFormats=0x20804";
+  for (int i = 1; i < STANDIN_MOST_PAGE_FORMATS; ++i) sixteen += ",0x20804";
+  parsed = parse({sixteen});
+  ASSERT_EQ(parsed.result, 0) << parsed.message;
+  EXPECT_EQ(parsed.options.page_format_count, STANDIN_MOST_PAGE_FORMATS);
+  EXPECT_EQ(parse({sixteen + ",0x20804"}).result, -1);
+}
+
 TEST(StandinOptions, TheStandinFormatWinsOverTheDisplayFormatWhereverItStands) {
   EXPECT_EQ(parse({"-dStandinFormat=0x80808", "-dDisplayFormat=133124"}).options.format, 0x80808u);
   EXPECT_EQ(parse({"-dDisplayFormat=133124", "-dStandinFormat=133121"}).options.format, 133121u);
@@ -81,6 +99,12 @@ TEST(StandinOptions, RefusesBadValuesFormatsAndUnknownStandinOptions) {
       {"-dStandinTracing", "unknown option -dStandinTracing"},
       {"-dStandinBandGate=", "-dStandinBandGate= needs a name of 1 to 63 characters"},
       {"-dStandinBandGate=" + LONGEST_GATE + "g", "-dStandinBandGate= needs a name"},
+      {"-dStandinPageFormats=", "-dStandinPageFormats= needs up to 16 formats"},
+      {"-dStandinPageFormats=0x20804,", "-dStandinPageFormats= needs up to 16 formats"},
+      {"-dStandinPageFormats=0x20804,,133121", "-dStandinPageFormats= needs up to 16"},
+      {"-dStandinPageFormats=0x20804;133121", "-dStandinPageFormats= needs up to 16"},
+      {"-dStandinPageFormats=0x2002", "-dStandinPageFormats= needs up to 16 formats the program"},
+      {"-dStandinPageFormats=4294967296", "-dStandinPageFormats= needs up to 16"},
   };
   for (const Case& c : cases) {
     const Parsed parsed = parse({c.argument});

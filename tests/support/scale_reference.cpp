@@ -40,3 +40,9 @@ uint32_t scaled_reference_pixel(const PageColours& page, int32_t page_width, int
   for (int32_t c = 0; c < 3; ++c) colour |= static_cast<uint32_t>((sums[c] + area / 2) / area) << (8 * c);
   return colour;
 }
+
+ScaleRatio fit_page_ratio(int32_t client_width, int32_t client_height, int32_t width,
+                          int32_t height) {
+  if (int64_t{client_width} * height < int64_t{client_height} * width) return {client_width, width};
+  return {client_height, height};
+}

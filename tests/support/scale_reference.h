@@ -16,3 +16,8 @@ typedef std::function<uint32_t(int32_t x, int32_t y)> PageColours;
 
 uint32_t scaled_reference_pixel(const PageColours& page, int32_t page_width, int32_t page_height,
                                 ScaleRatio ratio, int32_t x, int32_t y);
+
+// The ratio Fit Page must show a page at, as the user sees it: the largest
+// at which the whole page is inside the client area.
+ScaleRatio fit_page_ratio(int32_t client_width, int32_t client_height, int32_t width,
+                          int32_t height);

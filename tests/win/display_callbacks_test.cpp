@@ -82,7 +82,7 @@ class DisplayCallbacks : public ::testing::Test {
     MSG message;
     // Gives this thread its message queue before anything is posted to it.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, nullptr);
+    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, nullptr, 0);
     g_image_list = nullptr;
     take_posted();
   }
@@ -412,7 +412,7 @@ TEST_F(DisplayCallbacks, CloseGivesTheForegroundBackOnlyWhenTheImageWindowHasIt)
   for (const Case& c : cases) {
     ForegroundWindows windows;
     HWND console_window = windows.create("Tavrel test console");
-    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, console_window);
+    display_callbacks_connect(GetCurrentThreadId(), OPEN_KEY, console_window, 0);
     HWND image_window = windows.create("Tavrel test image");
     HWND other_window = windows.create("Tavrel test other");
     DisplayImage* image = open(HANDLE_A, DEVICE_1);

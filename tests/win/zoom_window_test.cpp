@@ -143,15 +143,9 @@ class ZoomView : public CallbackDeviceTest {
   std::vector<uint32_t> colours_;
 };
 
-// The ratio each fit mode must show the page at, as the user sees it: Fit
-// Page the largest at which the whole page is inside the client area, Fit
-// Width the one at which the page's width fills the client area beside the
-// vertical bar that its height then needs.
-ScaleRatio fit_page_ratio(const RECT& client, int32_t width, int32_t height) {
-  if (int64_t{client.right} * height < int64_t{client.bottom} * width) return {client.right, width};
-  return {client.bottom, height};
-}
-
+// Fit Page must show the page at fit_page_ratio, Fit Width at the ratio at
+// which the page's width fills the client area beside the vertical bar that
+// its height then needs.
 TEST_F(ZoomView, EveryZoomShowsTheFilteredPageInADirectAConvertedAndASeparationFormat) {
   struct Case {
     const char* what;
@@ -174,7 +168,9 @@ TEST_F(ZoomView, EveryZoomShowsTheFilteredPageInADirectAConvertedAndASeparationF
     for (const Case& c : cases) {
       for (WPARAM step : c.commands) command(step);
       ScaleRatio ratio = c.ratio;
-      if (c.commands[0] == MENU_FIT_PAGE) ratio = fit_page_ratio(client(), width_, height_);
+      if (c.commands[0] == MENU_FIT_PAGE) {
+        ratio = fit_page_ratio(client().right, client().bottom, width_, height_);
+      }
       if (c.commands[0] == MENU_FIT_WIDTH) {
         EXPECT_TRUE(GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VSCROLL) << c.what;
         ratio = {client().right, width_};
@@ -366,12 +362,12 @@ TEST_F(ZoomView, ADpiChangeTakesTheSuggestedRectangle) {
 TEST_F(ZoomView, AFittedViewFollowsTheWindowAndThePage) {
   show_page(BGR_DIRECT, 120, 150);
   command(MENU_FIT_PAGE);
-  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client().right, client().bottom, width_, height_)));
   ASSERT_TRUE(::place_window(hwnd_, 40, 40, 300, 500));
   ASSERT_TRUE(gui_fence());
-  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client().right, client().bottom, width_, height_)));
   show_page(RGB_CONVERTED, 200, 90);
-  EXPECT_TRUE(shows_page_at(fit_page_ratio(client(), width_, height_)));
+  EXPECT_TRUE(shows_page_at(fit_page_ratio(client().right, client().bottom, width_, height_)));
 }
 
 // Every page pixel whose inks go over the ini file's limit shows the warning

@@ -70,19 +70,33 @@ void settings_terminate_value(char* buffer, uint32_t size, uint32_t length) {
   buffer[length < size ? length : size - 1] = '\0';
 }
 
-int32_t settings_parse_ink_limit(const char* text) {
+namespace {
+
+// A whole number from `lowest` to `highest` in decimal digits, with blanks
+// around it as GetPrivateProfileStringA would strip; `otherwise` for
+// anything else.
+int32_t parse_whole_number(const char* text, int32_t lowest, int32_t highest, int32_t otherwise) {
   const char* cursor = skip_blanks(text);
-  int32_t limit = 0;
+  int32_t number = 0;
   int32_t digits = 0;
-  // Digits beyond the highest limit's are not read: the number is out of
+  // Digits beyond the highest number's are not read: the number is out of
   // range whatever follows.
-  for (; isdigit(static_cast<unsigned char>(*cursor)) && limit <= INK_LIMIT_HIGHEST; ++cursor) {
-    limit = limit * 10 + (*cursor - '0');
+  for (; isdigit(static_cast<unsigned char>(*cursor)) && number <= highest; ++cursor) {
+    number = number * 10 + (*cursor - '0');
     ++digits;
   }
   const bool whole = digits > 0 && *skip_blanks(cursor) == '\0';
-  return whole && limit >= INK_LIMIT_LOWEST && limit <= INK_LIMIT_HIGHEST ? limit
-                                                                          : INK_LIMIT_DEFAULT;
+  return whole && number >= lowest && number <= highest ? number : otherwise;
+}
+
+}  // namespace
+
+int32_t settings_parse_ink_limit(const char* text) {
+  return parse_whole_number(text, INK_LIMIT_LOWEST, INK_LIMIT_HIGHEST, INK_LIMIT_DEFAULT);
+}
+
+int32_t settings_parse_keep_pages(const char* text) {
+  return parse_whole_number(text, KEEP_PAGES_LOWEST, KEEP_PAGES_HIGHEST, KEEP_PAGES_DEFAULT);
 }
 
 int32_t settings_ini_path(const char* module_path, char* ini_path, size_t size) {

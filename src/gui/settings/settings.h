@@ -10,6 +10,13 @@ enum : int32_t {
   PLACEMENT_TEXT_SIZE = 64,
 };
 
+// How many pages each device keeps for the user to go back to.
+enum : int32_t {
+  KEEP_PAGES_LOWEST = 0,
+  KEEP_PAGES_HIGHEST = 10000,
+  KEEP_PAGES_DEFAULT = 100,
+};
+
 // A window's outer rectangle in screen coordinates.
 struct Placement {
   int32_t x;
@@ -46,6 +53,11 @@ const char* settings_switch_text(bool on);
 // it as GetPrivateProfileStringA would strip; INK_LIMIT_DEFAULT for anything
 // else.
 int32_t settings_parse_ink_limit(const char* text);
+
+// The number of kept pages an ini file's text gives, read as the ink limit
+// is: KEEP_PAGES_LOWEST to KEEP_PAGES_HIGHEST, KEEP_PAGES_DEFAULT for
+// anything else.
+int32_t settings_parse_keep_pages(const char* text);
 
 // The ini path for an executable: its full path with the file name's
 // extension replaced by ".ini". Returns 0, or -1 when the file name has no

@@ -16,6 +16,7 @@ constexpr char INI_WINDOW_SECTION[] = "Window";
 constexpr char INI_TITLE_KEY[] = "Title";
 constexpr char INI_VIEW_SECTION[] = "View";
 constexpr char INI_INK_LIMIT_KEY[] = "InkLimit";
+constexpr char INI_KEEP_PAGES_KEY[] = "KeepPages";
 
 struct WindowKindSettings {
   const char* value_name;
@@ -107,11 +108,27 @@ void settings_get_title(char title[SETTINGS_TITLE_SIZE], WindowKind kind) {
                            ini_path);
 }
 
-int32_t settings_get_ink_limit() {
-  char text[SETTINGS_VALUE_SIZE] = "";
+namespace {
+
+// The text of `key` in section "View" of the ini file, empty when there is
+// none.
+void read_view_key(const char* key, char text[SETTINGS_VALUE_SIZE]) {
+  text[0] = '\0';
   char ini_path[MODULE_PATH_SIZE];
-  if (find_ini_path(ini_path)) {
-    GetPrivateProfileStringA(INI_VIEW_SECTION, INI_INK_LIMIT_KEY, "", text, sizeof text, ini_path);
-  }
+  if (!find_ini_path(ini_path)) return;
+  GetPrivateProfileStringA(INI_VIEW_SECTION, key, "", text, SETTINGS_VALUE_SIZE, ini_path);
+}
+
+}  // namespace
+
+int32_t settings_get_ink_limit() {
+  char text[SETTINGS_VALUE_SIZE];
+  read_view_key(INI_INK_LIMIT_KEY, text);
   return settings_parse_ink_limit(text);
+}
+
+int32_t settings_get_keep_pages() {
+  char text[SETTINGS_VALUE_SIZE];
+  read_view_key(INI_KEEP_PAGES_KEY, text);
+  return settings_parse_keep_pages(text);
 }

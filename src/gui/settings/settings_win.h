@@ -40,3 +40,7 @@ void settings_get_title(char title[SETTINGS_TITLE_SIZE], WindowKind kind);
 // The "InkLimit" key of section "View" in the ini file beside the
 // executable, as settings_parse_ink_limit reads it.
 int32_t settings_get_ink_limit();
+
+// The "KeepPages" key of section "View", as settings_parse_keep_pages reads
+// it.
+int32_t settings_get_keep_pages();

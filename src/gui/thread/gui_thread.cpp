@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "gui/settings/settings_win.h"
 #include "gui/thread/known_records.h"
 #include "gui/window/image_window.h"
 #include "gui/window/image_wndproc.h"
@@ -12,6 +13,7 @@
 std::atomic<uint32_t> g_gui_thread_id{0};
 std::atomic<int32_t> g_gui_quit{0};
 std::atomic<uintptr_t> g_image_open_key{0};
+std::atomic<int32_t> g_keep_pages{0};
 
 namespace {
 
@@ -66,32 +68,37 @@ void stop_update_timer(DisplayImage* image) {
   image->timer_id = 0;
 }
 
-// Stops the repaint timer, repaints at once and refreshes the menu.
+// Stops the repaint timer, repaints at once and refreshes the menu. A kept
+// page shown is not repainted: it has not changed.
 void on_sync(DisplayImage* image) {
   stop_update_timer(image);
   // Cleared before the repaint, so a sync call during it posts again; the
   // update flag only after it, so update calls during it post nothing.
   image->pending_sync = 0;
-  image_repaint_now(image);
+  if (!image_shows_kept_page(image)) image_repaint_now(image);
   image_refresh_menu(image);
   image->pending_update = 0;
 }
 
-// Restores and raises the window, then as on_sync.
+// Restores and raises the window, then as on_sync; a window that shows a
+// kept page is left where the user has it.
 void on_page(DisplayImage* image) {
-  if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
-  BringWindowToTop(image->hwnd);
+  image_note_page_call(image);
+  if (!image_shows_kept_page(image)) {
+    if (IsIconic(image->hwnd)) ShowWindow(image->hwnd, SW_SHOWNORMAL);
+    BringWindowToTop(image->hwnd);
+  }
   on_sync(image);
   image_on_page_done(image);
 }
 
 // Starts the repaint timer for a bitmap that is being rendered, when the
-// record has a window.
+// record has a window that shows it.
 void start_update_timer(DisplayImage* image) {
   if (image->header.biWidth == 0 || image->header.biHeight == 0) return;
   image_on_rendering(image);
   image->pending_update = 1;
-  if (image->timer_id != 0) return;
+  if (image->timer_id != 0 || image_shows_kept_page(image)) return;
   // SetTimer for no window makes a thread timer with an identifier of its own
   // choosing, which KillTimer(NULL, 1) never stops. The next sync or page
   // message makes the window again, and the next update starts the timer.
@@ -165,9 +172,10 @@ void handle_queued_messages() {
 }  // namespace
 
 void __cdecl gui_thread_main(void*) {
-  // Before the identifier: no open message is posted before a post to the
+  // Before the identifier, which the run waits for: no open message is posted before a post to the
   // identifier has succeeded.
   g_image_open_key = new_open_key();
+  g_keep_pages = settings_get_keep_pages();
   g_gui_thread_id = GetCurrentThreadId();
   if (g_gui_quit) return;
   make_message_queue();

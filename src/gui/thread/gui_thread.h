@@ -15,6 +15,9 @@ extern std::atomic<int32_t> g_gui_quit;
 // process knows. The open message, the one message that makes the GUI thread
 // take an lParam for a new record, carries it as its wParam.
 extern std::atomic<uintptr_t> g_image_open_key;
+// Written by the GUI thread before its identifier as well: how many pages
+// each device keeps, from the ini file, for the run to hand the callbacks.
+extern std::atomic<int32_t> g_keep_pages;
 
 // The GUI thread's body; the argument is not used.
 void __cdecl gui_thread_main(void* argument);

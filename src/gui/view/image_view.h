@@ -7,14 +7,22 @@
 #include <cstdint>
 
 #include "gui/view/zoom.h"
+#include "image/display_image.h"
 #include "image/page.h"
 #include "image/win_types.h"
+#include "render/kept_pages.h"
 #include "render/scale_row.h"
 
 struct ImageView {
-  // The page the window shows, as the last size call described it; brought
-  // up to date under the image lock by every reader (page_follow_record).
+  // The page the window shows: the live one as the last size call described
+  // it, or a kept one; brought up to date under the image lock by every
+  // reader (view_follow_page).
   Page page;
+  // The kept page shown, number 0 while the window shows the live page; and
+  // whether the interpreter has drawn on the live page since its last page
+  // call, so that the live page is a page after the newest kept one.
+  ShownPage kept;
+  int32_t live_page_newer;
   // The zoom the user chose, and the screen pixels per page pixel that it
   // gave at the last fit (0 / 0, before any, is 1:1).
   Zoom zoom;
@@ -46,6 +54,23 @@ struct ImageView {
   int32_t page_complete;
 };
 
-// A view with every field zero: actual size, nothing gathered, nothing on.
+// A view with every field zero but live_page_newer: actual size, nothing
+// gathered, nothing on, the live page shown.
 ImageView* image_view_new();
 void image_view_free(ImageView* view);
+
+// Whether the window of the view (which may be null: no window) shows a
+// kept page.
+bool view_shows_kept_page(const ImageView* view);
+
+// Brings view->page up to date with the page shown: the kept one as it was
+// made, or the record's (page_follow_record). The caller holds the image
+// lock.
+void view_follow_page(ImageView* view, const DisplayImage* image);
+
+// The format word, the separation table and the grey view of the page shown
+// (a null view shows the record's): the system menu and its commands follow
+// them.
+uint32_t view_format(const DisplayImage* image, const ImageView* view);
+Separation* view_separations(DisplayImage* image, ImageView* view);
+int32_t* view_gray(DisplayImage* image, ImageView* view);

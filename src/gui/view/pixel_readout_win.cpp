@@ -65,7 +65,7 @@ void stop_tracking(HWND hwnd, ImageView* view) {
 bool read_pixel_at(DisplayImage* image, ImageView* view, int32_t x, int32_t y,
                    char text[READOUT_TEXT_SIZE]) {
   if (!image_lock_take_for_reading(image)) return false;
-  page_follow_record(&view->page, image);
+  view_follow_page(view, image);
   ViewPoint pixel;
   const bool on_page = view_page_pixel(image, view, x, y, &pixel);
   if (on_page) readout_text(view->page, pixel.x, pixel.y, text);

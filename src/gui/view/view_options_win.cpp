@@ -7,12 +7,14 @@
 #include "gui/settings/settings.h"
 #include "gui/settings/settings_win.h"
 #include "gui/view/coverage_window_win.h"
+#include "gui/view/page_steps.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
 #include "gui/view/view_menu.h"
 #include "gui/view/view_menu_win.h"
 #include "gui/view/zoom.h"
 #include "image/format_word.h"
+#include "render/kept_pages_win.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ struct ViewItem {
 
 // One option: its items, what the window does after one changed the view,
 // its registry value with its parsing (of a missing value, null, too) and
-// its text, and its note in the title (null: none).
+// its text (no value name: nothing stored), and its note in the title
+// (null: none); whether a window has it (null: every ordinary window),
+// whether its items are a block of their own after a separator, and
+// whether its note comes first in the title.
 struct ViewOption {
   const ViewItem* items;
   size_t item_count;
@@ -41,9 +46,14 @@ struct ViewOption {
   void (*parse)(const char* text, ImageView* view);
   const char* (*format)(const ImageView* view, char text[SETTING_TEXT_SIZE]);
   void (*title_note)(const DisplayImage* image, const ImageView* view, char note[VIEW_NOTE_SIZE]);
+  bool (*present)(const DisplayImage* image);
+  bool own_block;
+  bool note_first;
 };
 
-bool page_has_inks(const DisplayImage* image) { return format_has_separations(image->format); }
+bool page_has_inks(const DisplayImage* image, const ImageView* view) {
+  return format_has_separations(view_format(image, view));
+}
 
 // The zoom.
 
@@ -134,17 +144,18 @@ void highlight(ImageView* view, bool on) {
 const ViewItem HIGHLIGHT_ITEMS[] = {
     {MENU_INK_HIGHLIGHT, "Highlight Ink Over Limit",
      [](const DisplayImage*, const ImageView* view) { return view->ink_highlight != 0; },
-     [](const DisplayImage* image, const ImageView*) { return page_has_inks(image); },
+     [](const DisplayImage* image, const ImageView* view) { return page_has_inks(image, view); },
      [](HWND, DisplayImage* image, ImageView* view) {
-       if (!page_has_inks(image)) return false;
+       if (!page_has_inks(image, view)) return false;
        highlight(view, !view->ink_highlight);
        return true;
      }},
-    // Opening the coverage window leaves the view as it is.
+    // Opening the coverage window leaves the view as it is. The window counts
+    // the live page, whichever page the view shows.
     {MENU_INK_COVERAGE, "Ink Coverage", nullptr,
-     [](const DisplayImage* image, const ImageView*) { return page_has_inks(image); },
+     [](const DisplayImage* image, const ImageView*) { return page_has_inks(image, nullptr); },
      [](HWND hwnd, DisplayImage* image, ImageView* view) {
-       if (page_has_inks(image)) coverage_window_open(hwnd, image, view);
+       if (page_has_inks(image, nullptr)) coverage_window_open(hwnd, image, view);
        return false;
      }},
 };
@@ -160,19 +171,74 @@ const char* format_highlight(const ImageView* view, char*) {
 // While the page is painted with it.
 void highlight_note(const DisplayImage* image, const ImageView* view, char note[VIEW_NOTE_SIZE]) {
   note[0] = '\0';
-  if (view->ink_highlight && page_has_inks(image)) {
+  if (view->ink_highlight && page_has_inks(image, view)) {
     snprintf(note, VIEW_NOTE_SIZE, "ink over %d%%", static_cast<int>(view->ink_limit));
   }
 }
 
-// In the order of the menu and of the notes in the title.
+// The kept pages: only a device that keeps them has the items.
+
+bool keeps_pages(const DisplayImage* image) { return image->kept_pages != nullptr; }
+
+uint32_t live_number(const DisplayImage* image, const ImageView* view) {
+  return live_page_number(kept_pages_completed(image->kept_pages), view->live_page_newer != 0);
+}
+
+// The page shown by its number, the live page's standing for it when shown.
+uint32_t shown_number(const DisplayImage* image, const ImageView* view) {
+  return view_shows_kept_page(view) ? view->kept.number : live_number(image, view);
+}
+
+uint32_t previous_page(const DisplayImage* image, const ImageView* view) {
+  return kept_pages_before(image->kept_pages, shown_number(image, view));
+}
+
+// Shows kept page `number`, or the live page for 0; false when that is the
+// page shown already or it is no longer kept.
+bool show_page(DisplayImage* image, ImageView* view, uint32_t number) {
+  if (number == view->kept.number) return false;
+  if (number != 0) return kept_pages_show(image->kept_pages, number, &view->kept);
+  shown_page_release(&view->kept);
+  return true;
+}
+
+const ViewItem PAGE_ITEMS[] = {
+    {MENU_PREVIOUS_PAGE, "Previous Page", nullptr,
+     [](const DisplayImage* image, const ImageView* view) {
+       return previous_page(image, view) != 0;
+     },
+     [](HWND, DisplayImage* image, ImageView* view) {
+       const uint32_t previous = previous_page(image, view);
+       return previous != 0 && show_page(image, view, previous);
+     }},
+    {MENU_NEXT_PAGE, "Next Page", nullptr,
+     [](const DisplayImage*, const ImageView* view) { return view_shows_kept_page(view); },
+     [](HWND, DisplayImage* image, ImageView* view) {
+       if (!view_shows_kept_page(view)) return false;
+       const uint32_t after = kept_pages_after(image->kept_pages, view->kept.number);
+       return show_page(image, view, next_page_target(after, live_number(image, view)));
+     }},
+    {MENU_LATEST_PAGE, "Latest Page", nullptr,
+     [](const DisplayImage*, const ImageView* view) { return view_shows_kept_page(view); },
+     [](HWND, DisplayImage* image, ImageView* view) { return show_page(image, view, 0); }},
+};
+
+void page_note(const DisplayImage* image, const ImageView* view, char note[VIEW_NOTE_SIZE]) {
+  page_title_note(view->kept.number, kept_pages_completed(image->kept_pages), note,
+                  VIEW_NOTE_SIZE);
+}
+
+// In the order of the menu and, but for a note that comes first, of the
+// notes in the title.
 const ViewOption VIEW_OPTIONS[] = {
     {ZOOM_ITEMS, std::size(ZOOM_ITEMS), VIEW_ZOOM_EFFECTS, "ImageZoom", parse_zoom, format_zoom,
-     zoom_note},
+     zoom_note, nullptr, false, false},
     {READOUT_ITEMS, std::size(READOUT_ITEMS), 0, "PixelValues", parse_readout, format_readout,
-     nullptr},
+     nullptr, nullptr, false, false},
     {HIGHLIGHT_ITEMS, std::size(HIGHLIGHT_ITEMS), VIEW_RETITLE | VIEW_REDRAW, "InkHighlight",
-     parse_highlight, format_highlight, highlight_note},
+     parse_highlight, format_highlight, highlight_note, nullptr, false, false},
+    {PAGE_ITEMS, std::size(PAGE_ITEMS), VIEW_NEW_PAGE | VIEW_ZOOM_EFFECTS, nullptr, nullptr,
+     nullptr, page_note, keeps_pages, true, true},
 };
 
 constexpr size_t OPTION_COUNT = std::size(VIEW_OPTIONS);
@@ -183,15 +249,21 @@ const char* stored_text(const char* name, char text[SETTINGS_VALUE_SIZE]) {
   return settings_get(name, text, &length) == 0 ? text : nullptr;
 }
 
+bool option_present(const ViewOption& option, const DisplayImage* image) {
+  return !option.present || option.present(image);
+}
+
 }  // namespace
 
 bool view_options_apply(const DisplayImage* image) {
   return window_kind_of(image) == WINDOW_KIND_ORDINARY;
 }
 
-void view_options_append_menu_items(HMENU menu) {
+void view_options_append_menu_items(HMENU menu, const DisplayImage* image) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   for (const ViewOption& option : VIEW_OPTIONS) {
+    if (!option_present(option, image)) continue;
+    if (option.own_block) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     for (size_t i = 0; i < option.item_count; ++i) {
       AppendMenuA(menu, MF_STRING, option.items[i].command, option.items[i].text);
     }
@@ -202,6 +274,7 @@ void view_options_refresh_menu(HWND hwnd, const DisplayImage* image, const Image
   if (!view_options_apply(image)) return;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
   for (const ViewOption& option : VIEW_OPTIONS) {
+    if (!option_present(option, image)) continue;
     for (size_t i = 0; i < option.item_count; ++i) {
       const ViewItem& item = option.items[i];
       menu_check(menu, item.command, item.checked && item.checked(image, view));
@@ -214,6 +287,7 @@ bool view_options_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARA
                           uint32_t* effects) {
   const uint32_t command = view_menu_command(wparam);
   for (const ViewOption& option : VIEW_OPTIONS) {
+    if (!option_present(option, image)) continue;
     for (size_t i = 0; i < option.item_count; ++i) {
       if (option.items[i].command != command) continue;
       const bool changed = option.items[i].choose(hwnd, image, view);
@@ -231,11 +305,16 @@ void view_options_title(const DisplayImage* image, const ImageView* view,
   settings_get_title(base, window_kind_of(image));
   char notes[OPTION_COUNT][VIEW_NOTE_SIZE] = {};
   const char* note_list[OPTION_COUNT];
-  for (size_t i = 0; i < OPTION_COUNT; ++i) {
-    if (view_options_apply(image) && VIEW_OPTIONS[i].title_note) {
-      VIEW_OPTIONS[i].title_note(image, view, notes[i]);
+  size_t listed = 0;
+  for (bool first : {true, false}) {
+    for (size_t i = 0; i < OPTION_COUNT; ++i) {
+      const ViewOption& option = VIEW_OPTIONS[i];
+      if (option.note_first != first) continue;
+      if (view_options_apply(image) && option_present(option, image) && option.title_note) {
+        option.title_note(image, view, notes[i]);
+      }
+      note_list[listed++] = notes[i];
     }
-    note_list[i] = notes[i];
   }
   view_title(base, note_list, static_cast<int32_t>(OPTION_COUNT), title);
 }
@@ -252,7 +331,7 @@ void view_options_read_settings(const DisplayImage* image, ImageView* view) {
   if (!view_options_apply(image)) return;
   for (const ViewOption& option : VIEW_OPTIONS) {
     char text[SETTINGS_VALUE_SIZE];
-    option.parse(stored_text(option.value_name, text), view);
+    if (option.value_name) option.parse(stored_text(option.value_name, text), view);
   }
 }
 
@@ -260,6 +339,6 @@ void view_options_store_settings(const DisplayImage* image, const ImageView* vie
   if (!view_options_apply(image)) return;
   for (const ViewOption& option : VIEW_OPTIONS) {
     char text[SETTING_TEXT_SIZE];
-    settings_set(option.value_name, option.format(view, text));
+    if (option.value_name) settings_set(option.value_name, option.format(view, text));
   }
 }

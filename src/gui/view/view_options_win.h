@@ -21,6 +21,7 @@ enum ViewEffect : uint32_t {
   VIEW_RETITLE = 2,         // show the title again
   VIEW_REDRAW = 4,          // paint the whole view again
   VIEW_FOLLOW_READOUT = 8,  // the readout shows the page pixel now under the cursor
+  VIEW_NEW_PAGE = 16,       // first of all: the menu takes the separations of another page
 };
 
 // What a new zoom asks of the window, from the menu or the wheel.
@@ -29,8 +30,9 @@ constexpr uint32_t VIEW_ZOOM_EFFECTS = VIEW_REFIT | VIEW_RETITLE | VIEW_REDRAW |
 // Ordinary windows have the view options; the trace window has none.
 bool view_options_apply(const DisplayImage* image);
 
-// Appends the view block: a separator and every option's items.
-void view_options_append_menu_items(HMENU menu);
+// Appends the view block: a separator and the items of every option the
+// record's window has, an option of its own block after a separator.
+void view_options_append_menu_items(HMENU menu, const DisplayImage* image);
 
 // Every item's check mark and greying for the view and the page.
 void view_options_refresh_menu(HWND hwnd, const DisplayImage* image, const ImageView* view);

@@ -15,6 +15,7 @@
 #include "gui/settings/placement_win.h"
 #include "gui/window/repaint_pace.h"
 #include "image/format_word.h"
+#include "render/kept_pages_win.h"
 
 const char IMAGE_WINDOW_CLASS[] = "Tavrel Image";
 
@@ -52,8 +53,8 @@ void reset_view(DisplayImage* image) {
 
 // The new window's system menu holds no separation items yet, whatever the
 // previous window of the record had.
-void forget_menu_items(DisplayImage* image) {
-  for (Separation& separation : image->separations) separation.menu_present = 0;
+void forget_menu_items(Separation* separations) {
+  for (int32_t index = 0; index < SEPARATION_COUNT; ++index) separations[index].menu_present = 0;
 }
 
 void read_placement(DisplayImage* image) {
@@ -78,7 +79,7 @@ bool placement_known(const DisplayImage* image) {
 // separation items after them stay together at the end.
 void append_menu_items(const DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (view_options_apply(image)) view_options_append_menu_items(menu);
+  if (view_options_apply(image)) view_options_append_menu_items(menu, image);
   for (const FixedMenuItem& item : FIXED_MENU_ITEMS) {
     AppendMenuA(menu, item.flags, item.command, item.text);
   }
@@ -100,9 +101,9 @@ void remove_stale_item(HMENU menu, Separation* separation, UINT command) {
 // One item per named separation; an item whose name changed is replaced at
 // the menu's end. The check marks follow `visible`, which a size call sets
 // again for every separation.
-void refresh_separation_items(DisplayImage* image, HMENU menu) {
+void refresh_separation_items(Separation* separations, HMENU menu) {
   for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
-    Separation* separation = &image->separations[index];
+    Separation* separation = &separations[index];
     const UINT command = separation_command(index);
     if (separation->menu_present) remove_stale_item(menu, separation, command);
     if (separation->name[0] != '\0' && !separation->menu_present) {
@@ -113,12 +114,12 @@ void refresh_separation_items(DisplayImage* image, HMENU menu) {
       menu_check(menu, command, separation->visible);
     }
   }
-  image_update_gray_item(image, menu);
+  image_update_gray_item(separations, menu);
 }
 
-void remove_separation_items(DisplayImage* image, HMENU menu) {
+void remove_separation_items(Separation* separations, HMENU menu) {
   for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
-    Separation* separation = &image->separations[index];
+    Separation* separation = &separations[index];
     if (!separation->menu_present) continue;
     RemoveMenu(menu, separation_command(index), MF_BYCOMMAND);
     separation->menu_present = 0;
@@ -140,7 +141,7 @@ void image_create_window(DisplayImage* image) {
   replace_background_brush(image);
   reset_view(image);
   read_placement(image);
-  forget_menu_items(image);
+  forget_menu_items(image->separations);
   const WindowKind kind = window_kind_of(image);
   ImageWindowStart start = {image, new_view(image)};
   char title[VIEW_TITLE_SIZE];
@@ -158,12 +159,26 @@ void image_create_window(DisplayImage* image) {
   image_refresh_menu(image);
 }
 
+bool image_shows_kept_page(const DisplayImage* image) {
+  return view_shows_kept_page(image_view_of(image->hwnd));
+}
+
+void image_note_page_call(DisplayImage* image) {
+  ImageView* view = image_view_of(image->hwnd);
+  if (!view) return;
+  view->live_page_newer = 0;
+  if (view_shows_kept_page(view)) view_options_show_title(image->hwnd, image, view);
+}
+
+// A kept page shown stays as it is: the new bitmap is fitted when the user
+// goes back to the live page.
 void image_on_size(DisplayImage* image) {
+  image_on_rendering(image);
+  if (image_shows_kept_page(image)) return;
   image_refresh_menu(image);
   // A note in the title may depend on the format, as the highlight's does.
   const ImageView* view = image_view_of(image->hwnd);
   if (view) view_options_show_title(image->hwnd, image, view);
-  image_on_rendering(image);
   if (IsIconic(image->hwnd)) return;
   RECT client = {};
   GetClientRect(image->hwnd, &client);
@@ -171,9 +186,12 @@ void image_on_size(DisplayImage* image) {
   SendMessageA(image->hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
 }
 
+// The live page is now a page after the newest kept one.
 void image_on_rendering(DisplayImage* image) {
   ImageView* view = image_view_of(image->hwnd);
-  if (view) coverage_window_page_changing(view);
+  if (!view) return;
+  view->live_page_newer = 1;
+  coverage_window_page_changing(view);
 }
 
 void image_on_page_done(DisplayImage* image) {
@@ -223,6 +241,7 @@ void image_destroy(DisplayImage* image) {
     DeleteObject(image->background_brush);
     image->background_brush = nullptr;
   }
+  kept_pages_free(image->kept_pages);
   free(image);
 }
 
@@ -250,19 +269,34 @@ void image_store_placement(const DisplayImage* image) {
 
 void image_refresh_menu(DisplayImage* image) {
   HMENU menu = GetSystemMenu(image->hwnd, FALSE);
-  if (format_has_separations(image->format)) {
-    refresh_separation_items(image, menu);
+  ImageView* view = image_view_of(image->hwnd);
+  Separation* separations = view_separations(image, view);
+  if (format_has_separations(view_format(image, view))) {
+    refresh_separation_items(separations, menu);
   } else {
-    remove_separation_items(image, menu);
+    remove_separation_items(separations, menu);
   }
-  const ImageView* view = image_view_of(image->hwnd);
   if (view) view_options_refresh_menu(image->hwnd, image, view);
 }
 
-void image_update_gray_item(const DisplayImage* image, HMENU menu) {
+// The items of the page shown before are taken out by their commands, as
+// its table may be gone, and the items of the page shown now appended; each
+// page keeps its own grey view.
+void image_renew_separation_items(DisplayImage* image) {
+  HMENU menu = GetSystemMenu(image->hwnd, FALSE);
+  for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
+    RemoveMenu(menu, separation_command(index), MF_BYCOMMAND);
+  }
+  ImageView* view = image_view_of(image->hwnd);
+  forget_menu_items(view_separations(image, view));
+  menu_check(menu, MENU_SHOW_AS_GRAY, *view_gray(image, view));
+  image_refresh_menu(image);
+}
+
+void image_update_gray_item(const Separation* separations, HMENU menu) {
   int32_t shown = 0;
-  for (const Separation& separation : image->separations) {
-    if (separation.used && separation.visible) ++shown;
+  for (int32_t index = 0; index < SEPARATION_COUNT; ++index) {
+    if (separations[index].used && separations[index].visible) ++shown;
   }
   menu_enable(menu, MENU_SHOW_AS_GRAY, shown <= 1);
 }

@@ -20,10 +20,16 @@ void image_create_window(DisplayImage* image);
 // After a size call: refreshes the menu and fits the view to the new bitmap.
 void image_on_size(DisplayImage* image);
 
+// Whether the record's window shows one of its kept pages rather than the
+// live page.
+bool image_shows_kept_page(const DisplayImage* image);
 // A size call or an update: the page is being rendered. The page message
-// after them: the page is complete.
+// after them: the page is complete. Before it, the page call's note: the
+// live page is the newest page call's, whose count a kept page's title
+// shows.
 void image_on_rendering(DisplayImage* image);
 void image_on_page_done(DisplayImage* image);
+void image_note_page_call(DisplayImage* image);
 
 // Repaints the window at once (creating it again if the user closed it) and
 // adapts the repaint interval to the repaint's duration.
@@ -47,9 +53,14 @@ void image_store_placement(const DisplayImage* image);
 void image_redraw(HWND hwnd);
 
 // Brings the separation items of the system menu, their check marks and the
-// state of "Show as Gray" up to date with the record.
+// state of "Show as Gray" up to date with the page shown: the record's, or
+// a kept page's.
 void image_refresh_menu(DisplayImage* image);
 
-// Enables "Show as Gray" while at most one separation is both used and
-// visible, and greys it out otherwise.
-void image_update_gray_item(const DisplayImage* image, HMENU menu);
+// After the window has come to show another page: the separation items of
+// the page shown before go, and those of the page shown now come.
+void image_renew_separation_items(DisplayImage* image);
+
+// Enables "Show as Gray" while at most one of the page's separations is both
+// used and visible, and greys it out otherwise.
+void image_update_gray_item(const Separation* separations, HMENU menu);

@@ -7,6 +7,7 @@
 #include "gui/view/coverage_window_win.h"
 #include "gui/view/pixel_readout_win.h"
 #include "gui/view/view_geometry.h"
+#include "gui/view/view_menu.h"
 #include "gui/view/view_options_win.h"
 #include "gui/window/image_window.h"
 #include "gui/window/system_commands.h"
@@ -14,6 +15,7 @@
 #include "image/image_lock.h"
 #include "render/bitmap_setup.h"
 #include "render/draw_win.h"
+#include "render/kept_pages_win.h"
 
 // The view arithmetic takes the bars, scroll requests and wheel units that
 // this procedure passes on by the numbers it declares for itself.
@@ -54,9 +56,12 @@ LRESULT on_create(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(hwnd, WM_CREATE, wparam, lparam);
 }
 
-// The last message the window gets: its view goes with it.
+// The last message the window gets: its view goes with it, and the view of
+// the kept page it shows.
 LRESULT on_nc_destroy(HWND hwnd, WPARAM wparam, LPARAM lparam) {
-  image_view_free(image_view_of(hwnd));
+  ImageView* view = image_view_of(hwnd);
+  if (view) shown_page_release(&view->kept);
+  image_view_free(view);
   SetWindowLongPtrA(hwnd, VIEW_INDEX, 0);
   return DefWindowProcA(hwnd, WM_NCDESTROY, wparam, lparam);
 }
@@ -122,7 +127,7 @@ void fit_view(HWND hwnd, DisplayImage* image, ImageView* view, int32_t client_wi
               int32_t client_height, POINT anchor) {
   // A closing device may have released its bitmap: the view stays as it is.
   if (!image_lock_take_for_reading(image)) return;
-  page_follow_record(&view->page, image);
+  view_follow_page(view, image);
   follow_zoom(hwnd, image, view, client_width, client_height, anchor);
   image->client_width = client_width;
   view_fit(image, view, SB_VERT, client_height);
@@ -154,7 +159,7 @@ int32_t paint_ink_limit(const ImageView* view) {
 void paint_view(HDC dc, DisplayImage* image, ImageView* view, const RECT& paint_rect) {
   SetMapMode(dc, MM_TEXT);
   SetBkMode(dc, OPAQUE);
-  page_follow_record(&view->page, image);
+  view_follow_page(view, image);
   const ViewPaint plan = view_plan_paint(
       image, view, {paint_rect.left, paint_rect.top, paint_rect.right, paint_rect.bottom});
   const ScaleRatio ratio = view_ratio(view);
@@ -233,6 +238,7 @@ POINT client_centre(HWND hwnd) {
 // far as the new scroll range allows.
 void follow_view_change(HWND hwnd, DisplayImage* image, ImageView* view, uint32_t effects,
                         POINT anchor) {
+  if (effects & VIEW_NEW_PAGE) image_renew_separation_items(image);
   if (effects & VIEW_REFIT) {
     RECT client = {};
     GetClientRect(hwnd, &client);
@@ -252,6 +258,21 @@ LRESULT on_system_command(HWND hwnd, DisplayImage* image, ImageView* view, WPARA
     return 0;
   }
   return on_syscommand(hwnd, image, view, wparam, lparam);
+}
+
+// The mouse's back and forward buttons step through the pages as Previous
+// Page and Next Page do, where the window has them.
+LRESULT on_x_button_up(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wparam,
+                       LPARAM lparam) {
+  const WORD button = GET_XBUTTON_WPARAM(wparam);
+  const uint32_t command = button == XBUTTON1 ? MENU_PREVIOUS_PAGE : MENU_NEXT_PAGE;
+  uint32_t effects = 0;
+  if ((button != XBUTTON1 && button != XBUTTON2) || !view_options_apply(image) ||
+      !view_options_command(hwnd, image, view, command, &effects)) {
+    return DefWindowProcA(hwnd, WM_XBUTTONUP, wparam, lparam);
+  }
+  follow_view_change(hwnd, image, view, effects, client_centre(hwnd));
+  return TRUE;
 }
 
 // Ctrl + wheel: each notch away from the user is a step in, and the page
@@ -350,7 +371,9 @@ LRESULT on_dpi_changed(HWND hwnd, LPARAM lparam) {
   return 0;
 }
 
-LRESULT on_timer(DisplayImage* image) {
+// A kept page does not change: the live page's progress costs it no paint.
+LRESULT on_timer(DisplayImage* image, const ImageView* view) {
+  if (view_shows_kept_page(view)) return 0;
   ++image->update_count;
   if (image->update_count >= image->update_interval) image_repaint_now(image);
   return 0;
@@ -387,7 +410,7 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_PAINT:
       return on_paint(hwnd, image, view);
     case WM_TIMER:
-      return on_timer(image);
+      return on_timer(image, view);
     case WM_HSCROLL:
       return on_scroll(hwnd, image, view, SB_HORZ, wparam);
     case WM_VSCROLL:
@@ -416,6 +439,8 @@ LRESULT CALLBACK image_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return on_mouse_leave(hwnd, view);
     case WM_LBUTTONUP:
       return on_left_button_up(hwnd, view);
+    case WM_XBUTTONUP:
+      return on_x_button_up(hwnd, image, view, wparam, lparam);
     case WM_CAPTURECHANGED:
       return on_capture_changed(view);
     case WM_DPICHANGED:

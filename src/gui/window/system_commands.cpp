@@ -47,7 +47,7 @@ void place_on_clipboard(HWND hwnd, const Page& page, HGLOBAL block,
 void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
                        OpenClipboardFunction open_clipboard) {
   if (!image_lock_take_for_reading(image)) return;
-  page_follow_record(&view->page, image);
+  view_follow_page(view, image);
   const Page& page = view->page;
   ClipboardLayout layout;
   if (!clipboard_layout(page, convert_best_level(), &layout)) {
@@ -65,18 +65,21 @@ void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
   image_lock_release(image);
 }
 
-void toggle_gray_view(HWND hwnd, DisplayImage* image) {
-  image->show_as_gray = !image->show_as_gray;
-  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, image->show_as_gray);
+// Both act on the page shown, so a kept page's inks are its own.
+void toggle_gray_view(HWND hwnd, DisplayImage* image, ImageView* view) {
+  int32_t* gray = view_gray(image, view);
+  *gray = !*gray;
+  menu_check(GetSystemMenu(hwnd, FALSE), MENU_SHOW_AS_GRAY, *gray);
   image_redraw(hwnd);
 }
 
-void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index) {
-  Separation* separation = &image->separations[index];
+void toggle_separation(HWND hwnd, DisplayImage* image, ImageView* view, int32_t index) {
+  Separation* separations = view_separations(image, view);
+  Separation* separation = &separations[index];
   separation->visible = !separation->visible;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
   menu_check(menu, MENU_SEPARATION_FIRST + index, separation->visible);
-  image_update_gray_item(image, menu);
+  image_update_gray_item(separations, menu);
   image_redraw(hwnd);
 }
 
@@ -88,9 +91,9 @@ LRESULT on_syscommand(HWND hwnd, DisplayImage* image, ImageView* view, WPARAM wp
     return 0;
   }
   if (command == MENU_SHOW_AS_GRAY) {
-    toggle_gray_view(hwnd, image);
+    toggle_gray_view(hwnd, image, view);
   } else if (command >= MENU_SEPARATION_FIRST && command < MENU_SEPARATION_FIRST + SEPARATION_COUNT) {
-    toggle_separation(hwnd, image, static_cast<int32_t>(command - MENU_SEPARATION_FIRST));
+    toggle_separation(hwnd, image, view, static_cast<int32_t>(command - MENU_SEPARATION_FIRST));
     coverage_window_inks_changed(view);
   }
   return DefWindowProcA(hwnd, WM_SYSCOMMAND, wparam, lparam);

@@ -22,5 +22,5 @@ using OpenClipboardFunction = BOOL(WINAPI*)(HWND owner);
 // a few times before nothing is copied.
 void copy_to_clipboard(HWND hwnd, DisplayImage* image, ImageView* view,
                        OpenClipboardFunction open_clipboard);
-void toggle_gray_view(HWND hwnd, DisplayImage* image);
-void toggle_separation(HWND hwnd, DisplayImage* image, int32_t index);
+void toggle_gray_view(HWND hwnd, DisplayImage* image, ImageView* view);
+void toggle_separation(HWND hwnd, DisplayImage* image, ImageView* view, int32_t index);

@@ -98,9 +98,9 @@ void stop_counting_timer_ticks() {
   g_tick_counter = nullptr;
 }
 
-void gui_harness_connect_callbacks() {
+void gui_harness_connect_callbacks(int32_t keep_pages) {
   const DWORD thread_id = gui_harness_start();
-  display_callbacks_connect(thread_id, g_image_open_key, nullptr);
+  display_callbacks_connect(thread_id, g_image_open_key, nullptr, keep_pages);
 }
 
 DisplayImage* gui_new_record(void* device) {
@@ -177,7 +177,7 @@ void GuiRecordTest::handle(UINT message, DisplayImage* image) {
 }
 
 void CallbackDeviceTest::SetUp() {
-  gui_harness_connect_callbacks();
+  gui_harness_connect_callbacks(keep_pages_);
   ASSERT_TRUE(settings_key_plant("Image", REG_SZ, DEVICE_PLACEMENT, sizeof DEVICE_PLACEMENT));
   open_device();
 }

@@ -18,8 +18,8 @@ DWORD gui_harness_start();
 
 // Starts the GUI thread and hands the display callbacks its identifier and
 // open key, as the run does, so that a test can call them as the interpreter
-// would.
-void gui_harness_connect_callbacks();
+// would; each device keeps `keep_pages` pages, none unless a test asks.
+void gui_harness_connect_callbacks(int32_t keep_pages = 0);
 
 // A record as the open callback leaves it (with its mutex), not linked in
 // g_image_list. `device` null makes a trace record.
@@ -112,6 +112,7 @@ class CallbackDeviceTest : public ::testing::Test {
   void page_call();
 
   SettingsKeyGuard settings_;
+  int32_t keep_pages_ = 0;  // how many pages the device keeps, set before SetUp
   int handle_ = 0;  // the callbacks' handle and device are these addresses
   int device_ = 0;
   DisplayImage* image_ = nullptr;
