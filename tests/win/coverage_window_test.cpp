@@ -267,4 +267,46 @@ TEST_F(CoverageWindow, EachBarIsAsLongAsItsInksCoverageInTheInksColour) {
   }
 }
 
+// With pages kept the window follows the page shown: a kept page's figures
+// while it is shown, whatever live pages arrive meanwhile.
+class CoverageWindowKeepingPages : public CoverageWindow {
+ protected:
+  CoverageWindowKeepingPages() { keep_pages_ = 10; }
+};
+
+TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
+  // Page 1 has spot inks, all shown; page 2 the process inks alone.
+  render_page(SEPARATIONS, 31);
+  page_call();
+  const std::string first = expected_table();
+  show_page(CMYK, 32);
+  const std::string second = expected_table();
+  ASSERT_NE(first, second);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  EXPECT_EQ(copied_table(coverage), second);
+  command(MENU_PREVIOUS_PAGE);
+  EXPECT_EQ(copied_table(coverage), first);
+  // Hiding an ink of the kept page marks it for that page only.
+  command(MENU_SEPARATION_FIRST + HIDDEN_SPOT);
+  std::string first_hidden = first;
+  first_hidden.insert(first_hidden.find("Green\t") + 5, " (hidden)");
+  EXPECT_EQ(copied_table(coverage), first_hidden);
+  command(MENU_LATEST_PAGE);
+  EXPECT_EQ(copied_table(coverage), second);
+  // Shown again, the kept page has its inks as it was kept. A new live page
+  // leaves its figures alone; the latest page's are none while it renders,
+  // then its own once it is complete.
+  command(MENU_PREVIOUS_PAGE);
+  EXPECT_EQ(copied_table(coverage), first);
+  render_page(CMYK, 33);
+  page_call();
+  EXPECT_EQ(copied_table(coverage), first);
+  render_page(CMYK, 34);
+  command(MENU_LATEST_PAGE);
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(copied_table(coverage), expected_table());
+}
+
 }  // namespace

@@ -26,15 +26,27 @@ constexpr COLORREF INK_TEXT = RGB(0, 0, 0);
 constexpr COLORREF BAR_FRAME = RGB(160, 160, 160);
 // The most lines the window shows: every ink and the summary.
 constexpr int32_t MOST_LINES = SEPARATION_COUNT + COVERAGE_SUMMARY_LINES + 1;
+// The kept pages whose tallies the window holds, so that going back and
+// forth among them counts none twice; the oldest tally makes room.
+constexpr int32_t KEPT_TALLIES = 8;
+
+struct KeptTally {
+  uint32_t number;  // 0 for an empty slot
+  InkTally tally;
+};
 
 // The window's own state, made with it and freed with it.
 struct CoverageState {
   DisplayImage* image;
   ImageView* view;
   int32_t limit_percent;
-  bool has_table;  // the last complete page's figures
-  bool rendering;  // a page after it is being rendered
-  InkTally tally;  // of the last complete page
+  bool has_table;  // the figures of the page shown
+  bool rendering;  // the live page is shown and being rendered
+  InkTally tally;  // of the page shown
+  bool live_counted;  // live_tally is of the live page, complete
+  InkTally live_tally;
+  KeptTally kept[KEPT_TALLIES];
+  int32_t next_kept;  // the slot the next kept page's tally takes
   CoverageTable table;
   COLORREF colours[SEPARATION_COUNT];  // each row's ink
 };
@@ -71,15 +83,44 @@ void make_table(CoverageState* state, const Page& page) {
   }
 }
 
-// Counts the page the view shows, holding its rows under the image lock
-// meanwhile.
-void count_page(CoverageState* state) {
+// The tally of kept page `number`, counted at its first showing.
+InkTally kept_tally(CoverageState* state, uint32_t number, const Page& page) {
+  for (const KeptTally& kept : state->kept) {
+    if (kept.number == number) return kept.tally;
+  }
+  KeptTally& slot = state->kept[state->next_kept];
+  state->next_kept = (state->next_kept + 1) % KEPT_TALLIES;
+  slot = {number, page_ink_tally(page, state->limit_percent)};
+  return slot.tally;
+}
+
+// The live page's tally, counted once it is complete; false while it renders.
+bool live_tally(CoverageState* state, const Page& page) {
+  if (!state->view->page_complete) return false;
+  if (!state->live_counted) state->live_tally = page_ink_tally(page, state->limit_percent);
+  state->live_counted = true;
+  state->tally = state->live_tally;
+  return true;
+}
+
+// Takes up the figures of the page the view shows, holding its rows under
+// the image lock meanwhile; the live page while it renders has none yet.
+void follow_shown_page(CoverageState* state) {
   if (!image_lock_take_for_reading(state->image)) return;
-  page_follow_record(&state->view->page, state->image);
-  state->tally = page_ink_tally(state->view->page, state->limit_percent);
-  make_table(state, state->view->page);
+  ImageView* view = state->view;
+  view_follow_page(view, state->image);
+  if (view_shows_kept_page(view)) {
+    state->tally = kept_tally(state, view->kept.number, view->page);
+    state->rendering = false;
+  } else {
+    state->rendering = !live_tally(state, view->page);
+  }
+  if (state->rendering) {
+    state->has_table = false;
+  } else {
+    make_table(state, view->page);
+  }
   image_lock_release(state->image);
-  state->rendering = false;
 }
 
 void draw_text(HDC dc, int32_t x, int32_t y, const char* text) {
@@ -280,7 +321,7 @@ void coverage_window_open(HWND owner, DisplayImage* image, ImageView* view) {
   state->view = view;
   state->limit_percent = settings_get_ink_limit();
   state->rendering = true;
-  if (view->page_complete) count_page(state);
+  follow_shown_page(state);
   HWND hwnd = create_window(owner, state);
   if (!hwnd) {
     free(state);
@@ -292,8 +333,8 @@ void coverage_window_open(HWND owner, DisplayImage* image, ImageView* view) {
 
 void coverage_window_page_done(ImageView* view) {
   view->page_complete = 1;
-  if (!view->coverage_window) return;
-  count_page(state_of(view->coverage_window));
+  if (!view->coverage_window || view_shows_kept_page(view)) return;
+  follow_shown_page(state_of(view->coverage_window));
   show_again(view->coverage_window);
 }
 
@@ -301,7 +342,8 @@ void coverage_window_page_changing(ImageView* view) {
   view->page_complete = 0;
   if (!view->coverage_window) return;
   CoverageState* state = state_of(view->coverage_window);
-  if (state->rendering) return;
+  state->live_counted = false;
+  if (state->rendering || view_shows_kept_page(view)) return;
   state->rendering = true;
   show_again(view->coverage_window);
 }
@@ -311,9 +353,15 @@ void coverage_window_inks_changed(ImageView* view) {
   CoverageState* state = state_of(view->coverage_window);
   if (!state->has_table || state->rendering) return;
   if (!image_lock_take_for_reading(state->image)) return;
-  page_follow_record(&view->page, state->image);
+  view_follow_page(view, state->image);
   make_table(state, view->page);
   image_lock_release(state->image);
+  show_again(view->coverage_window);
+}
+
+void coverage_window_page_shown(ImageView* view) {
+  if (!view->coverage_window) return;
+  follow_shown_page(state_of(view->coverage_window));
   show_again(view->coverage_window);
 }
 

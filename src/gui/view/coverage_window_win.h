@@ -1,6 +1,7 @@
 // The ink coverage window of an image window: a small window owned by it,
 // one at most, that charts how much of each ink the page takes and how much
-// of it is over the limit, counted once for each complete page; Ctrl+C puts
+// of it is over the limit for the page the view shows, the live one or a
+// kept one, counted once for each complete page; Ctrl+C puts
 // the table on the clipboard as text. Its placement is remembered in the
 // registry. Nothing of it runs before the user first opens it. GUI thread
 // only.
@@ -30,6 +31,10 @@ void coverage_window_page_changing(ImageView* view);
 
 // A separation was shown or hidden: the table marks the hidden inks anew.
 void coverage_window_inks_changed(ImageView* view);
+
+// The view shows another page, kept or live: an open window shows its
+// figures, counting a kept page at its first showing.
+void coverage_window_page_shown(ImageView* view);
 
 // Closes the window with its image window.
 void coverage_window_close(ImageView* view);

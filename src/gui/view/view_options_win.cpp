@@ -151,7 +151,7 @@ const ViewItem HIGHLIGHT_ITEMS[] = {
        return true;
      }},
     // Opening the coverage window leaves the view as it is. The window counts
-    // the live page, whichever page the view shows.
+    // the page the view shows.
     {MENU_INK_COVERAGE, "Ink Coverage", nullptr,
      [](const DisplayImage* image, const ImageView*) { return page_has_inks(image, nullptr); },
      [](HWND hwnd, DisplayImage* image, ImageView* view) {
@@ -197,8 +197,9 @@ uint32_t previous_page(const DisplayImage* image, const ImageView* view) {
 // page shown already or it is no longer kept.
 bool show_page(DisplayImage* image, ImageView* view, uint32_t number) {
   if (number == view->kept.number) return false;
-  if (number != 0) return kept_pages_show(image->kept_pages, number, &view->kept);
-  shown_page_release(&view->kept);
+  if (number != 0 && !kept_pages_show(image->kept_pages, number, &view->kept)) return false;
+  if (number == 0) shown_page_release(&view->kept);
+  coverage_window_page_shown(view);
   return true;
 }
 
