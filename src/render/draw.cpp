@@ -20,14 +20,13 @@ constexpr int32_t BGRX32_PIXEL_BYTES = ROW_BGRX32 / 8;
 constexpr int32_t ROWS_READ_AHEAD = 2;
 constexpr int32_t CACHE_LINE_BYTES = 64;
 
-// Only spot-ink bands, whose conversion is arithmetic several times their
-// reading, are made faster on worker threads. Every other format's bands
-// are converted about as fast as GDI takes them; made on another thread they
-// reach GDI from another processor's cache, and on a loaded machine a worker
-// put aside holds the ring up: those paints took 1.2 to 2 times as long with
-// the workers as on the painting thread alone.
+// The bands of sources of fewer bits a pixel (the index formats, 1-bit
+// CMYK) are made faster than GDI takes them; made on another thread, they
+// reach GDI from another processor's cache, and the paint takes longer.
+constexpr int32_t FEWEST_SOURCE_BITS_FOR_WORKERS = 16;
+
 bool bands_worth_workers(const FormatInfo& info) {
-  return info.layout == LAYOUT_SEPARATIONS64;
+  return info.source_bits >= FEWEST_SOURCE_BITS_FOR_WORKERS;
 }
 
 int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, DrawBitmapInfo* info) {

@@ -24,6 +24,12 @@ namespace {
 // costs more than they could save.
 constexpr int32_t FEWEST_BANDS_FOR_WORKERS = 3;
 
+// A paint at 1:1 hands its bands to GDI in turn from the ring, and a band can
+// start only once GDI has had the band a ring before it: more workers than
+// three wait on one another there, and on a loaded machine a paint of four
+// spot inks took more than twice as long with seven as with three.
+constexpr int32_t MOST_RING_WORKERS = 3;
+
 // Where a block goes and what paints it.
 struct DrawBlock {
   const Page* page;
@@ -58,8 +64,8 @@ bool paint_with_workers(const DrawBlock& block) {
   const int32_t bands = draw_band_count(*block.plan, block.height);
   if (block.plan->mode != DRAW_BGRX_BANDS || !block.plan->worth_workers ||
       bands < FEWEST_BANDS_FOR_WORKERS ||
-      !band_workers_open(block.target->workers, bands, block.plan->buffer_bytes, make_band_in,
-                         &block)) {
+      !band_workers_open(std::min(block.target->workers, MOST_RING_WORKERS), bands,
+                         block.plan->buffer_bytes, make_band_in, &block)) {
     return false;
   }
   DrawBitmapInfo info = block.plan->bitmap;
