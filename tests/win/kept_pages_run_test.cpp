@@ -20,18 +20,6 @@ namespace {
 
 constexpr char START_PLACEMENT[] = "40 40 500 400";
 
-int32_t count_files(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  int32_t files = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return files;
-}
-
 class KeptPagesRun : public ::testing::Test {
  protected:
   void SetUp() override {

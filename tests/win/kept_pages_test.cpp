@@ -21,18 +21,6 @@ namespace {
 constexpr uint32_t RGB24 = FMT_RGB | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 constexpr uint32_t CMYK8 = FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST;
 
-int32_t count_files(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  int32_t files = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return files;
-}
-
 class KeptPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -85,6 +85,19 @@ std::string temp_path(const char* stem) {
   return path;
 }
 
+int32_t count_files(const std::string& folder) {
+  const bool closed = !folder.empty() && folder.back() == '\\';
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + (closed ? "*" : "\\*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int32_t files = 0;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
 std::string read_file(const std::string& path) {
   std::string text;
   FILE* file = fopen(path.c_str(), "rb");

@@ -29,6 +29,10 @@ std::string bin_path(const char* name);
 // A path for a new file in the temporary folder, unique to this run.
 std::string temp_path(const char* stem);
 
+// The files (not folders) in `folder`, with or without its closing
+// backslash; 0 for a folder that does not exist.
+int32_t count_files(const std::string& folder);
+
 std::string read_file(const std::string& path);
 
 // Starts `program` (a name in the bin folder) with the UTF-8 `arguments`,
