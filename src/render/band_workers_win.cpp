@@ -12,9 +12,6 @@
 
 namespace {
 
-// Reductions and spot-ink pages, whose arithmetic is most of their paint,
-// gain from every processor; the painting thread makes bands too while it
-// waits.
 constexpr uint32_t WORKER_STACK_BYTES = 65536;
 
 struct BandPool {

@@ -1,6 +1,8 @@
 // Worker threads that make a paint's bands while the painting thread hands
 // the bands made before to GDI, one for each processor beside the painting
-// thread's, up to seven. The pool is made on the first paint that asks for
+// thread's, up to seven; each paint says how many of them it takes (a
+// reduction all, a paint through the ring at most three), and the painting
+// thread makes bands too while it waits. The pool is made on the first paint that asks for
 // it and kept for the process's life; one paint at a time uses it, and a
 // paint that cannot have it makes its bands itself.
 #pragma once
