@@ -30,6 +30,7 @@ constexpr int32_t WINDOW_WIDTH = 1000;
 constexpr int32_t WINDOW_HEIGHT = 800;
 constexpr int32_t MANY_KEPT = 50;
 constexpr double COPY_GOAL = 2.0;
+constexpr int32_t SPARE_WAIT_MS = 10000;
 constexpr double PAINT_GOAL = 1.1;
 constexpr double PRIVATE_GOAL_MB = 16.0;
 
@@ -67,12 +68,17 @@ struct Comparison {
   double reference_ms;
 };
 
-Comparison compare(const Work& work, const Work& reference) {
+// `settle`, untimed, runs before each of them.
+Comparison compare(const Work& work, const Work& reference, const Work& settle = [] {}) {
+  settle();
   work();
+  settle();
   reference();
   std::vector<double> ratios, references;
   for (int32_t r = 0; r < g_repetitions; ++r) {
+    settle();
     const double time = time_once(work);
+    settle();
     const double reference_time = time_once(reference);
     ratios.push_back(time / reference_time);
     references.push_back(reference_time);
@@ -86,24 +92,42 @@ uint64_t page_bytes(const Page& page) {
   return static_cast<uint64_t>(page.raster) * static_cast<uint64_t>(page.height);
 }
 
-// The copy at the page call: the store keeps two pages, so from the third
-// keep on each drops its oldest, as a long job does.
+// A job renders for long between its page calls, time in which the store's
+// preparer makes the next page's spare ready; the wait is bounded.
+void wait_for_spare(KeptPages* store) {
+  for (int32_t waited = 0; waited < SPARE_WAIT_MS && !kept_pages_ready(store); ++waited) Sleep(1);
+}
+
+// The copy at the page call, into a spare made ready meanwhile, and
+// written to a new file by a store never told the page's size, as a page
+// call finds no spare ready: each store keeps two pages, so from the third
+// keep on each drops its oldest, as a long job does. The memcpy too is
+// timed only once the preparer is idle.
 void compare_copies() {
   printf("\nthe copy at the page call of a %d x %d page against memcpy of its bytes\n",
          LETTER_WIDTH, LETTER_HEIGHT);
-  printf("%-8s %9s %11s %9s %s\n", "format", "MB", "memcpy ms", "x memcpy", "goal");
+  printf("%-8s %9s %11s %9s %-12s %s\n", "format", "MB", "memcpy ms", "x memcpy", "goal",
+         "x memcpy written without a spare");
   for (const Format& format : FORMATS) {
     SizedRecord record = sized_record_new(format.format, LETTER_WIDTH, LETTER_HEIGHT);
     const Page page = page_of_record(record.image);
     const uint64_t bytes = page_bytes(page);
     std::vector<uint8_t> copy(bytes, 1);
-    KeptPages* store = kept_pages_new(2);
-    const Comparison c =
-        compare([&] { kept_pages_keep(store, page); },
-                [&] { memcpy(copy.data(), page.rows, bytes); });
-    printf("%-8s %9.1f %11.2f %8.2fx <= %.0fx %s\n", format.name, bytes / 1e6, c.reference_ms,
-           c.ratio, COPY_GOAL, verdict(c.ratio <= COPY_GOAL));
-    kept_pages_free(store);
+    const Work reference = [&] { memcpy(copy.data(), page.rows, bytes); };
+    KeptPages* prepared = kept_pages_new(2);
+    kept_pages_expect(prepared, page);
+    int32_t missed = 0;
+    const Comparison spare = compare(
+        [&] { missed += kept_pages_keep(prepared, page) != KEPT_COPY_SPARE; }, reference,
+        [&] { wait_for_spare(prepared); });
+    kept_pages_free(prepared);
+    KeptPages* unprepared = kept_pages_new(2);
+    const Comparison written = compare([&] { kept_pages_keep(unprepared, page); }, reference);
+    kept_pages_free(unprepared);
+    printf("%-8s %9.1f %11.2f %8.2fx <= %.0fx %-6s %8.2fx\n", format.name, bytes / 1e6,
+           spare.reference_ms, spare.ratio, COPY_GOAL, verdict(spare.ratio <= COPY_GOAL && !missed),
+           written.ratio);
+    if (missed) printf("%-8s %d copies found no spare ready\n", format.name, missed);
     sized_record_free(&record);
   }
 }

@@ -69,6 +69,8 @@ int on_size(void* handle, void* device, int32_t width, int32_t height, int32_t r
   DisplayImage* image = image_find(handle, device);
   if (image == nullptr) return 0;
   image_setup_bitmap(image, width, height, raster, format, bitmap);
+  // The page's copy is made ready while the interpreter renders it.
+  if (image->kept_pages != nullptr) kept_pages_expect(image->kept_pages, page_of_record(image));
   image_lock_release(image);
   post_image_message(IMAGE_MSG_SIZE, image);
   return 0;

@@ -12,8 +12,13 @@ KeptPage* slot_at(const KeptRing& ring, int32_t index) {
 
 }  // namespace
 
+uint64_t kept_row_bytes(const Page& page) {
+  if (!page_has_rows(page)) return 0;
+  return static_cast<uint64_t>(page.raster) * static_cast<uint64_t>(page.height);
+}
+
 void kept_layout_of(const Page& page, KeptLayout* layout) {
-  layout->row_bytes = static_cast<uint64_t>(page.raster) * static_cast<uint64_t>(page.height);
+  layout->row_bytes = kept_row_bytes(page);
   layout->raster = page.raster;
   layout->width = page.width;
   layout->height = page.height;
@@ -91,11 +96,14 @@ KeepStep keep_next_step(int32_t count, int32_t limit, uint64_t free_bytes, uint6
                         uint64_t page_bytes) {
   if (limit <= 0) return KEEP_STEP_GIVE_UP;
   if (count >= limit) return KEEP_STEP_DROP_OLDEST;
+  if (keep_leaves_reserve(free_bytes, volume_bytes, page_bytes)) return KEEP_STEP_KEEP;
+  return count > 0 ? KEEP_STEP_DROP_OLDEST : KEEP_STEP_GIVE_UP;
+}
+
+bool keep_leaves_reserve(uint64_t free_bytes, uint64_t volume_bytes, uint64_t page_bytes) {
   const uint64_t tenth = volume_bytes / 10;
   const uint64_t reserve = tenth < KEEP_RESERVE_MOST ? tenth : KEEP_RESERVE_MOST;
-  const bool leaves_reserve = free_bytes >= page_bytes && free_bytes - page_bytes >= reserve;
-  if (leaves_reserve) return KEEP_STEP_KEEP;
-  return count > 0 ? KEEP_STEP_DROP_OLDEST : KEEP_STEP_GIVE_UP;
+  return free_bytes >= page_bytes && free_bytes - page_bytes >= reserve;
 }
 
 int32_t kept_page_path(char* path, size_t size, const char* folder, uint32_t process_id,

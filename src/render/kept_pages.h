@@ -27,12 +27,14 @@ struct KeptLayout {
 
 // One kept page: its number (1 for a device's first page call), the file
 // that holds its rows and a mapping of that file, made at the page call and
-// viewed only while the page is shown.
+// viewed only while the page is shown; once dropped, the next page dropped
+// before it that waits to be closed.
 struct KeptPage {
   uint32_t number;
   HANDLE file;
   HANDLE mapping;
   KeptLayout layout;
+  KeptPage* next_dropped;
 };
 
 // A kept page as a window shows it: its number (0 for none), its layout
@@ -46,6 +48,10 @@ struct ShownPage {
   KeptLayout layout;
   Page page;
 };
+
+// The bytes that a copy of the page's rows takes: 0 for a page without rows,
+// which is not kept.
+uint64_t kept_row_bytes(const Page& page);
 
 // The layout as the record held it, and the page value of rows laid out so
 // with that layout's palette and separations.
@@ -89,6 +95,8 @@ enum KeepStep : int32_t {
 constexpr uint64_t KEEP_RESERVE_MOST = uint64_t{1} << 30;
 KeepStep keep_next_step(int32_t count, int32_t limit, uint64_t free_bytes, uint64_t volume_bytes,
                         uint64_t page_bytes);
+// Whether `page_bytes` more still leave that reserve free.
+bool keep_leaves_reserve(uint64_t free_bytes, uint64_t volume_bytes, uint64_t page_bytes);
 
 // The path of a kept page's file in `folder` (which ends in a separator, as
 // the system gives it): named by the process and a serial number of the

@@ -112,6 +112,29 @@ TEST(KeepNextStep, KeepsWithinTheCountAndTheReserveAndDropsTheOldestOtherwise) {
   }
 }
 
+// The rule that a spare is made by: a page more still leaves the reserve.
+TEST(KeepLeavesReserve, OnePageMoreLeavesTheSmallerOfAGigabyteAndATenthOfTheVolume) {
+  struct Case {
+    uint64_t free_bytes;
+    uint64_t volume_bytes;
+    uint64_t page_bytes;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {2 * GB, 500 * GB, GB, true},
+      {2 * GB - 1, 500 * GB, GB, false},
+      {300, 1000, 200, true},
+      {299, 1000, 200, false},
+      {100, 1000, 0, true},
+      {99, 1000, 0, false},
+      {100, 1000, 200, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keep_leaves_reserve(c.free_bytes, c.volume_bytes, c.page_bytes), c.leaves)
+        << c.free_bytes << " free of " << c.volume_bytes << ", page " << c.page_bytes;
+  }
+}
+
 TEST(KeptPagePath, NamesTheFileByProcessAndSerialInTheFolder) {
   char path[64];
   ASSERT_EQ(kept_page_path(path, sizeof path, "C:\\Temp\\", 0x1A2B, 7), 0);

@@ -74,7 +74,9 @@ TEST_F(KeptPagesRun, NoFileIsLeftAfterTheRunNorAfterTheProcessIsKilled) {
   for (bool killed : {false, true}) {
     start_job(folder_);
     ASSERT_NE(job_window(), nullptr);
-    EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 3; })) << count_files(folder_);
+    // The three pages kept, and the spare that the store makes ready for the
+    // next page's copy while the job waits for commands.
+    EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 3 + 1; })) << count_files(folder_);
     if (killed) {
       TerminateProcess(session_.process, 1);
     } else {
@@ -112,12 +114,12 @@ class ProgramIni {
 TEST_F(KeptPagesRun, TheIniFileSetsHowManyPagesAreKept) {
   struct Case {
     const char* ini;
-    int32_t files;
+    int32_t files;  // the pages kept and, where any are, the next page's spare
     const char* title;  // after Previous Page three times: the oldest page kept
   };
   const Case cases[] = {
-      {"", 3, "Tavrel Image (page 1 of 3)"},
-      {"[View]\r\nKeepPages=2\r\n", 2, "Tavrel Image (page 2 of 3)"},
+      {"", 3 + 1, "Tavrel Image (page 1 of 3)"},
+      {"[View]\r\nKeepPages=2\r\n", 2 + 1, "Tavrel Image (page 2 of 3)"},
       {"[View]\r\nKeepPages=0\r\n", 0, "Tavrel Image"},
   };
   for (const Case& c : cases) {
@@ -126,7 +128,10 @@ TEST_F(KeptPagesRun, TheIniFileSetsHowManyPagesAreKept) {
     HWND hwnd = job_window();
     ASSERT_NE(hwnd, nullptr) << c.ini;
     ASSERT_TRUE(job_completed()) << c.ini;
-    EXPECT_EQ(count_files(folder_), c.files) << c.ini;
+    // The store's preparer makes the spare, and closes a dropped page's
+    // file, beside the interpreter's thread: it may not have done so yet.
+    EXPECT_TRUE(wait_until([&] { return count_files(folder_) == c.files; }))
+        << c.ini << count_files(folder_);
     // Three steps reach the oldest page kept, whether or not the window has
     // yet heard of the last page call, which makes the live page the third.
     for (int32_t step = 0; step < 3; ++step) {

@@ -14,6 +14,7 @@
 #include "image/format_word.h"
 #include "render/bitmap_setup.h"
 #include "support/sized_record.h"
+#include "support/win/gui_harness.h"
 #include "support/win/process.h"
 
 namespace {
@@ -76,6 +77,14 @@ class KeptPagesTest : public ::testing::Test {
     EXPECT_EQ(shown.page.rows, nullptr);
   }
 
+  // Announces the page of `announced` as a size call does and waits until
+  // its spare is ready, as it is after a page's rendering.
+  ::testing::AssertionResult prepare(KeptPages* store, const Page& announced) {
+    kept_pages_expect(store, announced);
+    if (wait_until([&] { return kept_pages_ready(store); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no spare made ready";
+  }
+
   std::string folder_;
   std::vector<SizedRecord> records_;
 };
@@ -101,7 +110,8 @@ TEST_F(KeptPagesTest, AtTheLimitTheOldestPageGoesFirstWithItsFile) {
   KeptPages* store = kept_pages_new(2);
   for (int32_t page = 0; page < 3; ++page) kept_pages_keep(store, new_page(RGB24, 9, 9 + page));
   EXPECT_EQ(kept_pages_completed(store), 3u);
-  EXPECT_EQ(count_files(folder_), 2);
+  // The store's preparer closes the dropped page's file beside the page call.
+  EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 2; })) << count_files(folder_);
   ShownPage shown = {};
   EXPECT_FALSE(kept_pages_show(store, 1, &shown));
   EXPECT_EQ(kept_pages_before(store, 3), 2u);
@@ -159,6 +169,106 @@ TEST_F(KeptPagesTest, KeepsNothingAtALimitOfZeroAndNoPageWithoutRows) {
   EXPECT_EQ(kept_pages_before(store, 2), 0u);
   EXPECT_EQ(count_files(folder_), 0);
   kept_pages_free(store);
+}
+
+// Whether its copy goes into a spare or is written, a page shows the same
+// rows and layout; a spare of other bytes than the page's is left alone.
+TEST_F(KeptPagesTest, APageCopiedIntoTheSpareOrWrittenShowsAsItWasCompleted) {
+  struct Case {
+    const char* name;
+    int32_t announced_height;  // 0: no size call announced the page
+    int32_t height;
+    KeptCopy copy;
+  };
+  const Case cases[] = {
+      {"announced", 40, 40, KEPT_COPY_SPARE},
+      {"not announced", 0, 40, KEPT_COPY_WRITTEN},
+      {"a smaller page announced", 39, 40, KEPT_COPY_WRITTEN},
+      {"a larger page announced", 41, 40, KEPT_COPY_WRITTEN},
+  };
+  for (const Case& c : cases) {
+    KeptPages* store = kept_pages_new(10);
+    if (c.announced_height != 0) ASSERT_TRUE(prepare(store, new_page(CMYK8, 37, c.announced_height)));
+    EXPECT_EQ(kept_pages_keep(store, new_page(CMYK8, 37, c.height)), c.copy) << c.name;
+    expect_shows(store, 1, records_.back());
+    kept_pages_free(store);
+    EXPECT_EQ(count_files(folder_), 0) << c.name;
+  }
+}
+
+// Each page call of a job fills the spare made ready after the one before:
+// no page shows another's rows, and one spare waits beside the pages kept.
+TEST_F(KeptPagesTest, EachPageOfAJobFillsASpareOfItsOwn) {
+  KeptPages* store = kept_pages_new(10);
+  for (int32_t page = 0; page < 3; ++page) {
+    ASSERT_TRUE(prepare(store, new_page(RGB24, 50, 30)));
+    EXPECT_EQ(kept_pages_keep(store, new_page(RGB24, 50, 30)), KEPT_COPY_SPARE) << page;
+  }
+  ASSERT_TRUE(wait_until([&] { return kept_pages_ready(store); }));
+  EXPECT_EQ(count_files(folder_), 3 + 1);
+  for (uint32_t number = 1; number <= 3; ++number) {
+    expect_shows(store, number, records_[2 * number - 1]);
+  }
+  kept_pages_free(store);
+  EXPECT_EQ(count_files(folder_), 0);
+}
+
+// A new size gets a spare of its own in place of the old one, and a size
+// call of a page without rows leaves none.
+TEST_F(KeptPagesTest, TheSpareFollowsTheSizeAnnounced) {
+  KeptPages* store = kept_pages_new(10);
+  ASSERT_TRUE(prepare(store, new_page(RGB24, 64, 64)));
+  EXPECT_EQ(count_files(folder_), 1);
+  ASSERT_TRUE(prepare(store, new_page(RGB24, 20, 10)));
+  EXPECT_EQ(count_files(folder_), 1);
+  EXPECT_EQ(kept_pages_keep(store, new_page(RGB24, 20, 10)), KEPT_COPY_SPARE);
+  expect_shows(store, 1, records_.back());
+  ASSERT_TRUE(wait_until([&] { return kept_pages_ready(store); }));
+  EXPECT_EQ(count_files(folder_), 1 + 1);
+  DisplayImage* unknown = new_record(RGB24, 4, 4);
+  unknown->format = 0x7FFFFFFF;
+  kept_pages_expect(store, page_of_record(unknown));
+  EXPECT_TRUE(wait_until([&] { return count_files(folder_) == 1; })) << count_files(folder_);
+  EXPECT_FALSE(kept_pages_ready(store));
+  kept_pages_free(store);
+  EXPECT_EQ(count_files(folder_), 0);
+}
+
+// No folder to make the spare in: the page call finds none, cannot write the
+// page either, and leaves the record and the page kept before as they were.
+// The store's preparer reads the temporary folder only once a size is
+// announced, so the test moves it before that.
+TEST_F(KeptPagesTest, ASpareThatCannotBeMadeLeavesTheRecordAndTheEarlierPages) {
+  KeptPages* store = kept_pages_new(10);
+  EXPECT_EQ(kept_pages_keep(store, new_page(CMYK8, 12, 12)), KEPT_COPY_WRITTEN);
+  point_temp_at(folder_ + "missing\\");
+  const Page unkept = new_page(CMYK8, 12, 12);
+  const std::vector<uint8_t> bitmap(records_[1].bitmap.data,
+                                    records_[1].bitmap.data + records_[1].bitmap.size);
+  kept_pages_expect(store, unkept);
+  EXPECT_EQ(kept_pages_keep(store, unkept), KEPT_COPY_NONE);
+  EXPECT_FALSE(kept_pages_ready(store));
+  EXPECT_EQ(kept_pages_completed(store), 2u);
+  EXPECT_EQ(memcmp(records_[1].bitmap.data, bitmap.data(), bitmap.size()), 0);
+  expect_shows(store, 1, records_[0]);
+  kept_pages_free(store);
+  EXPECT_EQ(count_files(folder_), 0);
+}
+
+// Freed at any moment of its preparer's work, the store leaves no file: the
+// spare being made, the spare ready, or the spare just filled and the next
+// one on its way. A page of 16 MB keeps the preparer at work a while.
+TEST_F(KeptPagesTest, FreeingTheStoreAtAnyMomentOfAPreparationLeavesNoFile) {
+  enum Moment { JUST_ANNOUNCED, SPARE_READY, SPARE_FILLED };
+  for (Moment moment : {JUST_ANNOUNCED, SPARE_READY, SPARE_FILLED}) {
+    KeptPages* store = kept_pages_new(10);
+    const Page page = new_page(CMYK8, 2000, 2000);
+    kept_pages_expect(store, page);
+    if (moment != JUST_ANNOUNCED) ASSERT_TRUE(wait_until([&] { return kept_pages_ready(store); }));
+    if (moment == SPARE_FILLED) EXPECT_EQ(kept_pages_keep(store, page), KEPT_COPY_SPARE);
+    kept_pages_free(store);
+    EXPECT_EQ(count_files(folder_), 0) << moment;
+  }
 }
 
 }  // namespace
