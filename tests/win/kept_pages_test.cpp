@@ -188,7 +188,9 @@ TEST_F(KeptPagesTest, APageCopiedIntoTheSpareOrWrittenShowsAsItWasCompleted) {
   };
   for (const Case& c : cases) {
     KeptPages* store = kept_pages_new(10);
-    if (c.announced_height != 0) ASSERT_TRUE(prepare(store, new_page(CMYK8, 37, c.announced_height)));
+    if (c.announced_height != 0) {
+      ASSERT_TRUE(prepare(store, new_page(CMYK8, 37, c.announced_height))) << c.name;
+    }
     EXPECT_EQ(kept_pages_keep(store, new_page(CMYK8, 37, c.height)), c.copy) << c.name;
     expect_shows(store, 1, records_.back());
     kept_pages_free(store);
@@ -264,8 +266,12 @@ TEST_F(KeptPagesTest, FreeingTheStoreAtAnyMomentOfAPreparationLeavesNoFile) {
     KeptPages* store = kept_pages_new(10);
     const Page page = new_page(CMYK8, 2000, 2000);
     kept_pages_expect(store, page);
-    if (moment != JUST_ANNOUNCED) ASSERT_TRUE(wait_until([&] { return kept_pages_ready(store); }));
-    if (moment == SPARE_FILLED) EXPECT_EQ(kept_pages_keep(store, page), KEPT_COPY_SPARE);
+    if (moment != JUST_ANNOUNCED) {
+      ASSERT_TRUE(wait_until([&] { return kept_pages_ready(store); })) << moment;
+    }
+    if (moment == SPARE_FILLED) {
+      EXPECT_EQ(kept_pages_keep(store, page), KEPT_COPY_SPARE);
+    }
     kept_pages_free(store);
     EXPECT_EQ(count_files(folder_), 0) << moment;
   }
