@@ -95,6 +95,22 @@ class CoverageWindow : public CallbackDeviceTest {
     }
   }
 
+  // The page call of the page drawn and, before the window has heard of it,
+  // the size call of the next page, drawn into other memory: an interpreter
+  // that goes straight on with the next page. The page completed stays in
+  // memory.
+  void complete_page_and_start_next(uint32_t seed) {
+    completed_rows_ = std::move(bitmap_);
+    fill_page(format_, seed);
+    ASSERT_TRUE(gui_run([&] {
+      g_display_callbacks.page(&handle_, &device_);
+      g_display_callbacks.presize(&handle_, &device_);
+      g_display_callbacks.size_call(&handle_, &device_, PAGE_WIDTH, height_, raster_, format_,
+                                    bitmap_.data());
+    }));
+    ASSERT_TRUE(gui_fence());
+  }
+
   uint8_t* page_pixel(int32_t x, int32_t y) {
     return &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster_ +
                     static_cast<size_t>(x) * pixel_bytes_];
@@ -165,6 +181,7 @@ class CoverageWindow : public CallbackDeviceTest {
   int32_t pixel_bytes_ = 0;
   int32_t raster_ = 0;
   std::vector<uint8_t> bitmap_;
+  std::vector<uint8_t> completed_rows_;
 };
 
 TEST_F(CoverageWindow, TheItemIsGreyedForPagesWithoutInks) {
@@ -262,6 +279,21 @@ TEST_F(CoverageWindow, ASizeCallBetweenTwoStepsOfTheCountGivesItUp) {
   ASSERT_TRUE(gui_fence());
   // The next page renders, and no figures are shown of it or of the page
   // whose count was given up.
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
+// Without a copy of the page, the next page's drawing on its rows gives the
+// count up: the window then shows no figures rather than those of the page
+// before, until the next page is complete.
+TEST_F(CoverageWindow, ANextPageStartedBeforeTheCountIsDoneGivesItUp) {
+  show_page(CMYK, 12);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+  render_page(CMYK, 13);
+  complete_page_and_start_next(14);
   EXPECT_EQ(copied_table(coverage), "");
   page_call();
   EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
@@ -365,6 +397,26 @@ TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
   page_call();
   EXPECT_EQ(copied_table(coverage), first);
   render_page(CMYK, 34);
+  command(MENU_LATEST_PAGE);
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
+// With pages kept the live page is counted on its copy, kept at its page
+// call: the figures of the last complete page come while the next one
+// renders, and are held for that page when the user goes back to it.
+TEST_F(CoverageWindowKeepingPages, TheLastCompletePageIsCountedWhileTheNextRenders) {
+  show_page(CMYK, 12);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+  render_page(CMYK, 13);
+  const std::string second = expected_table();
+  complete_page_and_start_next(14);
+  EXPECT_EQ(table_once_counted(coverage, second), second);
+  command(MENU_PREVIOUS_PAGE);
+  EXPECT_EQ(copied_table(coverage), second);
   command(MENU_LATEST_PAGE);
   EXPECT_EQ(copied_table(coverage), "");
   page_call();

@@ -11,6 +11,7 @@
 #include "image/image_lock.h"
 #include "render/bitmap_setup.h"
 #include "render/ink_colour.h"
+#include "render/kept_pages_win.h"
 #include "render/page_coverage_win.h"
 
 const char COVERAGE_WINDOW_CLASS[] = "Tavrel Ink Coverage";
@@ -65,9 +66,11 @@ struct CoverageState {
   KeptTally kept[KEPT_TALLIES];
   int32_t next_kept;  // the slot the next kept page's tally takes
   // The count under way, of page `counted_number`, and whether its next
-  // step is posted.
+  // step is posted. The live page is counted on its kept copy, when the
+  // device kept one, whose view the count holds meanwhile.
   bool counting;
   uint32_t counted_number;
+  ShownPage copy;
   PageCount count;
   bool step_posted;
   CoverageTable table;
@@ -115,19 +118,38 @@ const InkTally* kept_tally_found(const CoverageState& state, uint32_t number) {
   return nullptr;
 }
 
-// The figures of page `number` (LIVE_PAGE for the live one), counted: they
-// are held for the next showing, and shown.
-void take_tally(CoverageState* state, uint32_t number, const InkTally& tally, const Page& page) {
-  if (number == LIVE_PAGE) {
+void hold_kept_tally(CoverageState* state, uint32_t number, const InkTally& tally) {
+  state->kept[state->next_kept] = {number, tally};
+  state->next_kept = (state->next_kept + 1) % KEPT_TALLIES;
+}
+
+void stop_count(CoverageState* state) {
+  state->counting = false;
+  shown_page_release(&state->copy);
+}
+
+// A count whose rows the next page takes is given up, and with it the
+// figures shown meanwhile, of a page before the one it was counting.
+void give_up_count(CoverageState* state) {
+  stop_count(state);
+  state->has_table = false;
+}
+
+// The count of `page` is done: its figures are held for the page's next
+// showing, the live page's as long as it is the page counted, and shown; the
+// live page's marked as the last complete page's while the next renders.
+void count_done(CoverageState* state, const InkTally& tally, const Page& page) {
+  const bool live = state->counted_number == LIVE_PAGE;
+  const uint32_t kept = live ? state->copy.number : state->counted_number;
+  if (kept != 0) hold_kept_tally(state, kept, tally);
+  if (live && state->view->page_complete) {
     state->live_tally = tally;
     state->live_counted = true;
-  } else {
-    state->kept[state->next_kept] = {number, tally};
-    state->next_kept = (state->next_kept + 1) % KEPT_TALLIES;
   }
   state->tally = tally;
-  state->note = NOTE_NONE;
+  state->note = live && !state->view->page_complete ? NOTE_RENDERING : NOTE_NONE;
   make_table(state, page);
+  stop_count(state);
 }
 
 void post_step(CoverageState* state) {
@@ -135,15 +157,30 @@ void post_step(CoverageState* state) {
   state->step_posted = PostMessageA(state->hwnd, MSG_COUNT_STEP, 0, 0) != 0;
 }
 
+// The number of the live page's copy that the device kept at its last page
+// call, or 0 when it kept none of it.
+uint32_t live_copy_number(const DisplayImage* image) {
+  KeptPages* store = image->kept_pages;
+  if (!store) return 0;
+  const uint32_t completed = kept_pages_completed(store);
+  return kept_pages_before(store, completed + 1) == completed ? completed : 0;
+}
+
 // Counts page `number`, the page the view shows, step by step from the next
 // message on; meanwhile the window says so, under the figures it showed when
-// `keep_figures`. A page with nothing to count has its empty tally at once.
+// `keep_figures`. The live page is counted on its kept copy where there is
+// one, which the interpreter's next page leaves as it is. A page with nothing
+// to count has its empty tally at once.
 void start_count(CoverageState* state, uint32_t number, const Page& page, bool keep_figures) {
-  if (state->counting && state->counted_number == number) return;
+  const uint32_t copy = number == LIVE_PAGE ? live_copy_number(state->image) : 0;
+  if (state->counting && state->counted_number == number && state->copy.number == copy) return;
+  stop_count(state);
+  const bool on_copy = copy != 0 && kept_pages_show(state->image->kept_pages, copy, &state->copy);
+  const Page& counted = on_copy ? state->copy.page : page;
   state->counted_number = number;
-  state->counting = page_count_start(&state->count, page, state->limit_percent);
+  state->counting = page_count_start(&state->count, counted, state->limit_percent);
   if (!state->counting) {
-    take_tally(state, number, InkTally{}, page);
+    count_done(state, InkTally{}, counted);
     return;
   }
   state->has_table = state->has_table && keep_figures;
@@ -162,11 +199,11 @@ void follow_shown_page(CoverageState* state, bool keep_figures) {
   const InkTally* counted = number == LIVE_PAGE ? (state->live_counted ? &state->live_tally : nullptr)
                                                 : kept_tally_found(*state, number);
   if (number == LIVE_PAGE && !view->page_complete) {
-    state->counting = false;
+    stop_count(state);
     state->has_table = false;
     state->note = NOTE_RENDERING;
   } else if (counted) {
-    state->counting = false;
+    stop_count(state);
     state->tally = *counted;
     state->note = NOTE_NONE;
     make_table(state, view->page);
@@ -176,25 +213,32 @@ void follow_shown_page(CoverageState* state, bool keep_figures) {
   image_lock_release(state->image);
 }
 
-// One step of the count under way; the figures once it is done. A count
+// One step of the count of `page`; the figures once it is done. A count
 // whose rows a size call has made another page's meanwhile is given up: the
 // size call's message starts the page's next count.
-LRESULT on_count_step(CoverageState* state) {
-  state->step_posted = false;
-  if (!state->counting || !image_lock_take_for_reading(state->image)) return 0;
-  ImageView* view = state->view;
-  view_follow_page(view, state->image);
-  const Page& page = view->page;
+void count_step(CoverageState* state, const Page& page) {
   if (!page_count_follows(state->count, page)) {
-    state->counting = false;
+    give_up_count(state);
   } else if (page_count_step(&state->count, page)) {
-    state->counting = false;
-    take_tally(state, state->counted_number, state->count.tally, page);
+    count_done(state, state->count.tally, page);
     show_again(state->hwnd);
   } else {
     post_step(state);
   }
-  image_lock_release(state->image);
+}
+
+// A kept copy is the count's own; the live rows are read under the image
+// lock.
+LRESULT on_count_step(CoverageState* state) {
+  state->step_posted = false;
+  if (!state->counting) return 0;
+  if (state->copy.number != 0) {
+    count_step(state, state->copy.page);
+  } else if (image_lock_take_for_reading(state->image)) {
+    view_follow_page(state->view, state->image);
+    count_step(state, state->view->page);
+    image_lock_release(state->image);
+  }
   return 0;
 }
 
@@ -323,6 +367,7 @@ void store_placement(HWND hwnd) {
 LRESULT on_destroy(HWND hwnd, CoverageState* state) {
   store_placement(hwnd);
   if (state->view->coverage_window == hwnd) state->view->coverage_window = nullptr;
+  stop_count(state);
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   free(state);
   return 0;
@@ -420,7 +465,8 @@ void coverage_window_page_changing(ImageView* view) {
   CoverageState* state = state_of(view->coverage_window);
   state->live_counted = false;
   if (view_shows_kept_page(view)) return;
-  state->counting = false;
+  // A count on the page's copy goes on.
+  if (state->counting && state->copy.number == 0) give_up_count(state);
   if (state->note == NOTE_RENDERING) return;
   state->note = NOTE_RENDERING;
   show_again(view->coverage_window);
