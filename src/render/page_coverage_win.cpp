@@ -12,7 +12,7 @@ constexpr int32_t STEP_MOST_THREADS = BAND_WORKERS_MOST + 1;
 
 struct StepParts {
   const Page* page;
-  const InkCounter* counter;
+  const PageCount* count;
   int32_t first_band;
   InkTally* tallies;  // one per band of the step
 };
@@ -20,11 +20,12 @@ struct StepParts {
 void count_band(const void* context, int32_t part) {
   const StepParts& parts = *static_cast<const StepParts*>(context);
   const Page& page = *parts.page;
-  const int32_t top = (parts.first_band + part) * PAGE_COUNT_BAND_ROWS;
-  const int32_t rows = std::min(PAGE_COUNT_BAND_ROWS, page.height - top);
+  const int32_t band_rows = parts.count->band_rows;
+  const int32_t top = (parts.first_band + part) * band_rows;
+  const int32_t rows = std::min(band_rows, page.height - top);
   parts.tallies[part] = InkTally{};
-  ink_count_rows(*parts.counter, page.rows + page_band_offset(page, top, rows), page.raster, rows,
-                 page.width, &parts.tallies[part]);
+  ink_count_rows(parts.count->counter, page.rows + page_band_offset(page, top, rows), page.raster,
+                 rows, page.width, &parts.tallies[part]);
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ bool page_count_start(PageCount* count, const Page& page, int32_t limit_percent)
   count->width = page.width;
   count->height = page.height;
   count->format = page.format;
-  count->band_count = (page.height + PAGE_COUNT_BAND_ROWS - 1) / PAGE_COUNT_BAND_ROWS;
+  count->band_rows = ink_band_rows(page.raster);
+  count->band_count = (page.height + count->band_rows - 1) / count->band_rows;
   return count->counter.function != nullptr;
 }
 
@@ -53,7 +55,7 @@ bool page_count_step(PageCount* count, const Page& page) {
   int32_t bands = std::min({band_workers_threads(), STEP_MOST_THREADS,
                             count->band_count - count->next_band});
   InkTally tallies[STEP_MOST_THREADS];
-  const StepParts parts = {&page, &count->counter, count->next_band, tallies};
+  const StepParts parts = {&page, count, count->next_band, tallies};
   if (bands < 2 || !band_workers_run(BAND_WORKERS_MOST, bands, count_band, &parts)) {
     bands = 1;
     count_band(&parts, 0);

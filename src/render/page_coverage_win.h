@@ -11,10 +11,6 @@
 #include "image/page.h"
 #include "render/ink_coverage.h"
 
-// Rows of a band: a few hundred kilobytes of a 600-dpi page, a tenth of a
-// millisecond or so of counting.
-constexpr int32_t PAGE_COUNT_BAND_ROWS = 64;
-
 struct PageCount {
   InkCounter counter;
   // The rows, shape and format of the page counted.
@@ -23,6 +19,7 @@ struct PageCount {
   int32_t width;
   int32_t height;
   uint32_t format;
+  int32_t band_rows;   // ink_band_rows of the page
   int32_t next_band;   // the first band not yet counted
   int32_t band_count;  // of the page
   InkTally tally;      // of the bands counted

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t BAND_ROWS = PAGE_COUNT_BAND_ROWS;
 constexpr int32_t LIMIT_PERCENT = 250;
 
 void expect_same_tally(const InkTally& counted, const InkTally& whole) {
@@ -25,28 +24,32 @@ void expect_same_tally(const InkTally& counted, const InkTally& whole) {
   EXPECT_EQ(counted.most_ink, whole.most_ink);
 }
 
+// Pages of whole bands and a part, of a band but a row, and of whole bands.
 TEST(PageCount, StepsOfABandForEachThreadAddUpToTheWholePagesTally) {
   const struct {
     uint32_t format;
     int32_t width;
-    int32_t height;
+    int32_t bands;
+    int32_t rows_more;  // than the whole bands
   } cases[] = {
-      {FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, 301, BAND_ROWS * 15 + 40},
-      {FMT_CMYK | FMT_DEPTH_1, 77, BAND_ROWS - 1},
-      {FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, 50, BAND_ROWS * 10},
+      {FMT_CMYK | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, 5100, 15, 40},
+      {FMT_CMYK | FMT_DEPTH_1, 5100, 1, -1},
+      {FMT_SEPARATION | FMT_DEPTH_8 | FMT_BOTTOM_ROW_FIRST, 600, 10, 0},
   };
   const int32_t threads = band_workers_threads();
   ASSERT_GE(threads, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    SizedRecord record = sized_record_new(c.format, c.width, c.height);
+    const int32_t band_rows = ink_band_rows(word_aligned_raster(c.format, c.width));
+    SizedRecord record = sized_record_new(c.format, c.width, band_rows * c.bands + c.rows_more);
     for (int32_t entry = 0; entry < SEPARATION_COUNT; entry += 3) {
       record.image->separations[entry].used = 1;
     }
     const Page page = page_of_record(record.image);
     PageCount count;
     ASSERT_TRUE(page_count_start(&count, page, LIMIT_PERCENT));
-    const int32_t bands = (c.height + BAND_ROWS - 1) / BAND_ROWS;
+    const int32_t bands = c.bands + (c.rows_more > 0 ? 1 : 0);
+    ASSERT_EQ(count.band_count, bands);
     int32_t steps = 0;
     for (bool done = false; !done && steps <= bands; ++steps) {
       const int32_t before = count.next_band;

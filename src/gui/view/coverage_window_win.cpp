@@ -196,8 +196,8 @@ void follow_shown_page(CoverageState* state, bool keep_figures) {
   ImageView* view = state->view;
   view_follow_page(view, state->image);
   const uint32_t number = view_shows_kept_page(view) ? view->kept.number : LIVE_PAGE;
-  const InkTally* counted = number == LIVE_PAGE ? (state->live_counted ? &state->live_tally : nullptr)
-                                                : kept_tally_found(*state, number);
+  const InkTally* live = state->live_counted ? &state->live_tally : nullptr;
+  const InkTally* counted = number == LIVE_PAGE ? live : kept_tally_found(*state, number);
   if (number == LIVE_PAGE && !view->page_complete) {
     stop_count(state);
     state->has_table = false;
