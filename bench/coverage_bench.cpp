@@ -1,14 +1,15 @@
 // The ink coverage of a 5100 x 6600 page (a letter page at 600 dpi) of
 // 8-bit CMYK, 1-bit CMYK and eight separations (four process inks and four
-// spot inks), at each level on one thread and at the best level split into
-// bands of rows over threads, against memcpy of the page's bytes on one
-// thread. The program shares such parts of work out among its worker pool,
+// spot inks), at each level on one thread and at the best level shared out
+// over threads as the program shares it, against memcpy of the page's bytes
+// on one thread. The program shares such parts of work out among its worker pool,
 // a Windows one of a worker a processor beside the calling thread, up to
 // eight threads in all; here a pool of std::thread as large stands in for
 // it, started once and woken for each count. scripts/bench.sh turns the
 // timings into ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,17 +86,16 @@ void copy_page(benchmark::State& state, uint32_t format) {
   }
 }
 
-// A page's count split into bands of rows that the calling thread and the
-// workers take in turn through the program's WorkParts, as its pool shares
-// out the parts of a piece of work: a worker slow to wake leaves its bands
-// to the others.
-constexpr int32_t BAND_ROWS = 100;
-constexpr int32_t BAND_COUNT = (PAGE_HEIGHT + BAND_ROWS - 1) / BAND_ROWS;
-
+// A page's count as the program makes it: in steps of a band of rows for
+// each thread, the calling thread and the workers taking a step's bands
+// through the program's WorkParts, as its pool shares out the parts of a
+// piece of work; a worker slow to wake leaves its bands to the others.
 struct BandCount {
   const InkCounter* counter;
   const PageBytes* page;
-  InkTally parts[BAND_COUNT];
+  int32_t band_rows;
+  int32_t first_band;           // of the step
+  std::vector<InkTally> parts;  // one a band
   WorkParts work;
   std::mutex lock;
   std::condition_variable wake;
@@ -105,14 +105,15 @@ struct BandCount {
   bool stop;
 };
 
-void count_band(const void* context, int32_t band) {
+void count_band(const void* context, int32_t part) {
   const BandCount* count = static_cast<const BandCount*>(context);
-  const int32_t top = band * BAND_ROWS;
-  const int32_t rows = PAGE_HEIGHT - top < BAND_ROWS ? PAGE_HEIGHT - top : BAND_ROWS;
-  InkTally& part = const_cast<BandCount*>(count)->parts[band];
-  part = InkTally{};
+  const int32_t band = count->first_band + part;
+  const int32_t top = band * count->band_rows;
+  const int32_t rows = std::min(count->band_rows, PAGE_HEIGHT - top);
+  InkTally& tally = const_cast<BandCount*>(count)->parts[band];
+  tally = InkTally{};
   ink_count_rows(*count->counter, count->page->bytes.data() + top * count->page->raster,
-                 count->page->raster, rows, PAGE_WIDTH, &part);
+                 count->page->raster, rows, PAGE_WIDTH, &tally);
 }
 
 // A new round comes within microseconds of the last one's end while the
@@ -146,16 +147,24 @@ void band_worker(BandCount* count) {
   }
 }
 
-InkTally count_in_bands(BandCount* count) {
+void count_step(BandCount* count, int32_t first_band, int32_t bands) {
   {
     std::unique_lock<std::mutex> hold(count->lock);
     count->idle.wait(hold, [&] { return count->helping == 0; });
-    work_parts_open(&count->work, count_band, count, BAND_COUNT);
+    count->first_band = first_band;
+    work_parts_open(&count->work, count_band, count, bands);
     ++count->round;
   }
   count->wake.notify_all();
   work_parts_help(&count->work);
   while (!work_parts_all_done(&count->work)) std::this_thread::yield();
+}
+
+InkTally count_in_steps(BandCount* count, int32_t threads) {
+  const int32_t bands = static_cast<int32_t>(count->parts.size());
+  for (int32_t first = 0; first < bands; first += threads) {
+    count_step(count, first, std::min(threads, bands - first));
+  }
   InkTally tally = {};
   for (const InkTally& part : count->parts) ink_tally_add(&tally, part);
   return tally;
@@ -169,6 +178,8 @@ void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t
   BandCount count;
   count.counter = &counter;
   count.page = &page;
+  count.band_rows = ink_band_rows(page.raster);
+  count.parts.resize((PAGE_HEIGHT + count.band_rows - 1) / count.band_rows);
   work_parts_open(&count.work, count_band, &count, 0);
   count.round = 0;
   count.helping = 0;
@@ -176,7 +187,7 @@ void cover_page(benchmark::State& state, uint32_t format, int32_t level, int32_t
   std::vector<std::thread> workers;
   for (int32_t worker = 1; worker < threads; ++worker) workers.emplace_back(band_worker, &count);
   for (auto _ : state) {
-    const InkTally tally = count_in_bands(&count);
+    const InkTally tally = count_in_steps(&count, threads);
     benchmark::DoNotOptimize(tally);
   }
   {

@@ -156,6 +156,13 @@ void band_workers_mark_handed(int32_t band) {
   if (g_pool.band_in_slot) band_ring_release(&g_pool.ring, band);
 }
 
+int32_t band_workers_threads() {
+  if (!take_pool(BAND_WORKERS_MOST, 0)) return 1;
+  const int32_t threads = g_pool.worker_count + 1;
+  g_pool_taken.store(false, std::memory_order_release);
+  return threads;
+}
+
 bool band_workers_run(int32_t most_workers, int32_t count, PartMaker make,
                       const void* context) {
   if (!take_pool(most_workers, 0)) return false;

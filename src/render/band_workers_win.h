@@ -36,6 +36,11 @@ void band_workers_mark_handed(int32_t band);
 // the paint's context or its rows.
 void band_workers_close();
 
+// The threads that a piece of work would run on now: the pool's workers,
+// made if need be, and the calling thread; the calling thread alone while
+// another thread uses the pool.
+int32_t band_workers_threads();
+
 // Makes the `count` parts of a piece of work on the workers and the calling
 // thread, each part once, and returns when all are made; false, with
 // nothing made, when no worker is to be had.

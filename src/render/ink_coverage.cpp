@@ -113,6 +113,12 @@ void ink_count_rows(const InkCounter& counter, const uint8_t* first_row, int64_t
   tally->pixels += static_cast<uint64_t>(rows) * static_cast<uint64_t>(width);
 }
 
+int32_t ink_band_rows(int64_t raster) {
+  constexpr int64_t BAND_BYTES = int64_t{2} << 20;
+  const int64_t step = raster < 0 ? -raster : raster;
+  return step >= BAND_BYTES ? 1 : static_cast<int32_t>(BAND_BYTES / (step > 0 ? step : 1));
+}
+
 void ink_tally_add(InkTally* total, const InkTally& part) {
   total->pixels += part.pixels;
   for (int32_t ink = 0; ink < SEPARATION_COUNT; ++ink) total->tints[ink] += part.tints[ink];

@@ -47,6 +47,12 @@ struct InkCounter {
 InkCounter ink_counter_choose(int32_t layout, const Separation* separations,
                               int32_t limit_percent, int32_t level);
 
+// Rows of a band, when a page's count is shared out among threads, of a
+// page whose rows are `raster` bytes apart: as many as make up a couple of
+// megabytes, a tenth of a millisecond or so of counting on one thread
+// whatever the format, and at least one.
+int32_t ink_band_rows(int64_t raster);
+
 // Adds `rows` rows of `width` pixels to `tally`, the first at `first_row`
 // and each next one `raster` bytes on.
 void ink_count_rows(const InkCounter& counter, const uint8_t* first_row, int64_t raster,

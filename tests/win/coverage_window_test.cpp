@@ -56,14 +56,22 @@ class CoverageWindow : public CallbackDeviceTest {
   }
 
   void render_page(uint32_t format, uint32_t seed) {
+    fill_page(format, seed);
+    size_call(PAGE_WIDTH, height_, raster_, format, bitmap_.data());
+    if (format == SEPARATIONS) announce_inks();
+  }
+
+  // A page drawn into a new bitmap of the test's, not yet given to the
+  // window.
+  void fill_page(uint32_t format, uint32_t seed) {
     FormatInfo info = {};
     ASSERT_EQ(format_describe(format, &info), 0);
     format_ = format;
     pixel_bytes_ = info.source_bits / 8;
     raster_ = word_aligned_raster(format, PAGE_WIDTH);
-    bitmap_.assign(static_cast<size_t>(raster_) * PAGE_HEIGHT, 0);
+    bitmap_.assign(static_cast<size_t>(raster_) * height_, 0);
     std::mt19937 random(seed);
-    for (int32_t y = 0; y < PAGE_HEIGHT; ++y) {
+    for (int32_t y = 0; y < height_; ++y) {
       for (int32_t x = 0; x < PAGE_WIDTH; ++x) {
         uint8_t* pixel = page_pixel(x, y);
         for (int32_t ink = 0; ink < pixel_bytes_; ++ink) {
@@ -71,8 +79,6 @@ class CoverageWindow : public CallbackDeviceTest {
         }
       }
     }
-    size_call(PAGE_WIDTH, PAGE_HEIGHT, raster_, format, bitmap_.data());
-    if (format == SEPARATIONS) announce_inks();
   }
 
   void show_page(uint32_t format, uint32_t seed) {
@@ -89,8 +95,24 @@ class CoverageWindow : public CallbackDeviceTest {
     }
   }
 
+  // The page call of the page drawn and, before the window has heard of it,
+  // the size call of the next page, drawn into other memory: an interpreter
+  // that goes straight on with the next page. The page completed stays in
+  // memory.
+  void complete_page_and_start_next(uint32_t seed) {
+    completed_rows_ = std::move(bitmap_);
+    fill_page(format_, seed);
+    ASSERT_TRUE(gui_run([&] {
+      g_display_callbacks.page(&handle_, &device_);
+      g_display_callbacks.presize(&handle_, &device_);
+      g_display_callbacks.size_call(&handle_, &device_, PAGE_WIDTH, height_, raster_, format_,
+                                    bitmap_.data());
+    }));
+    ASSERT_TRUE(gui_fence());
+  }
+
   uint8_t* page_pixel(int32_t x, int32_t y) {
-    return &bitmap_[static_cast<size_t>(PAGE_HEIGHT - 1 - y) * raster_ +
+    return &bitmap_[static_cast<size_t>(height_ - 1 - y) * raster_ +
                     static_cast<size_t>(x) * pixel_bytes_];
   }
 
@@ -107,13 +129,27 @@ class CoverageWindow : public CallbackDeviceTest {
     return read_clipboard(nullptr).text;
   }
 
+  // The window counts a page between its other messages: the table it
+  // copies once it has become `expected`, or the last one copied when it
+  // has not within the wait.
+  std::string table_once_counted(HWND coverage, const std::string& expected) {
+    std::string copied;
+    wait_until(
+        [&] {
+          copied = copied_table(coverage);
+          return copied == expected;
+        },
+        ANSWER_LIMIT_MS);
+    return copied;
+  }
+
   // The table the window must copy, from the test's own page and rule.
   std::string expected_table() {
     const int32_t inks = format_ == CMYK ? 4 : INK_COUNT;
     std::vector<uint64_t> sums(inks, 0);
     uint64_t over = 0;
     uint32_t most = 0;
-    for (int32_t y = 0; y < PAGE_HEIGHT; ++y) {
+    for (int32_t y = 0; y < height_; ++y) {
       for (int32_t x = 0; x < PAGE_WIDTH; ++x) {
         const uint8_t* row = page_pixel(0, y);
         for (int32_t ink = 0; ink < inks; ++ink) {
@@ -124,7 +160,7 @@ class CoverageWindow : public CallbackDeviceTest {
         over += rule_over_limit(total, INK_LIMIT_DEFAULT) ? 1 : 0;
       }
     }
-    const uint64_t pixels = uint64_t{PAGE_WIDTH} * PAGE_HEIGHT;
+    const uint64_t pixels = uint64_t{PAGE_WIDTH} * height_;
     std::string text = "Ink\tCoverage (%)\r\n";
     uint64_t all = 0;
     for (int32_t ink = 0; ink < inks; ++ink) {
@@ -140,10 +176,12 @@ class CoverageWindow : public CallbackDeviceTest {
            "% (pixels)\t" + std::to_string(over) + "\r\n";
   }
 
+  int32_t height_ = PAGE_HEIGHT;
   uint32_t format_ = 0;
   int32_t pixel_bytes_ = 0;
   int32_t raster_ = 0;
   std::vector<uint8_t> bitmap_;
+  std::vector<uint8_t> completed_rows_;
 };
 
 TEST_F(CoverageWindow, TheItemIsGreyedForPagesWithoutInks) {
@@ -169,7 +207,7 @@ TEST_F(CoverageWindow, TheCopiedTableIsTheTestsOwnForACmykAndASpotInkPage) {
     ASSERT_NE(coverage, nullptr);
     EXPECT_EQ(GetWindow(coverage, GW_OWNER), hwnd_);
     EXPECT_EQ(window_title(coverage), window_title(hwnd_) + " - Ink Coverage");
-    EXPECT_EQ(copied_table(coverage), expected_table());
+    EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
     // Chosen again, the item brings the same window forward.
     EXPECT_EQ(open_coverage(), coverage);
     SendMessageA(coverage, WM_CLOSE, 0, 0);
@@ -183,7 +221,7 @@ TEST_F(CoverageWindow, TheTableMarksTheInksHiddenAsTheyAreHiddenAndShown) {
   ASSERT_NE(coverage, nullptr);
   const std::string hidden = expected_table();
   EXPECT_NE(hidden.find("Green (hidden)"), std::string::npos);
-  EXPECT_EQ(copied_table(coverage), hidden);
+  EXPECT_EQ(table_once_counted(coverage, hidden), hidden);
   command(MENU_SEPARATION_FIRST + HIDDEN_SPOT);
   const std::string shown = expected_table();
   EXPECT_EQ(shown.find("(hidden)"), std::string::npos);
@@ -195,7 +233,7 @@ TEST_F(CoverageWindow, TheWindowFollowsANewPageOnceItIsComplete) {
   const HWND coverage = open_coverage();
   ASSERT_NE(coverage, nullptr);
   const std::string first = expected_table();
-  EXPECT_EQ(copied_table(coverage), first);
+  EXPECT_EQ(table_once_counted(coverage, first), first);
   // While the next page renders the window keeps the last complete page's
   // figures.
   render_page(CMYK, 8);
@@ -203,7 +241,62 @@ TEST_F(CoverageWindow, TheWindowFollowsANewPageOnceItIsComplete) {
   page_call();
   const std::string second = expected_table();
   ASSERT_NE(second, first);
-  EXPECT_EQ(copied_table(coverage), second);
+  EXPECT_EQ(table_once_counted(coverage, second), second);
+}
+
+// The window counts a page a few bands at a time, each step a message of
+// its own: the command that opens it has counted nothing yet, however long
+// the page, and a size call that comes between two steps gives the count up
+// rather than let the new page's rows into the figures.
+TEST_F(CoverageWindow, APageIsCountedBetweenTheWindowsOtherMessages) {
+  height_ = 64 * 40;  // bands enough for several steps on any pool
+  show_page(CMYK, 9);
+  HWND coverage = nullptr;
+  clear_clipboard(nullptr);
+  // On the GUI thread, where no other message comes between the two.
+  ASSERT_TRUE(gui_run([&] {
+    coverage = open_coverage();
+    SendMessageA(coverage, WM_CHAR, CTRL_C, 0);
+  }));
+  ASSERT_NE(coverage, nullptr);
+  EXPECT_EQ(read_clipboard(nullptr).text, "");
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
+TEST_F(CoverageWindow, ASizeCallBetweenTwoStepsOfTheCountGivesItUp) {
+  show_page(CMYK, 10);
+  // The page shown stays in memory; the next one is drawn elsewhere.
+  const std::vector<uint8_t> shown_rows = std::move(bitmap_);
+  fill_page(CMYK, 11);
+  HWND coverage = nullptr;
+  ASSERT_TRUE(gui_run([&] {
+    coverage = open_coverage();
+    g_display_callbacks.presize(&handle_, &device_);
+    g_display_callbacks.size_call(&handle_, &device_, PAGE_WIDTH, height_, raster_, CMYK,
+                                  bitmap_.data());
+  }));
+  ASSERT_NE(coverage, nullptr);
+  ASSERT_TRUE(gui_fence());
+  // The next page renders, and no figures are shown of it or of the page
+  // whose count was given up.
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
+// Without a copy of the page, the next page's drawing on its rows gives the
+// count up: the window then shows no figures rather than those of the page
+// before, until the next page is complete.
+TEST_F(CoverageWindow, ANextPageStartedBeforeTheCountIsDoneGivesItUp) {
+  show_page(CMYK, 12);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+  render_page(CMYK, 13);
+  complete_page_and_start_next(14);
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
 }
 
 TEST_F(CoverageWindow, ClosingTheImageWindowClosesItAndItsPlacementIsRemembered) {
@@ -284,9 +377,9 @@ TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
   ASSERT_NE(first, second);
   const HWND coverage = open_coverage();
   ASSERT_NE(coverage, nullptr);
-  EXPECT_EQ(copied_table(coverage), second);
+  EXPECT_EQ(table_once_counted(coverage, second), second);
   command(MENU_PREVIOUS_PAGE);
-  EXPECT_EQ(copied_table(coverage), first);
+  EXPECT_EQ(table_once_counted(coverage, first), first);
   // Hiding an ink of the kept page marks it for that page only.
   command(MENU_SEPARATION_FIRST + HIDDEN_SPOT);
   std::string first_hidden = first;
@@ -294,9 +387,10 @@ TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
   EXPECT_EQ(copied_table(coverage), first_hidden);
   command(MENU_LATEST_PAGE);
   EXPECT_EQ(copied_table(coverage), second);
-  // Shown again, the kept page has its inks as it was kept. A new live page
-  // leaves its figures alone; the latest page's are none while it renders,
-  // then its own once it is complete.
+  // Shown again, the kept page has its inks as it was kept, and its figures
+  // at once, counted before. A new live page leaves its figures alone; the
+  // latest page's are none while it renders, then its own once it is
+  // complete.
   command(MENU_PREVIOUS_PAGE);
   EXPECT_EQ(copied_table(coverage), first);
   render_page(CMYK, 33);
@@ -306,7 +400,27 @@ TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
   command(MENU_LATEST_PAGE);
   EXPECT_EQ(copied_table(coverage), "");
   page_call();
-  EXPECT_EQ(copied_table(coverage), expected_table());
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
+// With pages kept the live page is counted on its copy, kept at its page
+// call: the figures of the last complete page come while the next one
+// renders, and are held for that page when the user goes back to it.
+TEST_F(CoverageWindowKeepingPages, TheLastCompletePageIsCountedWhileTheNextRenders) {
+  show_page(CMYK, 12);
+  const HWND coverage = open_coverage();
+  ASSERT_NE(coverage, nullptr);
+  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+  render_page(CMYK, 13);
+  const std::string second = expected_table();
+  complete_page_and_start_next(14);
+  EXPECT_EQ(table_once_counted(coverage, second), second);
+  command(MENU_PREVIOUS_PAGE);
+  EXPECT_EQ(copied_table(coverage), second);
+  command(MENU_LATEST_PAGE);
+  EXPECT_EQ(copied_table(coverage), "");
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "image/image_lock.h"
 #include "render/bitmap_setup.h"
 #include "render/ink_colour.h"
+#include "render/kept_pages_win.h"
 #include "render/page_coverage_win.h"
 
 const char COVERAGE_WINDOW_CLASS[] = "Tavrel Ink Coverage";
@@ -20,6 +21,7 @@ namespace {
 
 constexpr char TITLE_SUFFIX[] = " - Ink Coverage";
 constexpr wchar_t RENDERING[] = L"rendering\u2026";
+constexpr wchar_t COUNTING[] = L"counting\u2026";
 constexpr DWORD WINDOW_STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 constexpr COLORREF PAPER = RGB(255, 255, 255);
 constexpr COLORREF INK_TEXT = RGB(0, 0, 0);
@@ -29,24 +31,48 @@ constexpr int32_t MOST_LINES = SEPARATION_COUNT + COVERAGE_SUMMARY_LINES + 1;
 // The kept pages whose tallies the window holds, so that going back and
 // forth among them counts none twice; the oldest tally makes room.
 constexpr int32_t KEPT_TALLIES = 8;
+// Posted to the window for each step of a count, so that the GUI thread
+// serves its other messages between two steps.
+constexpr UINT MSG_COUNT_STEP = WM_APP + 1;
+// The number a count gives the live page; kept pages are numbered from 1.
+constexpr uint32_t LIVE_PAGE = 0;
 
 struct KeptTally {
   uint32_t number;  // 0 for an empty slot
   InkTally tally;
 };
 
+// What the window says below the figures: that the live page is being
+// rendered, or that the page shown is being counted.
+enum CoverageNote : int32_t {
+  NOTE_NONE,
+  NOTE_RENDERING,
+  NOTE_COUNTING,
+};
+
 // The window's own state, made with it and freed with it.
 struct CoverageState {
+  HWND hwnd;
   DisplayImage* image;
   ImageView* view;
   int32_t limit_percent;
-  bool has_table;  // the figures of the page shown
-  bool rendering;  // the live page is shown and being rendered
+  // The figures shown: of the page shown, or under a note, of the last
+  // complete page.
+  bool has_table;
+  CoverageNote note;
   InkTally tally;  // of the page shown
   bool live_counted;  // live_tally is of the live page, complete
   InkTally live_tally;
   KeptTally kept[KEPT_TALLIES];
   int32_t next_kept;  // the slot the next kept page's tally takes
+  // The count under way, of page `counted_number`, and whether its next
+  // step is posted. The live page is counted on its kept copy, when the
+  // device kept one, whose view the count holds meanwhile.
+  bool counting;
+  uint32_t counted_number;
+  ShownPage copy;
+  PageCount count;
+  bool step_posted;
   CoverageTable table;
   COLORREF colours[SEPARATION_COUNT];  // each row's ink
 };
@@ -72,6 +98,8 @@ int32_t window_dpi(HWND hwnd) {
   return dpi;
 }
 
+void show_again(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+
 // The table of the tally with the page's inks as they are named and shown
 // now, and each row's colour; a page without inks has none.
 void make_table(CoverageState* state, const Page& page) {
@@ -83,44 +111,135 @@ void make_table(CoverageState* state, const Page& page) {
   }
 }
 
-// The tally of kept page `number`, counted at its first showing.
-InkTally kept_tally(CoverageState* state, uint32_t number, const Page& page) {
-  for (const KeptTally& kept : state->kept) {
-    if (kept.number == number) return kept.tally;
+const InkTally* kept_tally_found(const CoverageState& state, uint32_t number) {
+  for (const KeptTally& kept : state.kept) {
+    if (kept.number == number) return &kept.tally;
   }
-  KeptTally& slot = state->kept[state->next_kept];
+  return nullptr;
+}
+
+void hold_kept_tally(CoverageState* state, uint32_t number, const InkTally& tally) {
+  state->kept[state->next_kept] = {number, tally};
   state->next_kept = (state->next_kept + 1) % KEPT_TALLIES;
-  slot = {number, page_ink_tally(page, state->limit_percent)};
-  return slot.tally;
 }
 
-// The live page's tally, counted once it is complete; false while it renders.
-bool live_tally(CoverageState* state, const Page& page) {
-  if (!state->view->page_complete) return false;
-  if (!state->live_counted) state->live_tally = page_ink_tally(page, state->limit_percent);
-  state->live_counted = true;
-  state->tally = state->live_tally;
-  return true;
+void stop_count(CoverageState* state) {
+  state->counting = false;
+  shown_page_release(&state->copy);
 }
 
-// Takes up the figures of the page the view shows, holding its rows under
-// the image lock meanwhile; the live page while it renders has none yet.
-void follow_shown_page(CoverageState* state) {
+// A count whose rows the next page takes is given up, and with it the
+// figures shown meanwhile, of a page before the one it was counting.
+void give_up_count(CoverageState* state) {
+  stop_count(state);
+  state->has_table = false;
+}
+
+// The count of `page` is done: its figures are held for the page's next
+// showing, the live page's as long as it is the page counted, and shown; the
+// live page's marked as the last complete page's while the next renders.
+void count_done(CoverageState* state, const InkTally& tally, const Page& page) {
+  const bool live = state->counted_number == LIVE_PAGE;
+  const uint32_t kept = live ? state->copy.number : state->counted_number;
+  if (kept != 0) hold_kept_tally(state, kept, tally);
+  if (live && state->view->page_complete) {
+    state->live_tally = tally;
+    state->live_counted = true;
+  }
+  state->tally = tally;
+  state->note = live && !state->view->page_complete ? NOTE_RENDERING : NOTE_NONE;
+  make_table(state, page);
+  stop_count(state);
+}
+
+void post_step(CoverageState* state) {
+  if (state->step_posted) return;
+  state->step_posted = PostMessageA(state->hwnd, MSG_COUNT_STEP, 0, 0) != 0;
+}
+
+// The number of the live page's copy that the device kept at its last page
+// call, or 0 when it kept none of it.
+uint32_t live_copy_number(const DisplayImage* image) {
+  KeptPages* store = image->kept_pages;
+  if (!store) return 0;
+  const uint32_t completed = kept_pages_completed(store);
+  return kept_pages_before(store, completed + 1) == completed ? completed : 0;
+}
+
+// Counts page `number`, the page the view shows, step by step from the next
+// message on; meanwhile the window says so, under the figures it showed when
+// `keep_figures`. The live page is counted on its kept copy where there is
+// one, which the interpreter's next page leaves as it is. A page with nothing
+// to count has its empty tally at once.
+void start_count(CoverageState* state, uint32_t number, const Page& page, bool keep_figures) {
+  const uint32_t copy = number == LIVE_PAGE ? live_copy_number(state->image) : 0;
+  if (state->counting && state->counted_number == number && state->copy.number == copy) return;
+  stop_count(state);
+  const bool on_copy = copy != 0 && kept_pages_show(state->image->kept_pages, copy, &state->copy);
+  const Page& counted = on_copy ? state->copy.page : page;
+  state->counted_number = number;
+  state->counting = page_count_start(&state->count, counted, state->limit_percent);
+  if (!state->counting) {
+    count_done(state, InkTally{}, counted);
+    return;
+  }
+  state->has_table = state->has_table && keep_figures;
+  state->note = NOTE_COUNTING;
+  post_step(state);
+}
+
+// Takes up the figures of the page the view shows, or starts counting it,
+// holding its rows under the image lock meanwhile; the live page while it
+// renders has none yet.
+void follow_shown_page(CoverageState* state, bool keep_figures) {
   if (!image_lock_take_for_reading(state->image)) return;
   ImageView* view = state->view;
   view_follow_page(view, state->image);
-  if (view_shows_kept_page(view)) {
-    state->tally = kept_tally(state, view->kept.number, view->page);
-    state->rendering = false;
-  } else {
-    state->rendering = !live_tally(state, view->page);
-  }
-  if (state->rendering) {
+  const uint32_t number = view_shows_kept_page(view) ? view->kept.number : LIVE_PAGE;
+  const InkTally* live = state->live_counted ? &state->live_tally : nullptr;
+  const InkTally* counted = number == LIVE_PAGE ? live : kept_tally_found(*state, number);
+  if (number == LIVE_PAGE && !view->page_complete) {
+    stop_count(state);
     state->has_table = false;
-  } else {
+    state->note = NOTE_RENDERING;
+  } else if (counted) {
+    stop_count(state);
+    state->tally = *counted;
+    state->note = NOTE_NONE;
     make_table(state, view->page);
+  } else {
+    start_count(state, number, view->page, keep_figures);
   }
   image_lock_release(state->image);
+}
+
+// One step of the count of `page`; the figures once it is done. A count
+// whose rows a size call has made another page's meanwhile is given up: the
+// size call's message starts the page's next count.
+void count_step(CoverageState* state, const Page& page) {
+  if (!page_count_follows(state->count, page)) {
+    give_up_count(state);
+  } else if (page_count_step(&state->count, page)) {
+    count_done(state, state->count.tally, page);
+    show_again(state->hwnd);
+  } else {
+    post_step(state);
+  }
+}
+
+// A kept copy is the count's own; the live rows are read under the image
+// lock.
+LRESULT on_count_step(CoverageState* state) {
+  state->step_posted = false;
+  if (!state->counting) return 0;
+  if (state->copy.number != 0) {
+    count_step(state, state->copy.page);
+  } else if (image_lock_take_for_reading(state->image)) {
+    view_follow_page(state->view, state->image);
+    count_step(state, state->view->page);
+    image_lock_release(state->image);
+  }
+  return 0;
 }
 
 void draw_text(HDC dc, int32_t x, int32_t y, const char* text) {
@@ -164,9 +283,10 @@ void draw_chart(HDC dc, const CoverageState& state, const CoverageChart& chart) 
       draw_text(dc, chart.margin, coverage_line_top(chart, line++), text);
     }
   }
-  if (state.rendering) {
-    TextOutW(dc, chart.margin, coverage_line_top(chart, line), RENDERING,
-             static_cast<int>(wcslen(RENDERING)));
+  if (state.note != NOTE_NONE) {
+    const wchar_t* note = state.note == NOTE_RENDERING ? RENDERING : COUNTING;
+    TextOutW(dc, chart.margin, coverage_line_top(chart, line), note,
+             static_cast<int>(wcslen(note)));
   }
 }
 
@@ -247,6 +367,7 @@ void store_placement(HWND hwnd) {
 LRESULT on_destroy(HWND hwnd, CoverageState* state) {
   store_placement(hwnd);
   if (state->view->coverage_window == hwnd) state->view->coverage_window = nullptr;
+  stop_count(state);
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   free(state);
   return 0;
@@ -255,6 +376,7 @@ LRESULT on_destroy(HWND hwnd, CoverageState* state) {
 LRESULT CALLBACK coverage_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    static_cast<CoverageState*>(create->lpCreateParams)->hwnd = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   CoverageState* state = state_of(hwnd);
@@ -266,6 +388,8 @@ LRESULT CALLBACK coverage_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       return 1;
     case WM_CHAR:
       return on_char(hwnd, *state, wparam, lparam);
+    case MSG_COUNT_STEP:
+      return on_count_step(state);
     case WM_DESTROY:
       return on_destroy(hwnd, state);
     default:
@@ -304,8 +428,6 @@ HWND create_window(HWND owner, CoverageState* state) {
                          GetModuleHandleA(nullptr), state);
 }
 
-void show_again(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
-
 }  // namespace
 
 void coverage_window_open(HWND owner, DisplayImage* image, ImageView* view) {
@@ -320,21 +442,20 @@ void coverage_window_open(HWND owner, DisplayImage* image, ImageView* view) {
   state->image = image;
   state->view = view;
   state->limit_percent = settings_get_ink_limit();
-  state->rendering = true;
-  follow_shown_page(state);
   HWND hwnd = create_window(owner, state);
   if (!hwnd) {
     free(state);
     return;
   }
   view->coverage_window = hwnd;
+  follow_shown_page(state, false);
   ShowWindow(hwnd, SW_SHOW);
 }
 
 void coverage_window_page_done(ImageView* view) {
   view->page_complete = 1;
   if (!view->coverage_window || view_shows_kept_page(view)) return;
-  follow_shown_page(state_of(view->coverage_window));
+  follow_shown_page(state_of(view->coverage_window), true);
   show_again(view->coverage_window);
 }
 
@@ -343,15 +464,18 @@ void coverage_window_page_changing(ImageView* view) {
   if (!view->coverage_window) return;
   CoverageState* state = state_of(view->coverage_window);
   state->live_counted = false;
-  if (state->rendering || view_shows_kept_page(view)) return;
-  state->rendering = true;
+  if (view_shows_kept_page(view)) return;
+  // A count on the page's copy goes on.
+  if (state->counting && state->copy.number == 0) give_up_count(state);
+  if (state->note == NOTE_RENDERING) return;
+  state->note = NOTE_RENDERING;
   show_again(view->coverage_window);
 }
 
 void coverage_window_inks_changed(ImageView* view) {
   if (!view->coverage_window) return;
   CoverageState* state = state_of(view->coverage_window);
-  if (!state->has_table || state->rendering) return;
+  if (!state->has_table || state->note != NOTE_NONE) return;
   if (!image_lock_take_for_reading(state->image)) return;
   view_follow_page(view, state->image);
   make_table(state, view->page);
@@ -361,7 +485,7 @@ void coverage_window_inks_changed(ImageView* view) {
 
 void coverage_window_page_shown(ImageView* view) {
   if (!view->coverage_window) return;
-  follow_shown_page(state_of(view->coverage_window));
+  follow_shown_page(state_of(view->coverage_window), false);
   show_again(view->coverage_window);
 }
 

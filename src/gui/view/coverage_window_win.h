@@ -1,7 +1,8 @@
 // The ink coverage window of an image window: a small window owned by it,
 // one at most, that charts how much of each ink the page takes and how much
 // of it is over the limit for the page the view shows, the live one or a
-// kept one, counted once for each complete page; Ctrl+C puts
+// kept one, counted once for each complete page, a few bands at a time
+// between the GUI thread's other messages; Ctrl+C puts
 // the table on the clipboard as text. Its placement is remembered in the
 // registry. Nothing of it runs before the user first opens it. GUI thread
 // only.
@@ -18,8 +19,8 @@ extern const char COVERAGE_WINDOW_CLASS[];
 extern const char COVERAGE_PLACEMENT_VALUE[];
 
 // Opens the window of image window `owner`, or brings it forward when it is
-// open; a complete page is counted at once, with the ink limit of the ini
-// file as it is now.
+// open; the count of a complete page starts at once, with the ink limit of
+// the ini file as it is now.
 void coverage_window_open(HWND owner, DisplayImage* image, ImageView* view);
 
 // The page message: the page is complete, and an open window counts it.
