@@ -95,6 +95,15 @@ class CoverageWindow : public CallbackDeviceTest {
     }
   }
 
+  // The window open on a CMYK page it has counted; null when it could not
+  // be opened or did not count.
+  HWND open_on_a_counted_page() {
+    show_page(CMYK, 12);
+    const HWND coverage = open_coverage();
+    if (!coverage) return nullptr;
+    return table_once_counted(coverage, expected_table()) == expected_table() ? coverage : nullptr;
+  }
+
   // The page call of the page drawn and, before the window has heard of it,
   // the size call of the next page, drawn into other memory: an interpreter
   // that goes straight on with the next page. The page completed stays in
@@ -288,10 +297,8 @@ TEST_F(CoverageWindow, ASizeCallBetweenTwoStepsOfTheCountGivesItUp) {
 // count up: the window then shows no figures rather than those of the page
 // before, until the next page is complete.
 TEST_F(CoverageWindow, ANextPageStartedBeforeTheCountIsDoneGivesItUp) {
-  show_page(CMYK, 12);
-  const HWND coverage = open_coverage();
+  const HWND coverage = open_on_a_counted_page();
   ASSERT_NE(coverage, nullptr);
-  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
   render_page(CMYK, 13);
   complete_page_and_start_next(14);
   EXPECT_EQ(copied_table(coverage), "");
@@ -407,10 +414,8 @@ TEST_F(CoverageWindowKeepingPages, TheTableIsThatOfThePageShown) {
 // call: the figures of the last complete page come while the next one
 // renders, and are held for that page when the user goes back to it.
 TEST_F(CoverageWindowKeepingPages, TheLastCompletePageIsCountedWhileTheNextRenders) {
-  show_page(CMYK, 12);
-  const HWND coverage = open_coverage();
+  const HWND coverage = open_on_a_counted_page();
   ASSERT_NE(coverage, nullptr);
-  ASSERT_EQ(table_once_counted(coverage, expected_table()), expected_table());
   render_page(CMYK, 13);
   const std::string second = expected_table();
   complete_page_and_start_next(14);
