@@ -25,7 +25,7 @@ Axis read_axis(const DisplayImage* image, int32_t bar) {
 // call gave, so that its window shows only the background: a refused call
 // leaves the header's size behind, and the block there would be left
 // unpainted with whatever the window showed before.
-int32_t shown_size(const DisplayImage* image, const ImageView* view, int32_t bar) {
+int32_t shown_size(const ImageView* view, int32_t bar) {
   const Page& page = view->page;
   if (!page_has_rows(page)) return 0;
   return scale_size(view_ratio(view), bar == VIEW_SB_HORZ ? page.width : page.height);
@@ -67,7 +67,7 @@ int32_t page_pixel_along(const DisplayImage* image, const ImageView* view, int32
                          int32_t client) {
   const Axis axis = read_axis(image, bar);
   const int64_t screen = int64_t{axis.pos} + client;
-  if (client < 0 || client >= axis.visible || screen >= shown_size(image, view, bar)) return -1;
+  if (client < 0 || client >= axis.visible || screen >= shown_size(view, bar)) return -1;
   const ScaleRatio ratio = view_ratio(view);
   return static_cast<int32_t>(screen * ratio.den / ratio.num);
 }
@@ -94,7 +94,7 @@ void view_rescale(DisplayImage* image, ImageView* view, ScaleRatio ratio, int32_
 
 void view_fit(DisplayImage* image, const ImageView* view, int32_t bar, int32_t client_size) {
   Axis axis = read_axis(image, bar);
-  const int32_t bitmap = shown_size(image, view, bar);
+  const int32_t bitmap = shown_size(view, bar);
   axis.visible = std::min(bitmap, client_size);
   axis.max = bitmap - axis.visible;
   axis.pos = std::min(axis.pos, axis.max);
@@ -162,8 +162,8 @@ int32_t view_scroll_by(DisplayImage* image, int32_t bar, int64_t step) {
 }
 
 ViewPaint view_plan_paint(const DisplayImage* image, const ImageView* view, ViewRect paint) {
-  const int32_t bitmap_width = shown_size(image, view, VIEW_SB_HORZ);
-  const int32_t bitmap_height = shown_size(image, view, VIEW_SB_VERT);
+  const int32_t bitmap_width = shown_size(view, VIEW_SB_HORZ);
+  const int32_t bitmap_height = shown_size(view, VIEW_SB_VERT);
   ViewPaint plan = {};
   const int32_t width = std::min(paint.right, bitmap_width - image->hscroll_pos) - paint.left;
   const int32_t height = std::min(paint.bottom, bitmap_height - image->vscroll_pos) - paint.top;
