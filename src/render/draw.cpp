@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/format_word.h"
+#include "image/layout.h"
 #include "render/dib.h"
 
 namespace {
@@ -20,14 +21,13 @@ constexpr int32_t BGRX32_PIXEL_BYTES = ROW_BGRX32 / 8;
 constexpr int32_t ROWS_READ_AHEAD = 2;
 constexpr int32_t CACHE_LINE_BYTES = 64;
 
-// The bands of sources of fewer bits a pixel (the index formats, 1-bit
-// CMYK) are made faster than GDI takes them; made on another thread, they
-// reach GDI from another processor's cache, and the paint takes longer.
-constexpr int32_t FEWEST_SOURCE_BITS_FOR_WORKERS = 16;
-
-bool bands_worth_workers(const FormatInfo& info) {
-  return info.source_bits >= FEWEST_SOURCE_BITS_FOR_WORKERS;
-}
+// Bands of separations take two to three times as long to make as GDI takes
+// them. Other bands are made in about the time GDI takes them, or less; made
+// on another thread, they reach GDI from another processor's cache, and the
+// paint takes longer: with the workers a 16- or 24-bit page took 1.3 to 2
+// times as long as on the painting thread alone, and an 8-bit CMYK page up
+// to 1.2 times.
+bool bands_worth_workers(const FormatInfo& info) { return info.layout == LAYOUT_SEPARATIONS64; }
 
 int32_t describe_rows(const FormatInfo& format, int32_t width, int32_t rows, DrawBitmapInfo* info) {
   const DibDescription dib = dib_describe(format, DIB_FOR_PAINT, width, rows);

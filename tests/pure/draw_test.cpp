@@ -173,11 +173,11 @@ TEST(DrawPlan, MakesTheBandsOfSpotInksOnWorkers) {
       {NATIVE8, false},
       {GRAY8, false},
       {FMT_CMYK | FMT_DEPTH_1, false},
-      {NATIVE16 | LOW, true},
-      {NATIVE16 | FMT_RGB565, true},
-      {RGB8 | LOW, true},
-      {RGB8 | FMT_EXTRA_FIRST, true},
-      {FMT_CMYK | FMT_DEPTH_8, true},
+      {NATIVE16 | LOW, false},
+      {NATIVE16 | FMT_RGB565, false},
+      {RGB8 | LOW, false},
+      {RGB8 | FMT_EXTRA_FIRST, false},
+      {FMT_CMYK | FMT_DEPTH_8, false},
       {FMT_SEPARATION | FMT_DEPTH_8, true},
   };
   for (const auto& c : cases) {

@@ -370,12 +370,14 @@ TEST_F(ImageDraw, ShowsAPageLargerThanTheTargetFromEveryScrollPosition) {
 }
 
 // A page wider than the window, from a scroll position, in fifteen bands of
-// 32-bit rows: made on the workers, the bands reach GDI from the ring's
-// slots; with no worker to be had, from the one buffer of a paint on the
-// painting thread alone. The pixels are the same either way.
+// 32-bit rows: a spot-ink page's bands, made on the workers, reach GDI from
+// the ring's slots; the other formats', and a spot-ink page's with no worker
+// to be had, from the one buffer of a paint on the painting thread alone.
+// The pixels are the same either way.
 TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
+  constexpr uint32_t SPOT_INKS = FMT_SEPARATION | FMT_DEPTH_8;
   const uint32_t formats[] = {NATIVE16 | FMT_RGB565, RGB8, RGB8 | LOW | FMT_EXTRA_LAST, CMYK8,
-                              FMT_SEPARATION | FMT_DEPTH_8};
+                              SPOT_INKS};
   const Block block = {3, 2, 1900, 120, 301, 13};
   for (bool workers : {true, false}) {
     g_workers_allowed = workers;
@@ -388,7 +390,7 @@ TEST_F(ImageDraw, PaintsAPageOfManyBandsAlikeWithAndWithoutWorkers) {
       EXPECT_EQ(g_calls.size(), 15u);
       std::set<const void*> buffers;
       for (const Call& call : g_calls) buffers.insert(call.bits);
-      if (workers) {
+      if (workers && format == SPOT_INKS) {
         EXPECT_GE(buffers.size(), static_cast<size_t>(BAND_RING_SLOTS)) << std::hex << format;
       } else {
         EXPECT_EQ(buffers.size(), 1u) << std::hex << format;
