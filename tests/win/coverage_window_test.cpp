@@ -428,4 +428,21 @@ TEST_F(CoverageWindowKeepingPages, TheLastCompletePageIsCountedWhileTheNextRende
   EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
 }
 
+// A long job that goes straight on from page to page, its oldest pages
+// dropped while the window may still be counting them: every count ends or is
+// given up, and the last page's figures are its own.
+class CoverageWindowKeepingTwoPages : public CoverageWindow {
+ protected:
+  CoverageWindowKeepingTwoPages() { keep_pages_ = 2; }
+};
+
+TEST_F(CoverageWindowKeepingTwoPages, FollowsAJobWhoseKeptPagesAreDroppedMeanwhile) {
+  const HWND coverage = open_on_a_counted_page();
+  ASSERT_NE(coverage, nullptr);
+  render_page(CMYK, 40);
+  for (uint32_t page = 41; page < 53; ++page) complete_page_and_start_next(page);
+  page_call();
+  EXPECT_EQ(table_once_counted(coverage, expected_table()), expected_table());
+}
+
 }  // namespace
