@@ -214,8 +214,8 @@ void follow_shown_page(CoverageState* state, bool keep_figures) {
 }
 
 // One step of the count of `page`; the figures once it is done. A count
-// whose rows a size call has made another page's meanwhile is given up: the
-// size call's message starts the page's next count.
+// whose rows a size call has made another page's meanwhile is given up: that
+// page is counted once its own page call comes.
 void count_step(CoverageState* state, const Page& page) {
   if (!page_count_follows(state->count, page)) {
     give_up_count(state);
