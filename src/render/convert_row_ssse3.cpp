@@ -11,9 +11,10 @@
 
 namespace {
 
-// The 24-bit functions below have no AVX2 twins: a 24-bit row leaves each
-// 128-bit lane as 12 bytes, stored a lane at a time at either width, so
-// twice the width would save little.
+// The 24-bit functions below but the four-byte pixels' have no AVX2 twins:
+// a 24-bit row leaves each 128-bit lane as 12 bytes, stored a lane at a time
+// at either width, so twice the width would save little. Four-byte pixels
+// come in whole registers, whose two lanes AVX2 moves together.
 
 // Blue-first three-byte pixels are already a converted row.
 void bgr24_to_bgr24_row(int32_t count, uint8_t* destination, const uint8_t* source_row, int32_t x,
