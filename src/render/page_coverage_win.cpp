@@ -12,16 +12,15 @@ constexpr int32_t STEP_MOST_THREADS = BAND_WORKERS_MOST + 1;
 
 struct StepParts {
   const Page* page;
-  const PageCount* count;
-  int32_t first_band;
-  InkTally* tallies;  // one per band of the step
+  const PageCount* count;  // its next band is the step's first
+  InkTally* tallies;       // one per band of the step
 };
 
 void count_band(const void* context, int32_t part) {
   const StepParts& parts = *static_cast<const StepParts*>(context);
   const Page& page = *parts.page;
   const int32_t band_rows = parts.count->band_rows;
-  const int32_t top = (parts.first_band + part) * band_rows;
+  const int32_t top = (parts.count->next_band + part) * band_rows;
   const int32_t rows = std::min(band_rows, page.height - top);
   parts.tallies[part] = InkTally{};
   ink_count_rows(parts.count->counter, page.rows + page_band_offset(page, top, rows), page.raster,
@@ -55,7 +54,7 @@ bool page_count_step(PageCount* count, const Page& page) {
   int32_t bands = std::min({band_workers_threads(), STEP_MOST_THREADS,
                             count->band_count - count->next_band});
   InkTally tallies[STEP_MOST_THREADS];
-  const StepParts parts = {&page, count, count->next_band, tallies};
+  const StepParts parts = {&page, count, tallies};
   if (bands < 2 || !band_workers_run(BAND_WORKERS_MOST, bands, count_band, &parts)) {
     bands = 1;
     count_band(&parts, 0);
