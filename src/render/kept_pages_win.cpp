@@ -327,7 +327,7 @@ KeptPages* kept_pages_new(int32_t limit) {
 }
 
 // The preparer stops within a chunk of its touching; what it leaves, a
-// spare, a filled view or dropped pages, goes here.
+// spare, a filled view or dropped pages, goes here as its last chores.
 void kept_pages_free(KeptPages* store) {
   if (!store) return;
   AcquireSRWLockExclusive(&store->lock);
@@ -336,9 +336,8 @@ void kept_pages_free(KeptPages* store) {
   ReleaseSRWLockExclusive(&store->lock);
   WaitForSingleObject(store->preparer, INFINITE);
   CloseHandle(store->preparer);
-  if (store->filled_view) UnmapViewOfFile(store->filled_view);
-  close_pages(store->dropped);
-  release_spare(&store->spare);
+  Chores left = {store->dropped, store->filled_view, store->spare, 0};
+  do_chores(store, &left);
   while (KeptPage* page = kept_ring_pop_oldest(&store->ring)) close_page(page);
   kept_ring_release(&store->ring);
   free(store);
